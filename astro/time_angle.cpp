@@ -1,0 +1,1 @@
+#include "astro/time_angle.h"

@@ -1,0 +1,9 @@
+#include "config/config_menu.h"
+
+#include "devices/devices.h"
+
+namespace kavo {
+
+void runConfiguration(Devices&) {}
+
+}  // namespace kavo

@@ -1,0 +1,49 @@
+// The form toolkit of the configuration screens: frames, a form of text and number fields with
+// its field editor, and the one-field inputs. It writes at the cursor in the current colours
+// and never changes colours itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kavo {
+
+struct Devices;
+
+enum class FieldKind { Text, Number };
+
+struct FormField {
+  FieldKind kind = FieldKind::Text;
+  std::string* textTarget = nullptr;       // text field
+  std::int16_t* numberTarget = nullptr;    // number field
+  std::string mask;                        // number field: "9".."999"
+  int column = 1;
+  int row = 1;
+};
+
+inline constexpr std::size_t FormCapacity = 50;
+
+// The toolkit's state for the whole run: the form, insert mode and the last ending key.
+struct FormState {
+  std::vector<FormField> fields;
+  bool insertMode = false;
+  std::uint8_t lastFormKey = 0;
+};
+
+// Draws a frame outline in style 0..4 (others like 1); the inside is not touched.
+void drawFrame(Devices& dev, int x1, int y1, int x2, int y2, int style);
+// Empties the form.
+void formReset(FormState& form);
+// Adds a text field at the cursor and writes the target's text there.
+void formAddTextField(Devices& dev, FormState& form, std::string& target);
+// Adds a number field at the cursor, width from the template's leading 9s, value right-aligned.
+void formAddNumberField(Devices& dev, FormState& form, std::int16_t& target, const std::string& templ);
+// Edits the fields from field 1 until the form ends; stores each value as its field is left.
+void formRun(Devices& dev, FormState& form);
+// One text field as wide as initial; returns the edited text of the same length.
+std::string inputText(Devices& dev, FormState& form, const std::string& initial);
+// One number field of digits (clipped to 1..3) digits; returns the number.
+std::int16_t inputNumber(Devices& dev, FormState& form, std::int16_t value, int digits);
+
+}  // namespace kavo

@@ -1,0 +1,24 @@
+#include "devices/clock.h"
+
+#include <ctime>
+
+namespace kavo {
+
+ClockReading SystemClock::now() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local{};
+  localtime_r(&ts.tv_sec, &local);
+  ClockReading r;
+  r.year = local.tm_year + 1900;
+  r.month = local.tm_mon + 1;
+  r.day = local.tm_mday;
+  r.hour = local.tm_hour;
+  r.minute = local.tm_min;
+  r.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+  r.hundredths = static_cast<int>(ts.tv_nsec / 10'000'000);
+  r.msToNextSecond = 1000 - static_cast<int>(ts.tv_nsec / 1'000'000);
+  return r;
+}
+
+}  // namespace kavo

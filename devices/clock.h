@@ -1,0 +1,30 @@
+// The clock face: the system's local date and time, which is what the DOS clock held.
+#pragma once
+
+namespace kavo {
+
+struct ClockReading {
+  int year = 1980;  // four digits
+  int month = 1;    // 1..12
+  int day = 1;      // 1..31
+  int hour = 0;     // 0..23
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+  int msToNextSecond = 1000;  // how long this reading stays true
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // The date and time now.
+  virtual ClockReading now() = 0;
+};
+
+// The system's local time (localtime_r).
+class SystemClock final : public Clock {
+ public:
+  ClockReading now() override;
+};
+
+}  // namespace kavo

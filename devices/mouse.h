@@ -1,0 +1,58 @@
+// The mouse face (a resident driver's functions 0, 5, 7 and 8) and the unit over it:
+// presence, reset, ranges and button press information in text cells.
+#pragma once
+
+#include <cstdint>
+
+namespace kavo {
+
+struct Devices;
+
+// What driver function 5 answers: buttons held now, presses counted, pixel place of the last one.
+struct MousePressInfo {
+  int buttonsHeld = 0;   // bit 0 left, bit 1 right, bit 2 middle
+  int pressCount = 0;    // presses of the queried button since the previous query
+  int x = 0;             // pixels, 8 per text column, 0 = column 1
+  int y = 0;             // pixels, 8 per text row, 0 = row 1
+};
+
+class Mouse {
+ public:
+  virtual ~Mouse() = default;
+  // True when a driver is there (the terminal can report the mouse); calls no function.
+  virtual bool driverPresent() = 0;
+  // Function 0: resets the driver.
+  virtual void resetDriver() = 0;
+  // Function 7: horizontal range in pixels.
+  virtual void setHorizontalRange(int min, int max) = 0;
+  // Function 8: vertical range in pixels.
+  virtual void setVerticalRange(int min, int max) = 0;
+  // Function 5 for button 0 left, 1 right, 2 middle.
+  virtual MousePressInfo pressInfo(int button) = 0;
+};
+
+// A terminal without mouse reporting: no driver.
+class NoMouse final : public Mouse {
+ public:
+  bool driverPresent() override { return false; }
+  void resetDriver() override {}
+  void setHorizontalRange(int, int) override {}
+  void setVerticalRange(int, int) override {}
+  MousePressInfo pressInfo(int) override { return {}; }
+};
+
+// True when a mouse driver is there; calls no driver function.
+bool mouseDriverPresent(Devices& dev);
+// Sets the present flag from mouseDriverPresent; when present: reset, ranges 0-632 and 0-192.
+void mouseInit(Devices& dev);
+// Resets the driver when present.
+void mouseReset(Devices& dev);
+// Driver function 7.
+void mouseSetHorizontalRange(Devices& dev, std::int16_t min, std::int16_t max);
+// Driver function 8.
+void mouseSetVerticalRange(Devices& dev, std::int16_t min, std::int16_t max);
+// Button press information: status = buttons held, button = press count, column/row of last press.
+void mouseReadPress(Devices& dev, std::int16_t& status, std::int16_t& button, std::int16_t& column,
+                    std::int16_t& row);
+
+}  // namespace kavo

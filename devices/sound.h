@@ -1,0 +1,37 @@
+// The sound face: the PC speaker (a tone of a frequency, or silence) and the two I/O ports of
+// the FM chip (388h address, 389h data). The pacing is the caller's: its waits are the timing.
+#pragma once
+
+#include <cstdint>
+
+namespace kavo {
+
+inline constexpr int FmAddressPort = 0x388;
+inline constexpr int FmDataPort = 0x389;
+
+class Sound {
+ public:
+  virtual ~Sound() = default;
+  // An alarm begins: a backend without audio device rings the bell here, once.
+  virtual void beginAlarm() = 0;
+  // The alarm is over: the backend may drain and close its device.
+  virtual void endAlarm() = 0;
+  // Starts a speaker tone of hz hertz (replacing any tone).
+  virtual void speakerOn(int hz) = 0;
+  // Silences the speaker.
+  virtual void speakerOff() = 0;
+  // Writes one byte to an I/O port of the FM chip.
+  virtual void portWrite(int port, std::uint8_t value) = 0;
+};
+
+// No sound at all.
+class SilentSound final : public Sound {
+ public:
+  void beginAlarm() override {}
+  void endAlarm() override {}
+  void speakerOn(int) override {}
+  void speakerOff() override {}
+  void portWrite(int, std::uint8_t) override {}
+};
+
+}  // namespace kavo
