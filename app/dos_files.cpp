@@ -19,6 +19,9 @@ constexpr char CtrlZ = 0x1A;
   throw RuntimeError{dosErrorOfErrno(err, writing), std::string(name)};
 }
 
+// Creating a file can miss only a directory of its path: DOS calls that path not found.
+int creationErrno(int err) { return err == ENOENT ? ENOTDIR : err; }
+
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -139,7 +142,7 @@ void writeTextFile(std::string_view name, const std::vector<std::string>& lines)
   struct stat st{};
   if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) fail(name, EACCES, true);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) fail(name, errno, true);
+  if (fd < 0) fail(name, creationErrno(errno), true);
   writeAll(fd, joinLines(lines), name);
   if (::close(fd) != 0) fail(name, errno, true);
 }
@@ -148,7 +151,7 @@ void replaceTextFile(std::string_view name, const std::vector<std::string>& line
   const std::string path = resolveFileName(name);
   std::string temp = directoryOf(path) + "/.kavo-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) fail(name, errno, true);
+  if (fd < 0) fail(name, creationErrno(errno), true);
   // Keep the former file's permissions; a new file gets the usual ones.
   struct stat st{};
   if (::stat(path.c_str(), &st) == 0) {

@@ -1,23 +1,48 @@
+// The program on a real terminal: the terminal session, the system clock and sound, then the run.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/entry.h"
-#include "devices/cp437.h"
-#include "devices/memory_devices.h"
+#include "devices/clock.h"
+#include "devices/devices.h"
 #include "devices/program_end.h"
+#include "devices/system_sound.h"
+#include "devices/terminal.h"
+
+namespace {
+
+// Gives the terminal back before the message, so that it lands on a terminal in line mode.
+int failWith(kavo::TerminalSession& session, const std::string& message, int code) {
+  session.finish();
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  kavo::TestDevices test;
-  test.clock.set(2026, 12, 23);
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const char* term = std::getenv("TERM");
+  kavo::TerminalSession session(STDIN_FILENO, STDOUT_FILENO, term ? term : "");
   try {
-    const int code = kavo::runProgram(test.devices, args);
-    for (int row = 1; row <= kavo::ScreenRows; ++row)
-      std::puts(kavo::cp437ToUtf8(kavo::rowText(test.console.screen, row)).c_str());
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    kavo::SystemClock clock;
+    std::unique_ptr<kavo::Sound> sound = kavo::makeSystemSound(session.console());
+    kavo::Devices dev{session.console(), clock, session.mouse(), *sound};
+    const int code = kavo::runProgram(dev, args);
+    sound.reset();  // a sound still playing ends before the terminal is given back
+    session.finish();
     return code;
   } catch (const kavo::RuntimeError& e) {
-    std::fprintf(stderr, "%s\n", kavo::runtimeErrorText(e).c_str());
-    return e.code;
+    return failWith(session, kavo::runtimeErrorText(e), e.code);
+  } catch (const std::exception& e) {
+    return failWith(session, std::string("kavo: ") + e.what(), 1);
+  } catch (...) {
+    return failWith(session, "kavo: unexpected failure", 1);
   }
 }

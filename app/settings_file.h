@@ -2,6 +2,7 @@
 // changes the configuration screens make, each through the backup file KAVO.BAK.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,5 +41,13 @@ void purgePastAgendaEntries(Clock& clock);
 
 // The agenda line of an entry: dd/mm/yy;text.
 std::string agendaLine(const AgendaEntry& entry);
+// True for an agenda line (third character "/") dated before today, an MJD at 0 h; its year is
+// 1900 + its two digits, and a part that is not a number counts as 0.
+bool isPastAgendaLine(std::string_view line, double today);
+// Reads a whole text as a real in decimal notation (sign, digits, optional point and decimals,
+// optional exponent): 0 when it is one, else the 1-based position of the first character that
+// does not fit (the length + 1 when the text stops short, so 1 for an empty text; also for a
+// value too large for a real). value is 0 unless the text is a number.
+std::int16_t readReal(std::string_view text, double& value);
 
 }  // namespace kavo

@@ -1,1 +1,77 @@
 #include "astro/time_angle.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "app/text_helpers.h"
+#include "calendar/calendar.h"
+
+namespace kavo {
+namespace {
+
+constexpr double RadiansPerDegree = 0.0174532925199433;
+constexpr double LastJulianDate = 15821004.1;  // yyyymmdd of 4 October 1582, as 10000y + 100m + d
+constexpr double MjdOfJ2000 = 51544.5;         // 1 January 2000, 12 h UT
+constexpr double DaysPerCentury = 36525;
+
+// ":" and the minutes as two digits.
+std::string colonAndMinutes(int minutes) {
+  return std::string(minutes <= 9 ? ":0" : ":").append(std::to_string(minutes));
+}
+
+}  // namespace
+
+double fractionalPart(double x) {
+  double f = x - static_cast<std::int32_t>(x);
+  if (f < 0) f += 1.0;
+  return f;
+}
+
+double sinDeg(double x) { return std::sin(x * RadiansPerDegree); }
+
+double cosDeg(double x) { return std::cos(x * RadiansPerDegree); }
+
+double modifiedJulianDate(std::int16_t day, std::int16_t month, std::int16_t year, double hour) {
+  const double a = 10000.0 * year + 100.0 * month + day;
+  if (month <= 2) {
+    month = static_cast<std::int16_t>(month + 12);
+    year = static_cast<std::int16_t>(year - 1);
+  }
+  std::int16_t b;
+  if (a <= LastJulianDate) {
+    b = static_cast<std::int16_t>(std::trunc((year + 4716) / 4.0) - 1181);
+  } else {
+    b = static_cast<std::int16_t>(std::trunc(year / 400.0) - std::trunc(year / 100.0) +
+                                  std::trunc(year / 4.0));
+  }
+  return (b + (365.0 * year - 679004.0)) + std::trunc(30.6001 * (month + 1)) + day + hour / 24;
+}
+
+double julianCenturies(double mjd) { return (mjd - MjdOfJ2000) / DaysPerCentury; }
+
+double localMeanSiderealTime(double mjd, double longitudeWest) {
+  const double mjd0 = std::trunc(mjd);
+  const double ut = (mjd - mjd0) * 24;
+  const double t = julianCenturies(mjd0);
+  const double gmst = 6.697374558 + 1.0027379093 * ut +
+                      (8640184.812866 + (0.093104 - 0.0000062 * t) * t) * t / 3600;
+  return 24 * fractionalPart((gmst - longitudeWest / 15) / 24);
+}
+
+double todayMjd(Clock& clock) {
+  const std::string date = currentLongDateText(clock);  // dd/mm/yyyy
+  const std::string_view text = date;
+  return modifiedJulianDate(textToInteger(text.substr(0, 2)), textToInteger(text.substr(3, 2)),
+                            textToInteger(text.substr(6, 4)), 0.0);
+}
+
+EventTimeTexts formatEventTime(double hours) {
+  const std::int32_t m = static_cast<std::int32_t>(std::trunc(hours * 60 + 0.5));
+  const double rounded = m / 60.0;
+  const std::int16_t h = static_cast<std::int16_t>(std::trunc(rounded));
+  const int mi = static_cast<int>(std::trunc((rounded - h) * 60 + 0.5));
+  const std::string minutes = colonAndMinutes(mi);
+  return {integerToText(h, 5) + minutes + " ", integerToText(h, 2) + minutes};
+}
+
+}  // namespace kavo

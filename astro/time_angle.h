@@ -17,6 +17,8 @@ double sinDeg(double x);
 double cosDeg(double x);
 // MJD of a calendar date (Julian calendar up to 4 October 1582) plus hour hours.
 double modifiedJulianDate(std::int16_t day, std::int16_t month, std::int16_t year, double hour);
+// Julian centuries of 36525 days from MJD 51544.5 (1 January 2000, 12 h UT) to mjd.
+double julianCenturies(double mjd);
 // Local mean sidereal time in hours at mjd for a longitude in degrees, positive west.
 double localMeanSiderealTime(double mjd, double longitudeWest);
 // MJD of 0 h of the clock's calendar date (taken as the UT date).

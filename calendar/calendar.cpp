@@ -1,20 +1,88 @@
 #include "calendar/calendar.h"
 
+#include <string>
+
+#include "app/text_helpers.h"
 #include "devices/clock.h"
 
 namespace kavo {
+namespace {
+
+// Count characters of text from position first (0-based), fewer or none past its end.
+std::string_view characters(std::string_view text, std::size_t first, std::size_t count) {
+  if (first >= text.size()) return {};
+  return text.substr(first, count);
+}
+
+std::string twoDigits(int value) { return padTwoDigits(std::to_string(value)); }
+
+// Day of the month and month as the two date texts start: "dd/mm/".
+std::string dayAndMonth(const ClockReading& r) {
+  return twoDigits(r.day) + "/" + twoDigits(r.month) + "/";
+}
+
+}  // namespace
+
+std::int16_t monthOffset(int month) {
+  return month >= 1 && month <= 12 ? MonthOffsets[month] : std::int16_t{0};
+}
 
 std::string padTwoDigits(std::string_view text) {
-  std::string s(text.substr(0, 2));
-  while (s.size() < 2) s.insert(0, "0");
-  return s;
+  const std::string_view s = text.substr(0, 2);
+  return std::string(2 - s.size(), '0').append(s);
+}
+
+std::string currentTimeText(Clock& clock) {
+  const ClockReading r = clock.now();
+  return twoDigits(r.hour) + ":" + twoDigits(r.minute) + ":" + twoDigits(r.second);
 }
 
 std::string currentDateText(Clock& clock) {
   const ClockReading r = clock.now();
-  const std::string year = std::to_string(r.year);
-  return padTwoDigits(std::to_string(r.day)) + "/" + padTwoDigits(std::to_string(r.month)) + "/" +
-         year.substr(2, 2);
+  return dayAndMonth(r) + std::string(characters(std::to_string(r.year), 2, 2));
+}
+
+std::string currentLongDateText(Clock& clock) {
+  const ClockReading r = clock.now();
+  return dayAndMonth(r) + std::to_string(r.year);
+}
+
+bool isLeapYear(int year) { return year % 4 == 0; }
+
+std::uint8_t weekdayNumber(int day, int month, int year) {
+  const std::int32_t n = year - 1900;
+  std::int32_t t = day - 1;
+  if (n % 4 == 0 && month > 2) t += 1;
+  t += monthOffset(month);
+  t += 365 * n + (n + 3) / 4;
+  // Floored so that a day count below 1 January 1900 still names a weekday 1..7; from 1900 on
+  // t is never negative and this is the plain remainder.
+  const std::int32_t r = ((t % 7) + 7) % 7;
+  return static_cast<std::uint8_t>(r + 1);
+}
+
+int mondayOffset(int weekday) { return (weekday + 5) % 7; }
+
+CalendarFacts computeCalendarFacts(std::string_view longDateText) {
+  CalendarFacts f;
+  f.day = textToInteger(characters(longDateText, 0, 2));
+  f.month = textToInteger(characters(longDateText, 3, 2));
+  f.year = textToInteger(characters(longDateText, 6, 4));
+  f.weekday = weekdayNumber(f.day, f.month, f.year);
+
+  f.dayOfYear = static_cast<std::int16_t>(f.day + monthOffset(f.month));
+  if (isLeapYear(f.year) && f.month > 2) ++f.dayOfYear;
+
+  // Week 1 starts on the first Monday of the year; the days before it are week 53.
+  const int k = mondayOffset(weekdayNumber(1, 1, f.year));
+  if (k == 0) {
+    f.weekNumber = static_cast<std::int16_t>((f.dayOfYear - 1) / 7 + 1);
+  } else if (f.dayOfYear + k <= 7) {
+    f.weekNumber = 53;
+  } else {
+    f.weekNumber = static_cast<std::int16_t>((f.dayOfYear - (7 - k) - 1) / 7 + 1);
+  }
+  return f;
 }
 
 }  // namespace kavo

@@ -1,9 +1,177 @@
 #include "config/config_menu.h"
 
+#include <algorithm>
+
+#include "app/settings_file.h"
+#include "app/text_helpers.h"
+#include "config/agenda_screen.h"
+#include "config/base_settings_screen.h"
+#include "config/coordinates_screen.h"
+#include "config/help_pages.h"
+#include "config/title_screen.h"
+#include "devices/cp437.h"
+#include "devices/cursor.h"
 #include "devices/devices.h"
 
 namespace kavo {
+namespace {
 
-void runConfiguration(Devices&) {}
+// The main menu on row 20: each label starts 2 columns (1 before QUITTER) after the one before.
+struct MainMenuItem {
+  int column;
+  const char* label;
+  const char* description;
+};
+
+constexpr int MainMenuRow = 20;
+constexpr int DescriptionColumn = 4;
+constexpr int DescriptionRow = 23;
+
+constexpr MainMenuItem MainMenuItems[] = {
+    {4,  " CONFIG ",   "Configuration de base."},
+    {14, " LONG/LAT ", "Détermination des coordonnées géographiques."},
+    {26, " AGENDA ",   "Saisies d'évenements pour une date donnée."},
+    {36, " HELP ",     "Texte d'aide."},
+    {43, " QUITTER ",  "Retourner au DOS."},
+};
+
+enum MainChoice { ChoiceBase = 1, ChoiceCoordinates, ChoiceAgenda, ChoiceHelp, ChoiceQuit };
+static_assert(std::size(MainMenuItems) == ChoiceQuit);
+
+// Menu key codes; the typed capitals K, H, M, P, G, O carry the same codes.
+constexpr int KeyLeft = 75;
+constexpr int KeyUp = 72;
+constexpr int KeyRight = 77;
+constexpr int KeyDown = 80;
+constexpr int KeyHome = 71;
+constexpr int KeyEnd = 79;
+constexpr int KeyEnter = 13;
+constexpr int KeyEsc = 27;
+
+constexpr int HeaderTitleColumn = 2;
+constexpr int HeaderTitleRow = 2;
+constexpr int SubtitleColumn = 5;
+constexpr int SubtitleRow = 3;
+constexpr int PromptColumn = 29;
+constexpr int PromptRow = 24;
+
+}  // namespace
+
+void runConfiguration(Devices& dev) {
+  ConfigState config{};
+  hideCursor(dev.console);
+  if (!fileExists(SettingsFileName)) createDefaultSettingsFile();
+  showTitleScreen(dev);
+  for (;;) {
+    const int choice = showMainMenu(dev);
+    clearScreen(dev.console);
+    switch (choice) {
+      case ChoiceBase: runBaseSettingsScreen(dev, config); break;
+      case ChoiceCoordinates: runCoordinatesScreen(dev, config); break;
+      case ChoiceAgenda: runAgendaEntryScreen(dev, config); break;
+      case ChoiceHelp: showHelpPages(dev, config); break;
+      default:
+        purgePastAgendaEntries(dev.clock);
+        return;
+    }
+  }
+}
+
+int showMainMenu(Devices& dev) {
+  Menu menu;
+  menuReset(menu);
+  menuSetDescriptionPosition(menu, DescriptionColumn, DescriptionRow);
+  for (const MainMenuItem& item : MainMenuItems) {
+    menuAddItem(dev, menu, item.column, MainMenuRow, item.label, item.description);
+  }
+  return menuChoose(dev, menu, 1);
+}
+
+void menuReset(Menu& menu) { menu.items.clear(); }
+
+void menuSetDescriptionPosition(Menu& menu, int column, int row) {
+  menu.descriptionColumn = column;
+  menu.descriptionRow = row;
+}
+
+void menuAddItem(Devices& dev, Menu& menu, int column, int row, const std::string& label,
+                 const std::string& description) {
+  if (menu.items.size() >= MenuCapacity) return;
+  MenuItem item{column, row, cutTo(cp437(label), MenuTextCapacity),
+                cutTo(cp437(description), MenuTextCapacity)};
+  gotoXY(dev.console, column, row);
+  writeText(dev.console, item.label);
+  menu.items.push_back(std::move(item));
+}
+
+void menuShowItem(Devices& dev, const Menu& menu, int index, bool highlighted) {
+  Console& con = dev.console;
+  const MenuItem& item = menu.items.at(static_cast<std::size_t>(index - 1));
+  setStandardColours(dev);
+  gotoXY(con, menu.descriptionColumn, menu.descriptionRow);
+  if (highlighted) {
+    writeText(con, item.description);
+    setTextBackground(con, ConfigColour::Cyan);
+  } else {
+    writeText(con, std::string(item.description.size(), ' '));
+  }
+  gotoXY(con, item.column, item.row);
+  writeText(con, item.label);
+  setStandardColours(dev);
+}
+
+int menuChoose(Devices& dev, Menu& menu, int start) {
+  const int count = static_cast<int>(menu.items.size());
+  if (count == 0) return 0;
+  int current = std::clamp(start, 1, count);
+  menuShowItem(dev, menu, current, true);
+  for (;;) {
+    // An extended key's scan code stands in for its 27, so typed capitals act like the keys.
+    const int code = readFormKey(dev.console).code;
+    int next = current;
+    switch (code) {
+      case KeyLeft: case KeyUp: if (current > 1) next = current - 1; break;
+      case KeyRight: case KeyDown: if (current < count) next = current + 1; break;
+      case KeyHome: next = 1; break;
+      case KeyEnd: next = count; break;
+      default: break;
+    }
+    if (next != current) {
+      menuShowItem(dev, menu, current, false);
+      menuShowItem(dev, menu, next, true);
+      current = next;
+    }
+    if (code == KeyEnter || code == KeyEsc) break;
+  }
+  menuShowItem(dev, menu, current, false);
+  menuReset(menu);
+  return current;
+}
+
+void setStandardColours(Devices& dev) {
+  Console& con = dev.console;
+  setTextColour(con, isColourMode(con) ? ConfigColour::Yellow : ConfigColour::White);
+  setTextBackground(con, ConfigColour::Black);
+}
+
+void drawScreenHeader(Devices& dev, const std::string& subtitle, bool withLowerBox) {
+  Console& con = dev.console;
+  drawFrame(dev, 1, 1, 78, 4, 3);
+  if (withLowerBox) drawFrame(dev, 1, 19, 78, 24, 1);
+  gotoXY(con, HeaderTitleColumn, HeaderTitleRow);
+  writeText(con, cp437("  Configuration du programme KAVO.EXE"));
+  gotoXY(con, SubtitleColumn, SubtitleRow);
+  writeText(con, cp437(subtitle));
+}
+
+void waitKeyPrompt(Devices& dev, const std::string& text) {
+  Console& con = dev.console;
+  setTextColour(con, ConfigColour::BlinkingYellow);
+  gotoXY(con, PromptColumn, PromptRow);
+  writeText(con, cp437(text));
+  readDeviceKey(con);  // one code: an extended key leaves its scan code for the next read
+  clearScreen(con);
+  setTextColour(con, ConfigColour::Yellow);
+}
 
 }  // namespace kavo

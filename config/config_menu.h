@@ -4,12 +4,40 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "config/form.h"
 
 namespace kavo {
 
 struct Devices;
+
+// Colour numbers of the configuration screens.
+namespace ConfigColour {
+inline constexpr int Black = 0;
+inline constexpr int Cyan = 3;            // input fields, choice hints, highlighted menu item
+inline constexpr int Yellow = 14;         // texts, frames, labels
+inline constexpr int White = 15;          // standard colour outside a colour text mode
+inline constexpr int BlinkingYellow = 142;  // key prompts
+}  // namespace ConfigColour
+
+// One menu entry; label and description are CP437 texts of at most 80 characters.
+struct MenuItem {
+  int column = 1;
+  int row = 1;
+  std::string label;
+  std::string description;
+};
+
+inline constexpr std::size_t MenuCapacity = 20;
+inline constexpr std::size_t MenuTextCapacity = 80;
+
+// A horizontal menu: its items (numbered from 1) and where the highlighted item's description goes.
+struct Menu {
+  std::vector<MenuItem> items;
+  int descriptionColumn = 1;
+  int descriptionRow = 1;
+};
 
 struct ConfigState {
   std::int16_t longitudeDegrees = 0;
@@ -24,11 +52,25 @@ struct ConfigState {
 
 // The whole configuration mode; returns when QUITTER is chosen.
 void runConfiguration(Devices& dev);
+// Builds the five-item main menu, lets the user choose, returns the item number 1..5.
+int showMainMenu(Devices& dev);
+// Empties the menu.
+void menuReset(Menu& menu);
+// Where the descriptions are written.
+void menuSetDescriptionPosition(Menu& menu, int column, int row);
+// Stores an item (texts in UTF-8) and writes its label at (column, row); ignored when full.
+void menuAddItem(Devices& dev, Menu& menu, int column, int row, const std::string& label,
+                 const std::string& description);
+// Draws item index (1-based) plain, or highlighted with its description.
+void menuShowItem(Devices& dev, const Menu& menu, int index, bool highlighted);
+// The selection loop from item start (clipped); Enter or Esc chooses. Empties the menu; 0 for
+// an empty menu.
+int menuChoose(Devices& dev, Menu& menu, int start);
 // Yellow on black in a colour text mode, white on black otherwise.
 void setStandardColours(Devices& dev);
 // The header frame, optional lower box, title and subtitle (subtitle in UTF-8).
 void drawScreenHeader(Devices& dev, const std::string& subtitle, bool withLowerBox);
-// Blinking yellow prompt at (29, 24), one key code, screen cleared, foreground yellow.
+// Blinking yellow prompt (UTF-8) at (29, 24), one key code, screen cleared, foreground yellow.
 void waitKeyPrompt(Devices& dev, const std::string& text);
 
 }  // namespace kavo

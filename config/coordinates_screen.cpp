@@ -1,7 +1,141 @@
 #include "config/coordinates_screen.h"
 
-namespace kavo {
+#include <string>
+#include <string_view>
 
-void runCoordinatesScreen(Devices&, ConfigState&) {}
+#include "app/settings_file.h"
+#include "config/config_menu.h"
+#include "config/form.h"
+#include "devices/console.h"
+#include "devices/cp437.h"
+#include "devices/cursor.h"
+#include "devices/devices.h"
+#include "geo/locator.h"
+
+namespace kavo {
+namespace {
+
+// The hints inside the lower box and the labels of the fields.
+constexpr int HintColumn = 15;
+constexpr int FirstHintRow = 21;
+constexpr int SecondHintRow = 22;
+constexpr int LabelColumn = 5;
+constexpr int LongitudeRow = 8;  // also the locator's row
+constexpr int LatitudeRow = 10;
+constexpr int SignColumn = 18;
+constexpr int LongitudeDegreesColumn = 20;  // three digits
+constexpr int LatitudeDegreesColumn = 21;   // two digits, in line with the longitude's last two
+constexpr int MinutesColumn = 24;
+constexpr int LowerBoxTopRow = 19;
+
+void writeAt(Console& con, int column, int row, std::string_view utf8) {
+  gotoXY(con, column, row);
+  writeText(con, cp437(utf8));
+}
+
+// Asks the sign field again until it holds "+" or "-", each time showing what was typed.
+std::string askSign(Devices& dev, ConfigState& config, int row) {
+  std::string sign = " ";
+  do {
+    gotoXY(dev.console, SignColumn, row);
+    sign = inputText(dev, config.form, sign);
+  } while (sign != "+" && sign != "-");
+  return sign;
+}
+
+// Asks a number field again until its value is within 0..max.
+void askNumber(Devices& dev, ConfigState& config, int column, int row, std::int16_t& value,
+               int digits, int max) {
+  do {
+    gotoXY(dev.console, column, row);
+    value = inputNumber(dev, config.form, value, digits);
+  } while (value < 0 || value > max);
+}
+
+// Signed degrees and minutes, turned into a coordinate text such as +2:20:00/+48:50:00.
+std::string askDegreesAndMinutes(Devices& dev, ConfigState& config) {
+  Console& con = dev.console;
+  writeAt(con, HintColumn, FirstHintRow, "Entrez votre longitude.   (EST=+ ,OUEST=-)");
+  writeAt(con, HintColumn, SecondHintRow, "Exemple: + 2 (°) 20 (')  à Paris     ");
+  writeAt(con, LabelColumn, LongitudeRow, "LONGITUDE  : ");
+  setTextBackground(con, ConfigColour::Cyan);
+  const std::string longitudeSign = askSign(dev, config, LongitudeRow);
+  askNumber(dev, config, LongitudeDegreesColumn, LongitudeRow, config.longitudeDegrees, 3, 179);
+  askNumber(dev, config, MinutesColumn, LongitudeRow, config.longitudeMinutes, 2, 59);
+  setTextBackground(con, ConfigColour::Black);
+
+  writeAt(con, HintColumn, FirstHintRow, "Entrez votre latitude.   (NORD=+, SUD=-)    ");
+  writeAt(con, HintColumn, SecondHintRow, "Exemple: + 48 (°) 50 (')  à Paris     ");
+  writeAt(con, LabelColumn, LatitudeRow, "LATITUDE   : ");
+  setTextBackground(con, ConfigColour::Cyan);
+  const std::string latitudeSign = askSign(dev, config, LatitudeRow);
+  askNumber(dev, config, LatitudeDegreesColumn, LatitudeRow, config.latitudeDegrees, 2, 89);
+  askNumber(dev, config, MinutesColumn, LatitudeRow, config.latitudeMinutes, 2, 59);
+  setTextBackground(con, ConfigColour::Black);
+
+  return longitudeSign + std::to_string(config.longitudeDegrees) + ":" +
+         std::to_string(config.longitudeMinutes) + ":00/" + latitudeSign +
+         std::to_string(config.latitudeDegrees) + ":" + std::to_string(config.latitudeMinutes) +
+         ":00";
+}
+
+// The six characters of the locator field exactly as returned, trailing blanks included.
+std::string askLocator(Devices& dev, ConfigState& config) {
+  Console& con = dev.console;
+  writeAt(con, HintColumn, FirstHintRow, "Entrez votre locator.                       ");
+  writeAt(con, HintColumn, SecondHintRow, "Exemple:  JN18ET pour Paris.                ");
+  writeAt(con, LabelColumn, LongitudeRow, "LOCATOR    : ");
+  setTextBackground(con, ConfigColour::Cyan);
+  const std::string place = inputText(dev, config.form, std::string(LocatorLength, ' '));
+  setTextBackground(con, ConfigColour::Black);
+  return place;
+}
+
+// The place over the lower box: locator, degrees-minutes-seconds and decimal degrees.
+void showSummary(Console& con, const Coordinates& place, std::string_view longitudeText,
+                 std::string_view latitudeText) {
+  writeAt(con, 25, LowerBoxTopRow, "Vos Données géographiques sont:");
+  writeAt(con, 1, LowerBoxTopRow + 1, "│  Locator                                          :  ");
+  writeText(con, formatMaidenheadLocator(place.longitude, place.latitude));
+  writeAt(con, 1, LowerBoxTopRow + 2, "│  Coordonnées géographiques (Long/Lat en °,',\")    :  ");
+  writeText(con, formatDegreesMinutesSeconds(place.longitude, place.latitude));
+  writeAt(con, 1, LowerBoxTopRow + 3, "│  Coordonnées géographiques (Long/Lat en décimal)  :  ");
+  writeText(con, std::string(longitudeText) + "/" + std::string(latitudeText));
+}
+
+}  // namespace
+
+void runCoordinatesScreen(Devices& dev, ConfigState& config) {
+  Console& con = dev.console;
+  setTextColour(con, ConfigColour::Yellow);
+  setTextBackground(con, ConfigColour::Black);
+  drawScreenHeader(dev, "Détermination des coordonnées géographiques.", true);
+  writeAt(con, HintColumn, FirstHintRow, "Longitude et latitude  :   1 ");
+  writeAt(con, HintColumn, SecondHintRow, "Locator (radio-amateur):   2 ");
+  writeAt(con, LabelColumn, 6, "COORDONNEES: ");
+  setTextBackground(con, ConfigColour::Cyan);
+  writeText(con, " 1 / 2 ");
+  setTextBackground(con, ConfigColour::Black);
+  int method = 0;
+  while (method != '1' && method != '2') method = readPlainKey(con);
+
+  showCursor(con);
+  const std::string placeText =
+      method == '1' ? askDegreesAndMinutes(dev, config) : askLocator(dev, config);
+  hideCursor(con);
+
+  const Coordinates place = parseCoordinateInput(placeText);
+  if (place.ok) {
+    const std::string longitudeText = formatCoordinateText(place.longitude);
+    const std::string latitudeText = formatCoordinateText(place.latitude);
+    showSummary(con, place, longitudeText, latitudeText);
+    saveCoordinates(true, longitudeText, latitudeText);
+  } else {
+    writeAt(con, HintColumn, FirstHintRow, "Calcul arrêté: données incorrectes.        ");
+    writeAt(con, HintColumn, SecondHintRow, std::string(59, ' '));
+    saveCoordinates(false, "", "");
+  }
+  waitKeyPrompt(dev, "Appuyez sur une touche ... ");
+}
 
 }  // namespace kavo

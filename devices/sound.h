@@ -12,7 +12,8 @@ inline constexpr int FmDataPort = 0x389;
 class Sound {
  public:
   virtual ~Sound() = default;
-  // An alarm begins: a backend without audio device rings the bell here, once.
+  // An alarm begins: a backend without audio device rings the bell here, once. Pairs of
+  // beginAlarm and endAlarm may nest; only the outermost pair makes an alarm.
   virtual void beginAlarm() = 0;
   // The alarm is over: the backend may drain and close its device.
   virtual void endAlarm() = 0;

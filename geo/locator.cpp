@@ -1,1 +1,211 @@
 #include "geo/locator.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kavo {
+namespace {
+
+// Maidenhead grid: a field is 20° by 10°, a square 2° by 1°, a sub-square 1/12° by 1/24°, so
+// both ways a field holds 10 squares of 24 sub-squares.
+constexpr double FieldLongitudeDeg = 20;
+constexpr double FieldLatitudeDeg = 10;
+constexpr double SquareLongitudeDeg = 2;
+constexpr double SquareLatitudeDeg = 1;
+constexpr double SubsquaresPerLongitudeDeg = 12;
+constexpr double SubsquaresPerLatitudeDeg = 24;
+constexpr long SubsquaresPerSquare = 24;
+constexpr long SubsquaresPerField = 10 * SubsquaresPerSquare;
+// A millionth of a sub-square (a thousandth of an arc-second) absorbs rounding errors.
+constexpr double GridToleranceSubs = 1e-6;
+
+constexpr double MaxLongitudeDeg = 180;
+constexpr double MaxLatitudeDeg = 90;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isLetterUpTo(char c, char last) {
+  const char u = upper(c);
+  return u >= 'A' && u <= last;
+}
+
+// Digits, with an optional "." and fraction, as a number; a leading "+" or "-" signs it.
+// Anything unreadable counts 0.
+double readNumber(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  double value = 0;
+  if (std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed)
+          .ec != std::errc{}) {
+    value = 0;
+  }
+  return negative ? -value : value;
+}
+
+// The shape of a coordinate text, with the optional signs made explicit.
+std::string shapeOf(std::string_view text) {
+  std::string shape;
+  for (const char c : text) {
+    if (isDigit(c)) {
+      if (shape.empty() || shape.back() != 'Z') shape += 'Z';
+    } else if (c == '+' || c == '-') {
+      shape += 'V';
+    } else if (c == '/' || c == ':' || c == '.') {
+      shape += c;
+    } else {
+      shape += '?';
+    }
+  }
+  if (!shape.empty() && shape.front() == 'Z') shape.insert(0, 1, 'V');
+  const std::size_t slash = shape.find('/');
+  if (slash != std::string::npos && slash + 1 < shape.size() && shape[slash + 1] == 'Z') {
+    shape.insert(slash + 1, 1, 'V');
+  }
+  return shape;
+}
+
+double halfToDegrees(std::string_view half) {
+  return half.find('.') != std::string_view::npos ? readNumber(half) : dmsTextToDegrees(half);
+}
+
+// Whole sub-squares in degreesFromCorner (0 up to a full turn or half turn).
+long subSquareCount(double degreesFromCorner, double subsPerDegree) {
+  return static_cast<long>(std::floor(degreesFromCorner * subsPerDegree + GridToleranceSubs));
+}
+
+// A letter or a digit for a grid index counted from A or 0.
+char letter(long index) { return static_cast<char>('A' + index); }
+char digit(long index) { return static_cast<char>('0' + index); }
+
+// One half of the degrees-minutes-seconds text; the parts keep the value's sign until the end.
+std::string dmsHalf(double v) {
+  const int s = v < 0 ? -1 : 1;
+  int degrees = static_cast<int>(std::trunc(v));
+  v = (v - std::trunc(v)) * 60;
+  int minutes = static_cast<int>(std::trunc(v));
+  v = (v - std::trunc(v)) * 60;
+  int seconds = static_cast<int>(std::trunc(v + 0.5 * s));
+  if (seconds == 60 * s) {
+    seconds = 0;
+    minutes += s;
+  }
+  if (minutes == 60 * s) {
+    minutes = 0;
+    degrees += s;
+  }
+  std::string text(s < 0 ? "-" : "");
+  text += std::to_string(std::abs(degrees));
+  text += ':';
+  text += std::to_string(std::abs(minutes));
+  text += ':';
+  text += std::to_string(std::abs(seconds));
+  return text;
+}
+
+}  // namespace
+
+Coordinates parseCoordinateInput(std::string_view text) {
+  if (!text.empty() && (text.front() == '+' || text.front() == '-' || isDigit(text.front()))) {
+    return parseCoordinateText(text);
+  }
+  if (text.size() == LocatorLength && isMaidenheadLocator(text)) {
+    return maidenheadToCoordinates(text);
+  }
+  return {};
+}
+
+Coordinates parseCoordinateText(std::string_view text) {
+  if (text.size() > CoordinateTextCapacity) return {};
+  const std::string shape = shapeOf(text);
+  if (std::find(CoordinateTemplates.begin(), CoordinateTemplates.end(), shape) ==
+      CoordinateTemplates.end()) {
+    return {};
+  }
+  const std::size_t slash = text.find('/');
+  Coordinates result;
+  result.longitude = halfToDegrees(text.substr(0, slash));
+  result.latitude = halfToDegrees(text.substr(slash + 1));
+  result.ok = std::abs(result.latitude) <= MaxLatitudeDeg &&
+              std::abs(result.longitude) <= MaxLongitudeDeg;
+  return result;
+}
+
+double dmsTextToDegrees(std::string_view text) {
+  const double sign = (!text.empty() && text.front() == '-') ? -1 : 1;
+  double total = 0;
+  double unit = 1;  // 1 for the degrees, then 1/60 for the minutes and 1/3600 for the seconds
+  for (std::size_t k = 0;; ++k) {
+    const std::size_t colon = text.find(':');
+    const std::string_view field = text.substr(0, colon);
+    total = k == 0 ? readNumber(field) : total + sign * readNumber(field) * unit;
+    if (colon == std::string_view::npos) break;
+    text.remove_prefix(colon + 1);
+    unit /= 60;
+  }
+  return total;
+}
+
+bool isMaidenheadLocator(std::string_view text) {
+  return text.size() == LocatorLength && isLetterUpTo(text[0], 'R') &&
+         isLetterUpTo(text[1], 'R') && isDigit(text[2]) && isDigit(text[3]) &&
+         isLetterUpTo(text[4], 'X') && isLetterUpTo(text[5], 'X');
+}
+
+Coordinates maidenheadToCoordinates(std::string_view text) {
+  if (!isMaidenheadLocator(text)) return {};
+  auto value = [&](std::size_t i) {
+    return isDigit(text[i]) ? text[i] - '0' : upper(text[i]) - 'A';
+  };
+  // Whole degrees first, then the sub-square's centre: the sum is then exact (JN18ET gives
+  // 48.8125, not 48.81249999), so that the stored value rounds like the exact one.
+  Coordinates result;
+  result.longitude = (FieldLongitudeDeg * value(0) + SquareLongitudeDeg * value(2) -
+                      MaxLongitudeDeg) +
+                     (value(4) + 0.5) / SubsquaresPerLongitudeDeg;
+  result.latitude = (FieldLatitudeDeg * value(1) + SquareLatitudeDeg * value(3) -
+                     MaxLatitudeDeg) +
+                    (value(5) + 0.5) / SubsquaresPerLatitudeDeg;
+  result.ok = true;
+  return result;
+}
+
+std::string formatMaidenheadLocator(double longitude, double latitude) {
+  // Counted in whole sub-squares from the south-west corner, so that a place on a grid line
+  // (2° E, 48°50' N) lands in the square east or north of it as exact arithmetic would put it,
+  // instead of the fraction left by repeated divisions dropping it into the one before.
+  const long lonSubs = subSquareCount(longitude + MaxLongitudeDeg, SubsquaresPerLongitudeDeg);
+  const long latSubs = subSquareCount(latitude + MaxLatitudeDeg, SubsquaresPerLatitudeDeg);
+  return {letter(lonSubs / SubsquaresPerField), letter(latSubs / SubsquaresPerField),
+          digit(lonSubs % SubsquaresPerField / SubsquaresPerSquare),
+          digit(latSubs % SubsquaresPerField / SubsquaresPerSquare),
+          letter(lonSubs % SubsquaresPerSquare), letter(latSubs % SubsquaresPerSquare)};
+}
+
+std::string formatDegreesMinutesSeconds(double longitude, double latitude) {
+  return dmsHalf(longitude) + "/" + dmsHalf(latitude);
+}
+
+std::string formatCoordinateText(double degrees) {
+  constexpr std::size_t Capacity = 7;
+  // std::round takes a half away from zero; the locator centres (n/24, n/48) are exact ties.
+  const double thousandths = std::round(degrees * 1000);
+  char digits[400];
+  std::snprintf(digits, sizeof digits, "%04.0f", std::abs(thousandths));
+  const std::string_view all = digits;
+  const std::size_t units = all.size() - 3;
+  std::string text(thousandths < 0 ? "-" : "");
+  text += all.substr(0, units);
+  text += '.';
+  text += all.substr(units);
+  return text.substr(0, Capacity);
+}
+
+}  // namespace kavo

@@ -1,3 +1,57 @@
 // Coordinate texts and Maidenhead locators into longitude and latitude, and back into the
-// locator and degrees-minutes-seconds texts. Longitude positive east, latitude positive north.
+// locator and degrees-minutes-seconds texts. Longitude positive east, latitude positive north,
+// both in decimal degrees. Nothing here keeps state or writes anything; bad input is reported
+// only through Coordinates.ok.
 #pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kavo {
+
+struct Coordinates {
+  double longitude = 0;  // degrees, east positive
+  double latitude = 0;   // degrees, north positive
+  bool ok = false;       // the degrees mean something only when true
+};
+
+inline constexpr std::size_t CoordinateTextCapacity = 20;
+inline constexpr std::size_t LocatorLength = 6;
+
+// The accepted shapes of a coordinate text: V a sign place, Z a run of digits; the part before
+// the "/" is the longitude, the part after it the latitude.
+inline constexpr std::array<std::string_view, 10> CoordinateTemplates = {
+    "VZ:Z:Z/VZ:Z:Z",
+    "VZ:Z:Z/VZ:Z",
+    "VZ:Z:Z/VZ",
+    "VZ:Z/VZ:Z:Z",
+    "VZ:Z/VZ:Z",
+    "VZ:Z/VZ",
+    "VZ/VZ:Z:Z",
+    "VZ/VZ:Z",
+    "VZ/VZ",
+    "VZ.Z/VZ.Z",
+};
+
+// The place typed on the coordinates screen: a coordinate text (first character a sign or a
+// digit) or a six-character locator.
+Coordinates parseCoordinateInput(std::string_view text);
+// A coordinate text of at most 20 characters shaped like one of CoordinateTemplates, in range.
+Coordinates parseCoordinateText(std::string_view text);
+// One half of a coordinate text without a decimal point: [sign]degrees[:minutes[:seconds]],
+// minutes and seconds taking the sign of the whole and not range-checked (2:75 is 3.25).
+double dmsTextToDegrees(std::string_view text);
+// Six characters: two field letters A-R, two digits, two sub-square letters A-X, any case.
+bool isMaidenheadLocator(std::string_view text);
+// The centre of the locator's sub-square; ok is false only for a text that is not a locator.
+Coordinates maidenheadToCoordinates(std::string_view text);
+// The six-character upper-case locator of a place in range (+180 gives the field letter S).
+std::string formatMaidenheadLocator(double longitude, double latitude);
+// "D:M:S/D:M:S" with the seconds rounded, each half signed by a leading "-" when negative.
+std::string formatDegreesMinutesSeconds(double longitude, double latitude);
+// The LONG=/LAT= value of the settings file: three decimals (a tie rounds away from zero),
+// "-" when negative, cut to 7 characters (-123.4567 gives -123.45).
+std::string formatCoordinateText(double degrees);
+
+}  // namespace kavo

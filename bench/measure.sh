@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# Measures kavo's figures as whole processes and prints one line per figure: what, goal, result,
+# verdict. Exits 1 when a figure misses its goal. With --quick every measurement runs, shorter,
+# and no figure fails the script (the test suite uses it to prove that the measurements work).
+#   bench/measure.sh [--quick] path/to/kavo
+# Needs cc, /usr/bin/time (package time) and tmux; the rise-and-set figure needs the benchmark
+# target kavo_bench_rise_set built beside kavo, the alarm figure libasound.
+set -euo pipefail
+
+quick=0
+if [ "${1:-}" = --quick ]; then
+  quick=1
+  shift
+fi
+if [ $# -ne 1 ] || [ ! -x "$1" ]; then
+  echo "usage: $0 [--quick] path/to/kavo" >&2
+  exit 2
+fi
+kavo=$(realpath "$1")
+build=$(dirname "$kavo")
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ $quick -eq 1 ]; then
+  pairs=5 memoryRuns=1 waitS=3 benchMinTimeS=0.01
+else
+  pairs=31 memoryRuns=5 waitS=60 benchMinTimeS=0.5
+fi
+
+work=$(mktemp -d)
+socket="$work/tmux.sock"
+pid=""  # the waiting kavo under tmux
+cleanup() {
+  tmux -S "$socket" kill-server 2>/dev/null || true
+  if [ -n "$pid" ] && [ -d "/proc/$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+timer="$work/process_timer"
+cc -O2 -o "$timer" "$here/process_timer.c" -lutil
+
+missed=0
+# figure WHAT GOAL RESULT VERDICT, VERDICT one of ok, MISSED, "not measured".
+figure() {
+  local verdict=$4
+  if [ "$verdict" = MISSED ] && [ $quick -eq 1 ]; then verdict="over goal (quick run)"; fi
+  [ "$verdict" = MISSED ] && missed=1
+  printf '%-36s goal %-10s %-30s %s\n' "$1" "$2" "$3" "$verdict"
+}
+# verdict VALUE OP LIMIT: ok or MISSED by an awk comparison of two decimal numbers.
+verdict() { awk -v v="$1" -v l="$3" "BEGIN { exit !(v $2 l) }" && echo ok || echo MISSED; }
+
+# A directory holding a settings file of the given lines, ended by CR LF as DOS writes them.
+settingsDir() {
+  local dir="$work/$1"
+  shift
+  mkdir -p "$dir"
+  printf '%s\r\n' "$@" >"$dir/KAVO.DAT"
+  echo "$dir"
+}
+baseLines=("COULEUR=OUI" "FICHIER=KAVO.TXT" "LONG=2.333" "LAT=48.833")
+
+echo "kavo figures: $kavo ($(nproc) cores$([ $quick -eq 1 ] && echo ', quick run'))"
+
+# 1 and 2. The daily run, output not a terminal, no alarm: time against /bin/true, peak memory.
+daily=$(settingsDir daily "PAUSE=NON" "SON=1" "${baseLines[@]}")
+read -r kavoUs trueUs ratio < <(cd "$daily" && "$timer" paired "$pairs" "$work/daily.out" \
+  "$kavo" /bin/true)
+figure "daily run / /bin/true ($pairs pairs)" "<= 1.5x" \
+  "${ratio}x (${kavoUs} us / ${trueUs} us)" "$(verdict "$ratio" '<=' 1.5)"
+
+peakKiB=0
+for _ in $(seq "$memoryRuns"); do
+  (cd "$daily" && /usr/bin/time -f %M -o "$work/rss" "$kavo" >"$work/daily.out" </dev/null)
+  kib=$(tail -n 1 "$work/rss")
+  [ "$kib" -gt "$peakKiB" ] && peakKiB=$kib
+done
+figure "daily run peak resident memory" "< 2.5 MiB" \
+  "$(awk -v k="$peakKiB" 'BEGIN { printf "%.2f MiB (%d KiB)", k / 1024, k }')" \
+  "$(verdict "$peakKiB" '<' 2560)"
+
+# 3. The waiting screen on a real terminal: CPU over the wait, and the clock right to the second.
+waiting=$(settingsDir waiting "PAUSE=OUI" "SON=0" "${baseLines[@]}")
+startS=$EPOCHREALTIME
+tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$waiting" "exec '$kavo'"
+pid=$(tmux -S "$socket" display-message -p '#{pane_pid}')
+sleep "$waitS"
+# The clock field (row 12) read several times at different moments within a second; each
+# reading must be the time of day at the capture, or the second before only if it just turned.
+clockWrong=""
+for _ in 1 2 3 4 5; do
+  before=$(date +%T)
+  shown=$(tmux -S "$socket" capture-pane -p -t 0 | sed -n 12p | grep -o '[0-9][0-9]:[0-9][0-9]:[0-9][0-9]' || true)
+  after=$(date +%T)
+  if [ "$shown" != "$before" ] && [ "$shown" != "$after" ]; then
+    clockWrong="shown '$shown' at $before..$after"
+  fi
+  sleep 0.23
+done
+if [ ! -r "/proc/$pid/stat" ]; then
+  figure "waiting screen CPU (${waitS} s)" "< 0.2 %" "kavo ended before the key" MISSED
+else
+  # Fields 14 and 15 of /proc/PID/stat: user and system time in clock ticks, since the start.
+  ticks=$(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$pid/stat")
+  elapsedS=$(awk -v a="$startS" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')
+  percent=$(awk -v t="$ticks" -v hz="$(getconf CLK_TCK)" -v s="$elapsedS" \
+    'BEGIN { printf "%.3f", 100 * t / hz / s }')
+  cpuMs=$(awk -v t="$ticks" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%d", 1000 * t / hz }')
+  figure "waiting screen CPU (${waitS} s)" "< 0.2 %" "${percent} % (${cpuMs} ms CPU)" \
+    "$(verdict "$percent" '<' 0.2)"
+fi
+if [ -n "$clockWrong" ]; then
+  figure "waiting screen clock" "exact" "$clockWrong" MISSED
+else
+  figure "waiting screen clock" "exact" "right at 5 readings" ok
+fi
+tmux -S "$socket" send-keys -t 0 Space
+for _ in $(seq 50); do
+  [ -d "/proc/$pid" ] || break
+  sleep 0.1
+done
+[ -d "/proc/$pid" ] && figure "waiting screen ends on a key" "ends" "still running" MISSED
+tmux -S "$socket" kill-server 2>/dev/null || true
+
+# 4. One rise-and-set report computation (Google Benchmark, run if it was built).
+benchmark="$build/bench/kavo_bench_rise_set"
+if [ -x "$benchmark" ]; then
+  "$benchmark" --benchmark_format=json --benchmark_min_time="$benchMinTimeS" \
+    >"$work/bench.json" 2>/dev/null
+  # One "name real_time time_unit" line per benchmark of the JSON report.
+  awk -F': ' '/"name"/ { gsub(/[",]/, "", $2); name = $2 }
+              /"real_time"/ { gsub(/,/, "", $2); time = $2 }
+              /"time_unit"/ { gsub(/[",]/, "", $2); print name, time, $2 }' "$work/bench.json" |
+    while read -r name time unit; do
+      us=$(awk -v t="$time" -v u="$unit" \
+        'BEGIN { f = u == "ns" ? 1e-3 : u == "ms" ? 1e3 : u == "s" ? 1e6 : 1; printf "%.2f", t * f }')
+      figure "$name" "< 20 us" "$us us" "$(verdict "$us" '<' 20)"
+    done
+else
+  figure "rise-and-set report" "< 20 us" "kavo_bench_rise_set not built" "not measured"
+fi
+
+# 5. From the agenda text on the terminal to the first sound of the alarm (speaker, SON=1), in
+# the samples that the default ALSA device, a file device here, is given: the sample's place in
+# the stream counted from the device's opening.
+marker="BENCHALARMTEXT"
+alarm=$(settingsDir alarm "PAUSE=NON" "SON=1" "${baseLines[@]}" "$(date +%d/%m/%y);$marker")
+fifo="$work/samples.fifo"
+mkfifo "$fifo"
+cat >"$work/asound.conf" <<EOF
+pcm.!default {
+  type file
+  slave.pcm "discard"
+  file "$fifo"
+  format "raw"
+}
+pcm.discard {
+  type null
+}
+EOF
+result=$(cd "$alarm" && ALSA_CONFIG_PATH="$work/asound.conf" TERM=xterm \
+  "$timer" alarm "$fifo" "$marker" 48000 1 20 "$kavo")
+read -r delayMs openMs sampleMs <<<"$result"
+case "$result" in
+  none*open=unseen*) figure "alarm start" "< 30 ms" "-" "not measured (no audio backend)" ;;
+  none*) figure "alarm start" "< 30 ms" "no tone found ($result)" MISSED ;;
+  *) figure "alarm start" "< 30 ms" "$delayMs ms (device open ${openMs}, tone at ${sampleMs})" \
+       "$(verdict "$delayMs" '<' 30)" ;;
+esac
+
+exit $missed

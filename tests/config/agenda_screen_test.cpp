@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/agenda_screen.h"
+#include "config/config_menu.h"
+#include "devices/cp437.h"
+#include "devices/memory_devices.h"
+#include "devices/program_end.h"
+#include "support/golden.h"
+#include "support/temp_dir.h"
+
+namespace kavo {
+namespace {
+
+const std::vector<std::string> SettingsLines = {
+    "PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=2.375", "LAT=48.813",
+    "29/02/96;pass\x82", "02/03/96;demain",
+};
+// Today is 1 March 1996: the line of 29/02/96 is dropped by every agenda change.
+const std::vector<std::string> KeptLines(SettingsLines.begin(), SettingsLines.end() - 2);
+const std::string TomorrowLine = "02/03/96;demain";
+
+struct AgendaVisit {
+  test::TempDir dir;
+  TestDevices t;
+  ConfigState config;
+
+  AgendaVisit() {
+    t.clock.set(1996, 3, 1);
+    clearScreen(t.console);  // as the menu leaves it: blank, yellow on black
+    test::writeBytes("KAVO.DAT", test::dosLines(SettingsLines));
+  }
+  // Runs the screen on CP437 keys; without a key for the closing prompt the run stops there.
+  void run(const std::string& keys) {
+    t.console.type(keys);
+    try {
+      runAgendaEntryScreen(t.devices, config);
+    } catch (const ProgramEnd&) {
+    }
+  }
+  std::string row(int r, int column, std::size_t length) const {
+    return rowText(t.console.screen, r).substr(column - 1, length);
+  }
+};
+
+std::string fileWith(const std::string& newLine) {
+  std::vector<std::string> lines = KeptLines;
+  lines.push_back(TomorrowLine);
+  lines.push_back(newLine);
+  return test::dosLines(lines);
+}
+
+TEST(AgendaScreen, addsTheEntryAfterTheKeptLines) {
+  const std::string sixtyNine(69, 'a');
+  const struct {
+    const char* name;
+    std::string keys;
+    std::string line;  // CP437
+  } cases[] = {
+      {"plain date and text", "5\r3\r96\r" + cp437("Réunion") + "\r", cp437("05/03/96;Réunion")},
+      {"day 0 and 32 asked again", "0\r32\r31\r12\r99\rX\r", "31/12/99;X"},
+      {"month 0 and 13 asked again", "1\r0\r13\r1\r97\rX\r", "01/01/97;X"},
+      {"year 0 asked again", "1\r1\r0\r1\rX\r", "01/01/01;X"},
+      {"day not compared with the month", "31\r2\r95\rX\r", "31/02/95;X"},
+      {"empty text", "5\r3\r96\r\r", "05/03/96;"},
+      {"blanks trimmed at both ends, inner ones kept", "5\r3\r96\r   un  deux   \r",
+       "05/03/96;un  deux"},
+      {"typing past the last position replaces it", "5\r3\r96\r" + sixtyNine + "z\r",
+       "05/03/96;" + std::string(63, 'a') + "z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AgendaVisit v;
+    v.run(c.keys);
+    EXPECT_EQ(test::readBytes("KAVO.DAT"), fileWith(c.line));
+    EXPECT_EQ(test::readBytes("KAVO.BAK"), test::dosLines(SettingsLines));
+  }
+}
+
+TEST(AgendaScreen, escInTheTextFieldStillAddsTheEntry) {
+  AgendaVisit v;
+  v.t.console.type("5\r3\r96\rfin");
+  v.t.console.typeCodes({27});
+  v.t.console.typeCodesAt(1'000'000, {' '});  // later, so that the Esc stands alone
+  v.run("");
+  EXPECT_EQ(test::readBytes("KAVO.DAT"), fileWith("05/03/96;fin"));
+  EXPECT_EQ(v.t.console.keysLeft(), 0u);
+}
+
+TEST(AgendaScreen, anOutOfRangeValueIsShownAgainInItsField) {
+  AgendaVisit v;
+  v.run("32\r");
+  EXPECT_EQ(v.row(8, 5, 11), "JOUR  :  32");
+  EXPECT_EQ(v.t.console.screen.cursorColumn, 14);
+  EXPECT_EQ(v.t.console.screen.at(14, 8).attribute, 0x3E) << "field on cyan";
+  EXPECT_TRUE(v.t.console.screen.cursorShape.visible());
+}
+
+TEST(AgendaScreen, theNextVisitShowsThePreviousDate) {
+  AgendaVisit v;
+  v.run("14\r7\r96\run\r ");
+  EXPECT_EQ(v.t.console.screen.attribute & 0x0F, 14);
+  EXPECT_EQ(rowText(v.t.console.screen, 8), std::string(80, ' ')) << "cleared after the prompt";
+
+  v.run("\r\r");  // the visit stops at the year field
+  EXPECT_EQ(v.row(8, 5, 39), "JOUR  :  14    MOIS :   7   ANNEE :  96");
+
+  v.run("\r\r\rdeux\r ");
+  std::vector<std::string> lines = KeptLines;
+  lines.push_back(TomorrowLine);
+  lines.push_back("14/07/96;un");
+  lines.push_back("14/07/96;deux");
+  EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(lines));
+}
+
+TEST(AgendaScreen, goldenScreenWithItsHint) {
+  AgendaVisit v;
+  v.run("5\r3\r96\r");
+  EXPECT_EQ(v.row(21, 15, 62),
+            "Inscrivez votre texte pour le 5/3/96." + std::string(25, ' '));
+  EXPECT_TRUE(test::matchesGolden(v.t.console.screen, "agenda_screen_hint"));
+}
+
+}  // namespace
+}  // namespace kavo

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The configuration mode on a real terminal: a missing KAVO.DAT is created before the title
+# screen, the base settings are stored, and QUITTER ends cleared with the terminal given back.
+#   bash config_menu_test.sh path/to/kavo
+source "$(dirname "$0")/lib.sh"
+e2e_init "${1:-}"
+
+# The file's bytes against lines joined with CR LF.
+expect_settings() {
+  local what=$1 expected
+  shift
+  expected=$(printf '%s\r\n' "$@" | od -An -c)
+  [ -f "$E2E_WORK/KAVO.DAT" ] || e2e_fail "$what: no KAVO.DAT"
+  [ "$(od -An -c <"$E2E_WORK/KAVO.DAT")" = "$expected" ] ||
+    e2e_fail "$what: KAVO.DAT is $(od -An -c <"$E2E_WORK/KAVO.DAT")"
+}
+
+# Waits until the text stands at (column, row).
+wait_at() {
+  local column=$1 row=$2 text=$3 line
+  for ((tries = E2E_TIMEOUT * 20; tries > 0; tries--)); do
+    line=$(e2e_row "$row")
+    [ "${line:column-1:${#text}}" = "$text" ] && return 0
+    sleep 0.05
+  done
+  e2e_fail "\"$text\" not at column $column, row $row"
+}
+
+e2e_start /config
+wait_at 26 18 " CONFIGURATION DE KAVO.EXE,"
+expect_settings "on the title screen" PAUSE=OUI COULEUR=OUI SON=1 FICHIER=KAVO.TXT LONG= LAT=
+wait_at 29 24 "Appuyez une touche ..."
+e2e_keys Space
+wait_at 4 23 "Configuration de base."
+[ "$(e2e_flag cursor_flag)" = 0 ] || e2e_fail "cursor shown on the menu"
+
+# CONFIG: pause O, colour N, sound 2, report file rapport.txt.
+e2e_keys Enter
+wait_at 5 8 " PAUSE:"
+e2e_keys O
+wait_at 5 10 " COULEUR:"
+e2e_keys N
+wait_at 5 12 " SON:"
+e2e_keys 2
+wait_at 5 14 " FICHIER:"
+e2e_literal rapport
+e2e_keys Enter
+wait_at 28 14 " EXTENTION:"
+e2e_literal txt
+e2e_keys Enter
+wait_at 43 20 " QUITTER"
+wait_at 4 23 "Configuration de base."
+expect_settings "after CONFIG" PAUSE=OUI COULEUR=NON SON=2 FICHIER=rapport.txt LONG= LAT=
+
+# QUITTER: End, then Enter.
+e2e_keys End Enter
+e2e_wait_exit
+[ "$(e2e_rc)" = 0 ] || e2e_fail "exit code $(e2e_rc)"
+[ -z "$(e2e_screen | tr -d ' \n')" ] || e2e_fail "screen not cleared"
+e2e_expect_terminal_given_back
+[ ! -e "$E2E_WORK/KAVO.BAK" ] || e2e_fail "KAVO.BAK left behind"
+expect_settings "after QUITTER" PAUSE=OUI COULEUR=NON SON=2 FICHIER=rapport.txt LONG= LAT=
+
+e2e_pass

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The usage screen on a real terminal: its texts and colours, the end by a key, odd arguments,
+# and the configuration entry; every run must give the terminal back as it found it.
+#   bash usage_test.sh path/to/kavo
+source "$(dirname "$0")/lib.sh"
+e2e_init "${1:-}"
+
+banner="KAVO V 2.00,    Programme d'éphéméride"
+prompt="Appuyez sur une touche ..."
+
+# Text at (column, row) of the pane, or a failure naming the case.
+expect_at() {
+  local what=$1 column=$2 row=$3 text=$4 line
+  line=$(e2e_row "$row")
+  [ "${line:column-1:${#text}}" = "$text" ] ||
+    e2e_fail "$what: \"$text\" not at column $column, row $row (row is \"$line\")"
+}
+
+# A key ends the usage screen: screen cleared, exit code 0, terminal as before.
+expect_cleared_orderly_end() {
+  local what=$1
+  e2e_wait_exit
+  [ "$(e2e_rc)" = 0 ] || e2e_fail "$what: exit code $(e2e_rc)"
+  [ -z "$(e2e_screen | tr -d ' \n')" ] || e2e_fail "$what: screen not cleared"
+  e2e_expect_terminal_given_back
+}
+
+# Layout and colours.
+e2e_start x
+e2e_wait_text "$prompt"
+expect_at "banner" 5 19 "$banner"
+expect_at "prompt" 29 24 "$prompt"
+[ "$(e2e_sgr_at 29 24)" = "fg=93 bg=40 blink" ] || e2e_fail "prompt is $(e2e_sgr_at 29 24), not blinking yellow"
+[ "$(e2e_sgr_at 5 19)" = "fg=93 bg=40" ] || e2e_fail "banner is $(e2e_sgr_at 5 19), not steady yellow"
+[ "$(e2e_flag cursor_flag)" = 0 ] || e2e_fail "cursor shown on the usage screen"
+[ "$(e2e_stty_now)" != "$(e2e_stty_before)" ] || e2e_fail "terminal not in raw mode while waiting"
+e2e_keys Space
+expect_cleared_orderly_end "key"
+e2e_stop
+
+# Keys of every kind end it, each as one key: Enter, Esc alone, an extended key, a UTF-8 letter.
+for key in Enter Escape Right F1 é; do
+  e2e_start x
+  e2e_wait_text "$prompt"
+  e2e_keys "$key"
+  expect_cleared_orderly_end "key $key"
+  e2e_stop
+done
+
+# Odd arguments are no error: the usage screen, then a clean end.
+long=$(head -c 10000 /dev/zero | tr '\0' 'A')
+names=("10000 characters" "control characters" "invalid UTF-8" "two arguments")
+args=("$long" $'\x01\x1b[2J\x07\x7f' $'\xff\xfe\xc3' "x")
+for i in "${!names[@]}"; do
+  e2e_start "${args[$i]}" y
+  e2e_wait_text "$prompt"
+  expect_at "${names[$i]}" 5 19 "$banner"
+  e2e_keys Space
+  expect_cleared_orderly_end "${names[$i]}"
+  e2e_stop
+done
+
+# The configuration entry, with a further argument: whatever screens it shows (a title screen
+# waiting for a key, the menu), it is left through QUITTER and ends cleared with exit code 0.
+e2e_start /setup extra
+stage=start
+for ((tries = E2E_TIMEOUT * 20; tries > 0; tries--)); do
+  [ -e "$E2E_DIR/rc" ] && break
+  screen=$(e2e_screen)
+  if [[ $screen == *QUITTER* && $stage != menu ]]; then
+    e2e_keys End Enter
+    stage=menu
+  elif [[ $screen == *Appuyez* && $stage == start ]]; then
+    e2e_keys Space
+    stage=title
+  fi
+  sleep 0.05
+done
+expect_cleared_orderly_end "/setup extra"
+
+e2e_pass
