@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures kavo's figures as whole processes and prints one line per figure: what, goal, result,
 # verdict. Exits 1 when a figure misses its goal. With --quick every measurement runs, shorter,
-# and no figure fails the script (the test suite uses it to prove that the measurements work).
+# and no figure fails the script, only a measurement that does not work (the test suite uses it
+# to prove that the measurements work).
 #   bench/measure.sh [--quick] path/to/kavo
 # Needs cc, /usr/bin/time (package time) and tmux; the rise-and-set figure needs the benchmark
 # target kavo_bench_rise_set built beside kavo, the alarm figure libasound.
@@ -23,7 +24,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ $quick -eq 1 ]; then
   pairs=5 memoryRuns=1 waitS=3 benchMinTimeS=0.01
 else
-  pairs=31 memoryRuns=5 waitS=60 benchMinTimeS=0.5
+  pairs=31 memoryRuns=9 waitS=60 benchMinTimeS=0.5
 fi
 
 work=$(mktemp -d)
@@ -40,11 +41,12 @@ timer="$work/process_timer"
 cc -O2 -o "$timer" "$here/process_timer.c" -lutil
 
 missed=0
-# figure WHAT GOAL RESULT VERDICT, VERDICT one of ok, MISSED, "not measured".
+# figure WHAT GOAL RESULT VERDICT, VERDICT one of ok, MISSED, "not measured ...", or FAILED
+# when the measurement itself did not work (which fails a quick run too).
 figure() {
   local verdict=$4
   if [ "$verdict" = MISSED ] && [ $quick -eq 1 ]; then verdict="over goal (quick run)"; fi
-  [ "$verdict" = MISSED ] && missed=1
+  if [ "$verdict" = MISSED ] || [ "$verdict" = FAILED ]; then missed=1; fi
   printf '%-36s goal %-10s %-30s %s\n' "$1" "$2" "$3" "$verdict"
 }
 # verdict VALUE OP LIMIT: ok or MISSED by an awk comparison of two decimal numbers.
@@ -62,22 +64,33 @@ baseLines=("COULEUR=OUI" "FICHIER=KAVO.TXT" "LONG=2.333" "LAT=48.833")
 
 echo "kavo figures: $kavo ($(nproc) cores$([ $quick -eq 1 ] && echo ', quick run'))"
 
+# 0. What the start-up path links: the C library and libm only; libstdc++ is inside the program,
+# the audio libraries are opened when the first sound is made.
+needed=$(readelf -d "$kavo" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+case "$needed" in
+  *asound* | *adplug* | *stdc++* | *gcc_s*) linkVerdict=MISSED ;;
+  *) linkVerdict=ok ;;
+esac
+figure "libraries linked at start-up" "libc, libm" "$needed" "$linkVerdict"
+
 # 1 and 2. The daily run, output not a terminal, no alarm: time against /bin/true, peak memory.
 daily=$(settingsDir daily "PAUSE=NON" "SON=1" "${baseLines[@]}")
-read -r kavoUs trueUs ratio < <(cd "$daily" && "$timer" paired "$pairs" "$work/daily.out" \
-  "$kavo" /bin/true)
+timing=$(cd "$daily" && "$timer" paired "$pairs" "$kavo" /bin/true)
+read -r kavoUs trueUs ratio <<<"$timing"
 figure "daily run / /bin/true ($pairs pairs)" "<= 1.5x" \
   "${ratio}x (${kavoUs} us / ${trueUs} us)" "$(verdict "$ratio" '<=' 1.5)"
 
-peakKiB=0
+# The peak varies from run to run by some 200 KiB (which file pages the loader's faults map
+# around), so the figure is the median of the runs' peaks.
 for _ in $(seq "$memoryRuns"); do
-  (cd "$daily" && /usr/bin/time -f %M -o "$work/rss" "$kavo" >"$work/daily.out" </dev/null)
-  kib=$(tail -n 1 "$work/rss")
-  [ "$kib" -gt "$peakKiB" ] && peakKiB=$kib
-done
+  (cd "$daily" && /usr/bin/time -f %M -o "$work/rss" "$kavo" >/dev/null </dev/null)
+  tail -n 1 "$work/rss"
+done | sort -n >"$work/peaks"
+read -r medianKiB lowKiB highKiB < <(awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)], v[1], v[NR] }' "$work/peaks")
 figure "daily run peak resident memory" "< 2.5 MiB" \
-  "$(awk -v k="$peakKiB" 'BEGIN { printf "%.2f MiB (%d KiB)", k / 1024, k }')" \
-  "$(verdict "$peakKiB" '<' 2560)"
+  "$(awk -v k="$medianKiB" -v l="$lowKiB" -v h="$highKiB" \
+    'BEGIN { printf "%.2f MiB (%d KiB, %d-%d)", k / 1024, k, l, h }')" \
+  "$(verdict "$medianKiB" '<' 2560)"
 
 # 3. The waiting screen on a real terminal: CPU over the wait, and the clock right to the second.
 waiting=$(settingsDir waiting "PAUSE=OUI" "SON=0" "${baseLines[@]}")
@@ -86,19 +99,22 @@ tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$waiting" "exec '$
 pid=$(tmux -S "$socket" display-message -p '#{pane_pid}')
 sleep "$waitS"
 # The clock field (row 12) read several times at different moments within a second; each
-# reading must be the time of day at the capture, or the second before only if it just turned.
-clockWrong=""
+# reading must be the time of day at the capture, allowing 50 ms to draw a second just begun.
+clockWrong="" clockVerdict=ok
 for _ in 1 2 3 4 5; do
+  early=$(date -d "@$(awk -v t="$EPOCHREALTIME" 'BEGIN { printf "%.3f", t - 0.05 }')" +%T)
   before=$(date +%T)
   shown=$(tmux -S "$socket" capture-pane -p -t 0 | sed -n 12p | grep -o '[0-9][0-9]:[0-9][0-9]:[0-9][0-9]' || true)
   after=$(date +%T)
-  if [ "$shown" != "$before" ] && [ "$shown" != "$after" ]; then
-    clockWrong="shown '$shown' at $before..$after"
+  if [ -z "$shown" ]; then
+    clockVerdict=FAILED clockWrong="no clock on row 12"
+  elif [ "$shown" != "$early" ] && [ "$shown" != "$before" ] && [ "$shown" != "$after" ]; then
+    clockVerdict=MISSED clockWrong="shown $shown at $before..$after"
   fi
   sleep 0.23
 done
 if [ ! -r "/proc/$pid/stat" ]; then
-  figure "waiting screen CPU (${waitS} s)" "< 0.2 %" "kavo ended before the key" MISSED
+  figure "waiting screen CPU (${waitS} s)" "< 0.2 %" "kavo ended before the key" FAILED
 else
   # Fields 14 and 15 of /proc/PID/stat: user and system time in clock ticks, since the start.
   ticks=$(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$pid/stat")
@@ -110,7 +126,7 @@ else
     "$(verdict "$percent" '<' 0.2)"
 fi
 if [ -n "$clockWrong" ]; then
-  figure "waiting screen clock" "exact" "$clockWrong" MISSED
+  figure "waiting screen clock" "exact" "$clockWrong" "$clockVerdict"
 else
   figure "waiting screen clock" "exact" "right at 5 readings" ok
 fi
@@ -119,7 +135,7 @@ for _ in $(seq 50); do
   [ -d "/proc/$pid" ] || break
   sleep 0.1
 done
-[ -d "/proc/$pid" ] && figure "waiting screen ends on a key" "ends" "still running" MISSED
+if [ -d "/proc/$pid" ]; then figure "waiting screen ends on a key" "ends" "still running" FAILED; fi
 tmux -S "$socket" kill-server 2>/dev/null || true
 
 # 4. One rise-and-set report computation (Google Benchmark, run if it was built).
@@ -128,14 +144,13 @@ if [ -x "$benchmark" ]; then
   "$benchmark" --benchmark_format=json --benchmark_min_time="$benchMinTimeS" \
     >"$work/bench.json" 2>/dev/null
   # One "name real_time time_unit" line per benchmark of the JSON report.
-  awk -F': ' '/"name"/ { gsub(/[",]/, "", $2); name = $2 }
-              /"real_time"/ { gsub(/,/, "", $2); time = $2 }
-              /"time_unit"/ { gsub(/[",]/, "", $2); print name, time, $2 }' "$work/bench.json" |
-    while read -r name time unit; do
-      us=$(awk -v t="$time" -v u="$unit" \
-        'BEGIN { f = u == "ns" ? 1e-3 : u == "ms" ? 1e3 : u == "s" ? 1e6 : 1; printf "%.2f", t * f }')
-      figure "$name" "< 20 us" "$us us" "$(verdict "$us" '<' 20)"
-    done
+  while read -r name time unit; do
+    us=$(awk -v t="$time" -v u="$unit" \
+      'BEGIN { f = u == "ns" ? 1e-3 : u == "ms" ? 1e3 : u == "s" ? 1e6 : 1; printf "%.2f", t * f }')
+    figure "$name" "< 20 us" "$us us" "$(verdict "$us" '<' 20)"
+  done < <(awk -F': ' '/"name"/ { gsub(/[",]/, "", $2); name = $2 }
+                       /"real_time"/ { gsub(/,/, "", $2); time = $2 }
+                       /"time_unit"/ { gsub(/[",]/, "", $2); print name, time, $2 }' "$work/bench.json")
 else
   figure "rise-and-set report" "< 20 us" "kavo_bench_rise_set not built" "not measured"
 fi
@@ -163,7 +178,7 @@ result=$(cd "$alarm" && ALSA_CONFIG_PATH="$work/asound.conf" TERM=xterm \
 read -r delayMs openMs sampleMs <<<"$result"
 case "$result" in
   none*open=unseen*) figure "alarm start" "< 30 ms" "-" "not measured (no audio backend)" ;;
-  none*) figure "alarm start" "< 30 ms" "no tone found ($result)" MISSED ;;
+  none*) figure "alarm start" "< 30 ms" "no tone found ($result)" FAILED ;;
   *) figure "alarm start" "< 30 ms" "$delayMs ms (device open ${openMs}, tone at ${sampleMs})" \
        "$(verdict "$delayMs" '<' 30)" ;;
 esac

@@ -1,9 +1,10 @@
 // Whole-process timings for bench/measure.sh, on the monotonic clock.
 //
-//   process_timer paired PAIRS OUTFILE CMD_A CMD_B
+//   process_timer paired PAIRS CMD_A CMD_B
 //     Runs CMD_A and CMD_B (no arguments) alternately PAIRS times each, in the current directory,
-//     standard input from /dev/null and standard output and error into OUTFILE (emptied for
-//     every run: output that is not a terminal). Prints "medianA_us medianB_us ratio".
+//     with standard input, output and error on /dev/null: output that is not a terminal, and
+//     no file to empty whose cost would fall on the other command's run. Prints "medianA_us
+//     medianB_us ratio".
 //
 //   process_timer alarm FIFO MARKER RATE_HZ CHANNELS TIMEOUT_S CMD
 //     Runs CMD (no arguments) on a new 80x25 pseudo-terminal while reading FIFO, the file an
@@ -52,13 +53,13 @@ static int64_t median(int64_t* values, int count) {
 }
 
 // One run of a command with output that is not a terminal; its wall time in nanoseconds.
-static int64_t timedRun(const char* command, const char* outFile) {
+static int64_t timedRun(const char* command) {
   const int64_t start = nowNs();
   const pid_t pid = fork();
   if (pid < 0) die("fork");
   if (pid == 0) {
     const int in = open("/dev/null", O_RDONLY);
-    const int out = open(outFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = open("/dev/null", O_WRONLY);
     if (in < 0 || out < 0) _exit(126);
     dup2(in, 0);
     dup2(out, 1);
@@ -76,16 +77,16 @@ static int64_t timedRun(const char* command, const char* outFile) {
   return elapsed;
 }
 
-static int paired(int pairs, const char* outFile, const char* a, const char* b) {
+static int paired(int pairs, const char* a, const char* b) {
   int64_t* timesA = calloc((size_t)pairs, sizeof *timesA);
   int64_t* timesB = calloc((size_t)pairs, sizeof *timesB);
   if (!timesA || !timesB) die("calloc");
   // One untimed run of each first, so that both start with their files in the page cache.
-  timedRun(a, outFile);
-  timedRun(b, outFile);
+  timedRun(a);
+  timedRun(b);
   for (int i = 0; i < pairs; ++i) {
-    timesA[i] = timedRun(a, outFile);
-    timesB[i] = timedRun(b, outFile);
+    timesA[i] = timedRun(a);
+    timesB[i] = timedRun(b);
   }
   const int64_t medianA = median(timesA, pairs), medianB = median(timesB, pairs);
   printf("%.1f %.1f %.3f\n", medianA / 1e3, medianB / 1e3, (double)medianA / (double)medianB);
@@ -193,13 +194,13 @@ static int alarm_(const char* fifo, const char* marker, int rateHz, int channels
 }
 
 int main(int argc, char** argv) {
-  if (argc == 6 && strcmp(argv[1], "paired") == 0)
-    return paired(atoi(argv[2]) > 0 ? atoi(argv[2]) : 1, argv[3], argv[4], argv[5]);
+  if (argc == 5 && strcmp(argv[1], "paired") == 0)
+    return paired(atoi(argv[2]) > 0 ? atoi(argv[2]) : 1, argv[3], argv[4]);
   if (argc == 8 && strcmp(argv[1], "alarm") == 0)
     return alarm_(argv[2], argv[3], atoi(argv[4]), atoi(argv[5]) > 0 ? atoi(argv[5]) : 1,
                   atoi(argv[6]), argv[7]);
   fprintf(stderr,
-          "usage: process_timer paired PAIRS OUTFILE CMD_A CMD_B\n"
+          "usage: process_timer paired PAIRS CMD_A CMD_B\n"
           "       process_timer alarm FIFO MARKER RATE_HZ CHANNELS TIMEOUT_S CMD\n");
   return 2;
 }

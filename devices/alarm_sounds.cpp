@@ -25,18 +25,18 @@ constexpr char FmAlarmKeys[] = {'1', '4', '3', '1', '4', '3', '1', '4', '3',
                                 '1', '4', '3', '1', '4', '3'};
 
 // YM3812 registers.
-constexpr std::uint8_t RegWaveformSelect = 0x01;  // bit 5 enables the waveform select
-constexpr std::uint8_t RegTimerControl = 0x08;
-constexpr std::uint8_t RegRhythm = 0xBD;          // rhythm mode, tremolo and vibrato depth
-constexpr std::uint8_t RegMultiple = 0x20;        // + operator offset
-constexpr std::uint8_t RegLevel = 0x40;
-constexpr std::uint8_t RegAttackDecay = 0x60;
-constexpr std::uint8_t RegSustainRelease = 0x80;
-constexpr std::uint8_t RegWaveform = 0xE0;
-constexpr std::uint8_t RegFrequencyLow = 0xA0;    // + channel − 1
-constexpr std::uint8_t RegKeyBlock = 0xB0;
-constexpr std::uint8_t RegFeedbackConnection = 0xC0;
-constexpr std::uint8_t KeyOnBit = 0x20;
+constexpr std::uint8_t RegWaveformSelect     = 0x01;  // bit 5 enables the waveform select
+constexpr std::uint8_t RegTimerControl       = 0x08;
+constexpr std::uint8_t RegRhythm             = 0xBD;  // rhythm mode, tremolo and vibrato depth
+constexpr std::uint8_t RegMultiple           = 0x20;  // + operator offset
+constexpr std::uint8_t RegLevel              = 0x40;  // + operator offset
+constexpr std::uint8_t RegAttackDecay        = 0x60;  // + operator offset
+constexpr std::uint8_t RegSustainRelease     = 0x80;  // + operator offset
+constexpr std::uint8_t RegWaveform           = 0xE0;  // + operator offset
+constexpr std::uint8_t RegFrequencyLow       = 0xA0;  // + channel − 1
+constexpr std::uint8_t RegKeyBlock           = 0xB0;  // + channel − 1
+constexpr std::uint8_t RegFeedbackConnection = 0xC0;  // + channel − 1
+constexpr std::uint8_t KeyOnBit              = 0x20;  // in RegKeyBlock
 
 // The key's index 1..16 in the keypad tables, or 0 for a character not on the keypad.
 int keypadIndex(char key) {
@@ -81,11 +81,12 @@ void fmInit(Devices& dev) {
 void fmSetOperator(Devices& dev, int slot, std::uint8_t r20, std::uint8_t r40, std::uint8_t r60,
                    std::uint8_t r80, std::uint8_t rE0) {
   const std::uint8_t o = FmOperatorOffsets[static_cast<std::size_t>(slot - 1)];
-  fmWrite(dev, RegMultiple + o, r20);
-  fmWrite(dev, RegLevel + o, r40);
-  fmWrite(dev, RegAttackDecay + o, r60);
-  fmWrite(dev, RegSustainRelease + o, r80);
-  fmWrite(dev, RegWaveform + o, rE0);
+  const auto reg = [o](std::uint8_t base) { return static_cast<std::uint8_t>(base + o); };
+  fmWrite(dev, reg(RegMultiple), r20);
+  fmWrite(dev, reg(RegLevel), r40);
+  fmWrite(dev, reg(RegAttackDecay), r60);
+  fmWrite(dev, reg(RegSustainRelease), r80);
+  fmWrite(dev, reg(RegWaveform), rE0);
 }
 
 void fmToneOn(Devices& dev, int channel, std::uint16_t frequencyWord) {
@@ -95,8 +96,10 @@ void fmToneOn(Devices& dev, int channel, std::uint16_t frequencyWord) {
   fmSetOperator(dev, FmModulatorSlots[c], 0x01, 0x00, 0xF0, 0xF0, 0x00);
   // Carrier: multiple 1, loudest, rates and sustain level 0, sine.
   fmSetOperator(dev, FmCarrierSlots[c], 0x01, 0x00, 0x00, 0x00, 0x00);
-  fmWrite(dev, channelRegister(RegFrequencyLow, channel), frequencyWord & 0xFF);
-  fmWrite(dev, channelRegister(RegKeyBlock, channel), (frequencyWord >> 8) | KeyOnBit);
+  fmWrite(dev, channelRegister(RegFrequencyLow, channel),
+          static_cast<std::uint8_t>(frequencyWord & 0xFF));
+  fmWrite(dev, channelRegister(RegKeyBlock, channel),
+          static_cast<std::uint8_t>((frequencyWord >> 8) | KeyOnBit));
   // Feedback 0, the two operators added rather than one modulating the other.
   fmWrite(dev, channelRegister(RegFeedbackConnection, channel), 0x01);
 }

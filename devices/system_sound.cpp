@@ -68,7 +68,7 @@ class SystemSound final : public Sound {
   std::mutex mutex_;  // guards everything below and the mixer
   std::condition_variable wake_;
   Phase phase_ = Phase::Idle;
-  AlsaPcmHandle pcm_;     // open from beginAlarm to the end of the drain
+  AlsaPcmHandle pcm_;       // open from beginAlarm to the end of the drain
   std::int64_t endNs_ = 0;  // when endAlarm was called
   bool quit_ = false;
   std::thread thread_;

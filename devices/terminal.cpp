@@ -49,6 +49,7 @@ constexpr HandledSignal HandledSignals[] = {
     {SIGTERM,  SignalRole::End},
     {SIGHUP,   SignalRole::End},
     {SIGQUIT,  SignalRole::End},
+    {SIGPIPE,  SignalRole::End},
     {SIGABRT,  SignalRole::Fault},
     {SIGSEGV,  SignalRole::Fault},
     {SIGBUS,   SignalRole::Fault},
@@ -63,7 +64,7 @@ constexpr std::size_t HandledCount = std::size(HandledSignals);
 // The process-wide state a signal handler needs. A handler may not touch the session object
 // (it can interrupt any of its operations), so the session copies here, before it installs the
 // handlers, the modes to give back and to take again, and the descriptors; the handlers only
-// read these, set the two flags and write to the wake pipe. Only one session exists at a time.
+// read these, set the flags and write to the wake pipe. Only one session exists at a time.
 struct SignalShared {
   volatile sig_atomic_t active = 0;   // a session holds the terminal
   int inFd = -1;
@@ -76,7 +77,7 @@ struct SignalShared {
   volatile sig_atomic_t mouseOn = 0;  // mouse reporting is switched on
   volatile sig_atomic_t redraw = 0;   // resized or resumed: the next present redraws everything
   volatile sig_atomic_t resumed = 0;  // SIGCONT came since the last suspend
-  struct sigaction former[NSIG]{};    // what each signal did before the session
+  struct sigaction former[NSIG]{};    // what each handled signal did before the session
 };
 SignalShared shared;
 
@@ -248,8 +249,7 @@ class TerminalConsole final : public Console {
 
   TextScreen last_;
   bool haveLast_ = false;
-  struct sigaction former_[HandledCount]{};
-  bool installed_[HandledCount]{};
+  bool installed_[HandledCount]{};  // which handlers to take away again
 };
 
 TerminalConsole::TerminalConsole(int inFd, int outFd, std::string_view term)
@@ -292,10 +292,10 @@ void TerminalConsole::installHandlers() {
       case SignalRole::Resume: action.sa_handler = onResume; action.sa_flags = SA_RESTART; break;
       case SignalRole::Resize: action.sa_handler = onResize; action.sa_flags = SA_RESTART; break;
     }
-    sigaction(number, nullptr, &former_[i]);
-    shared.former[number] = former_[i];
+    struct sigaction& former = shared.former[number];
+    sigaction(number, nullptr, &former);
     // A signal the caller ignores stays ignored (nohup, a background job's SIGINT).
-    if (role != SignalRole::Fault && former_[i].sa_handler == SIG_IGN) continue;
+    if (role != SignalRole::Fault && former.sa_handler == SIG_IGN) continue;
     installed_[i] = sigaction(number, &action, nullptr) == 0;
   }
 }
@@ -306,7 +306,8 @@ void TerminalConsole::giveBack() {
   giveBackTerminal();
   shared.active = 0;
   for (std::size_t i = 0; i < HandledCount; ++i) {
-    if (installed_[i]) sigaction(HandledSignals[i].number, &former_[i], nullptr);
+    const int number = HandledSignals[i].number;
+    if (installed_[i]) sigaction(number, &shared.former[number], nullptr);
   }
   shared.wakeFd = -1;
   close(wakeRead_);
@@ -316,9 +317,10 @@ void TerminalConsole::giveBack() {
 void TerminalConsole::finish() {
   if (finished_) return;
   present();
-  if (!outTty_) writeAll(outFd_, plainScreenText(screen));
   finished_ = true;
   giveBack();
+  // After the terminal is back: a reader that has gone away (SIGPIPE) cannot leave it raw.
+  if (!outTty_) writeAll(outFd_, plainScreenText(screen));
 }
 
 void TerminalConsole::present() {

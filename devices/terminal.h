@@ -3,7 +3,7 @@
 // buffer on it through the presenter, reads keys and xterm mouse reports from standard input
 // through the key decoder, and gives the terminal back exactly as it found it (modes, cursor
 // shown, mouse reporting off, colours reset) on every way out: finish, destruction, SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT (exit code 128 + signal), a crash, and a suspend (SIGTSTP), after
+// SIGTERM, SIGHUP, SIGQUIT, SIGPIPE (exit code 128 + signal), a crash, and a suspend (SIGTSTP), after
 // which SIGCONT takes raw mode again and redraws.
 //
 // Standard input need not be a terminal (keys can be piped in); its end ends the program in an

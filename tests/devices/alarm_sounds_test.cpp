@@ -265,7 +265,9 @@ TEST(AgendaAlarm, eachSoundModeGivesItsAlarm) {
     for (std::size_t i = 0; i < other.size(); ++i) {
       EXPECT_EQ(other[i].kind, c.speakerEvents[i].kind) << i;
       EXPECT_EQ(other[i].atMs, c.speakerEvents[i].atMs) << i;
-      if (other[i].kind == Kind::SpeakerOn) EXPECT_EQ(other[i].value, c.speakerEvents[i].hz);
+      if (other[i].kind == Kind::SpeakerOn) {
+        EXPECT_EQ(other[i].value, c.speakerEvents[i].hz);
+      }
     }
     EXPECT_EQ(t.console.keysLeft(), 1u) << "a key typed before the alarm stays waiting";
   }

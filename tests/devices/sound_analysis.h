@@ -3,6 +3,8 @@
 // a recorder's log through the mixer that the audio device gets.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,8 +12,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "devices/memory_devices.h"
 #include "devices/sound_mixer.h"
@@ -160,8 +160,11 @@ inline void expectSpeakerAlarm(std::span<const std::int16_t> samples, double sta
     const auto part = window(samples, startMs + w.fromMs + marginMs, startMs + w.toMs - marginMs);
     const double level = toneAmplitude(part, w.hz);
     EXPECT_GT(level, 2000);
-    for (const ToneWindow& other : SpeakerAlarmWindows)
-      if (other.hz != w.hz) EXPECT_LT(toneAmplitude(part, other.hz), level / 100) << other.hz;
+    for (const ToneWindow& other : SpeakerAlarmWindows) {
+      if (other.hz != w.hz) {
+        EXPECT_LT(toneAmplitude(part, other.hz), level / 100) << other.hz;
+      }
+    }
   }
 }
 
@@ -201,9 +204,11 @@ inline void expectFmAlarm(std::span<const std::int16_t> samples, double startMs,
     const double high = toneAmplitude(part, key.highHz);
     EXPECT_GT(low, 2000);
     EXPECT_GT(high, 2000);
-    for (double hz : DtmfFrequenciesHz)
-      if (hz != key.lowHz && hz != key.highHz)
+    for (double hz : DtmfFrequenciesHz) {
+      if (hz != key.lowHz && hz != key.highHz) {
         EXPECT_LT(toneAmplitude(part, hz), std::min(low, high) / 30) << hz << " Hz";
+      }
+    }
     EXPECT_NEAR(peakFrequency(part, key.lowHz, 5), key.lowSoundedHz, 0.1);
     EXPECT_NEAR(peakFrequency(part, key.highHz, 5), key.highSoundedHz, 0.1);
   }

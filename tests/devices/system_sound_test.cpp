@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -19,14 +18,14 @@
 namespace kavo {
 namespace {
 
-// ALSA reads the configuration file named here, and only it, for the life of the object.
+// ALSA reads this configuration, written to asound.conf in the directory, and no other, for
+// the life of the object.
 class AlsaConfiguration {
  public:
-  explicit AlsaConfiguration(const std::string& text) {
+  AlsaConfiguration(const test::TempDir& dir, const std::string& text) {
     if (const char* old = std::getenv(Variable)) previous_ = old;
     test::writeBytes("asound.conf", text);
-    const std::string path = currentDir() + "/asound.conf";
-    setenv(Variable, path.c_str(), 1);
+    setenv(Variable, (dir.path() + "/asound.conf").c_str(), 1);
   }
   ~AlsaConfiguration() {
     if (previous_) {
@@ -34,11 +33,6 @@ class AlsaConfiguration {
     } else {
       unsetenv(Variable);
     }
-  }
-
-  static std::string currentDir() {
-    char buffer[4096];
-    return getcwd(buffer, sizeof buffer) ? buffer : ".";
   }
 
  private:
@@ -118,7 +112,7 @@ double onsetMs(const std::vector<std::int16_t>& samples) {
 // their order, not speed.
 TEST(SystemSound, playsBothAlarmsIntoTheDefaultDevice) {
   test::TempDir dir;
-  AlsaConfiguration config(captureConfiguration(dir.path() + "/capture.raw"));
+  AlsaConfiguration config(dir, captureConfiguration(dir.path() + "/capture.raw"));
   TestDevices t;
   RealTimeConsole console;
   auto sound = makeSystemSound(console);
@@ -152,7 +146,7 @@ TEST(SystemSound, playsBothAlarmsIntoTheDefaultDevice) {
 
 TEST(SystemSound, withoutDeviceAnAlarmRingsTheBellOnceAndKeepsItsDuration) {
   test::TempDir dir;
-  AlsaConfiguration config(BrokenConfiguration);
+  AlsaConfiguration config(dir, BrokenConfiguration);
   TestDevices t;
   auto sound = makeSystemSound(t.console);
   Devices dev{t.console, t.clock, t.mouse, *sound};

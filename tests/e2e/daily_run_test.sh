@@ -85,9 +85,8 @@ e2e_mouse 2 10 5 press  # a right click does not end it
 e2e_mouse 2 10 5 release
 sleep 0.3
 [ ! -e "$E2E_DIR/rc" ] || e2e_fail "a right click ended the wait"
-e2e_mouse 0 10 5 press
-sleep 0.1
-e2e_mouse 0 10 5 release
+# Press and release as one burst, as a quick click may reach the program.
+e2e_hex $(printf '\033[<0;10;5M\033[<0;10;5m' | od -An -tx1)
 expect_cleared_orderly_end "left click"
 
 e2e_pass

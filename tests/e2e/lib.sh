@@ -29,6 +29,8 @@ e2e_init() {
   mkdir "$E2E_WORK"
   # tmux wants a terminal type even for a detached server; CI may give none.
   export TERM=xterm-256color
+  # tmux shows UTF-8 glyphs, and bash counts columns in characters, only under a UTF-8 locale.
+  export LC_ALL=C.UTF-8
   trap e2e_cleanup EXIT
 }
 
@@ -56,10 +58,11 @@ e2e_faketime_library() {
 #   --env NAME=VALUE                  an environment variable for kavo (repeatable)
 #   --stdin FILE                      kavo's standard input instead of the pane's terminal
 #   --stdout FILE                     kavo's standard output instead of the pane's terminal
+#   --stderr FILE                     kavo's standard error instead of the pane's terminal
 # The pane's shell records `stty -g` before and after, kavo's exit code, and kavo's pid.
 # When kavo is stopped (Ctrl+Z) the shell creates the file $E2E_DIR/stopped and waits for e2e_resume.
 e2e_start() {
-  local size=80x25 fake="" envs=() in="" out=""
+  local size=80x25 fake="" envs=() in="" out="" err=""
   while [ $# -gt 0 ]; do
     case "$1" in
       --faketime) fake=$2; shift 2 ;;
@@ -67,6 +70,7 @@ e2e_start() {
       --env) envs+=("$2"); shift 2 ;;
       --stdin) in=$2; shift 2 ;;
       --stdout) out=$2; shift 2 ;;
+      --stderr) err=$2; shift 2 ;;
       --) shift; break ;;
       *) break ;;
     esac
@@ -80,6 +84,7 @@ e2e_start() {
   local run="$E2E_DIR/run.sh" redirections=""
   [ -n "$in" ] && redirections+=" <$(printf '%q' "$in")"
   [ -n "$out" ] && redirections+=" >$(printf '%q' "$out")"
+  [ -n "$err" ] && redirections+=" 2>$(printf '%q' "$err")"
   {
     echo "cd $(printf '%q' "$E2E_WORK")"
     # Job control as in an interactive shell: kavo gets a process group of its own, in the foreground.
@@ -199,7 +204,7 @@ print(" ".join(["fg=" + fg, "bg=" + bg] + sorted(flags)))
 e2e_wait_text() {
   local text=$1 seconds=${2:-$E2E_TIMEOUT}
   local tries=$((seconds * 20))
-  until e2e_screen | grep -qF -- "$text"; do
+  until [[ $(e2e_screen) == *"$text"* ]]; do
     tries=$((tries - 1))
     [ "$tries" -gt 0 ] || e2e_fail "time-out waiting for \"$text\""
     sleep 0.05
@@ -231,6 +236,23 @@ e2e_expect_terminal_given_back() {
   for flag in mouse_any_flag mouse_standard_flag mouse_sgr_flag; do
     [ "$(e2e_flag "$flag")" = 0 ] || e2e_fail "mouse reporting left on ($flag)"
   done
+}
+
+# Fails unless the text stands at (column, row) of the pane; what names the case in the message.
+e2e_expect_text_at() {
+  local column=$1 row=$2 text=$3 what=${4:-text} line
+  line=$(e2e_row "$row")
+  [ "${line:column-1:${#text}}" = "$text" ] ||
+    e2e_fail "$what: \"$text\" not at column $column, row $row (row is \"$line\")"
+}
+
+# Waits for kavo's end and fails unless it was orderly: exit code 0, screen cleared, terminal given back.
+e2e_expect_cleared_orderly_end() {
+  local what=${1:-end}
+  e2e_wait_exit
+  [ "$(e2e_rc)" = 0 ] || e2e_fail "$what: exit code $(e2e_rc)"
+  [ -z "$(e2e_screen | tr -d ' \n')" ] || e2e_fail "$what: screen not cleared"
+  e2e_expect_terminal_given_back
 }
 
 # Reports a failure with the pane's last screen and ends the test.

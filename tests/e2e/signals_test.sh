@@ -41,7 +41,7 @@ e2e_wait_text "SOMETHING ELSE"
 e2e_resume
 e2e_wait_text "$prompt"
 for ((tries = E2E_TIMEOUT * 20; tries > 0; tries--)); do
-  ! e2e_screen | grep -q "SOMETHING" && [ "$(e2e_stty_now)" = "$raw" ] && break
+  [[ $(e2e_screen) != *SOMETHING* ]] && [ "$(e2e_stty_now)" = "$raw" ] && break
   sleep 0.05
 done
 [ "$tries" -gt 0 ] || e2e_fail "resumed without raw mode and a full redraw"

@@ -8,34 +8,17 @@ e2e_init "${1:-}"
 banner="KAVO V 2.00,    Programme d'éphéméride"
 prompt="Appuyez sur une touche ..."
 
-# Text at (column, row) of the pane, or a failure naming the case.
-expect_at() {
-  local what=$1 column=$2 row=$3 text=$4 line
-  line=$(e2e_row "$row")
-  [ "${line:column-1:${#text}}" = "$text" ] ||
-    e2e_fail "$what: \"$text\" not at column $column, row $row (row is \"$line\")"
-}
-
-# A key ends the usage screen: screen cleared, exit code 0, terminal as before.
-expect_cleared_orderly_end() {
-  local what=$1
-  e2e_wait_exit
-  [ "$(e2e_rc)" = 0 ] || e2e_fail "$what: exit code $(e2e_rc)"
-  [ -z "$(e2e_screen | tr -d ' \n')" ] || e2e_fail "$what: screen not cleared"
-  e2e_expect_terminal_given_back
-}
-
 # Layout and colours.
 e2e_start x
 e2e_wait_text "$prompt"
-expect_at "banner" 5 19 "$banner"
-expect_at "prompt" 29 24 "$prompt"
+e2e_expect_text_at 5 19 "$banner" "banner"
+e2e_expect_text_at 29 24 "$prompt" "prompt"
 [ "$(e2e_sgr_at 29 24)" = "fg=93 bg=40 blink" ] || e2e_fail "prompt is $(e2e_sgr_at 29 24), not blinking yellow"
 [ "$(e2e_sgr_at 5 19)" = "fg=93 bg=40" ] || e2e_fail "banner is $(e2e_sgr_at 5 19), not steady yellow"
 [ "$(e2e_flag cursor_flag)" = 0 ] || e2e_fail "cursor shown on the usage screen"
 [ "$(e2e_stty_now)" != "$(e2e_stty_before)" ] || e2e_fail "terminal not in raw mode while waiting"
 e2e_keys Space
-expect_cleared_orderly_end "key"
+e2e_expect_cleared_orderly_end "key"
 e2e_stop
 
 # Keys of every kind end it, each as one key: Enter, Esc alone, an extended key, a UTF-8 letter.
@@ -43,7 +26,7 @@ for key in Enter Escape Right F1 é; do
   e2e_start x
   e2e_wait_text "$prompt"
   e2e_keys "$key"
-  expect_cleared_orderly_end "key $key"
+  e2e_expect_cleared_orderly_end "key $key"
   e2e_stop
 done
 
@@ -54,9 +37,9 @@ args=("$long" $'\x01\x1b[2J\x07\x7f' $'\xff\xfe\xc3' "x")
 for i in "${!names[@]}"; do
   e2e_start "${args[$i]}" y
   e2e_wait_text "$prompt"
-  expect_at "${names[$i]}" 5 19 "$banner"
+  e2e_expect_text_at 5 19 "$banner" "${names[$i]}"
   e2e_keys Space
-  expect_cleared_orderly_end "${names[$i]}"
+  e2e_expect_cleared_orderly_end "${names[$i]}"
   e2e_stop
 done
 
@@ -76,6 +59,6 @@ for ((tries = E2E_TIMEOUT * 20; tries > 0; tries--)); do
   fi
   sleep 0.05
 done
-expect_cleared_orderly_end "/setup extra"
+e2e_expect_cleared_orderly_end "/setup extra"
 
 e2e_pass

@@ -1,0 +1,385 @@
+#include "devices/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "devices/console.h"
+#include "devices/cursor.h"
+#include "devices/presenter.h"
+#include "devices/program_end.h"
+
+namespace kavo {
+namespace {
+
+constexpr char GiveBack[] = "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?25h";
+constexpr char MouseOn[] = "\x1b[?1000h\x1b[?1006h";
+
+void writeBytes(int fd, std::string_view bytes) {
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+// Reads from fd until `until` has come (the pty passes bytes on asynchronously); gives all read.
+std::string readUntil(int fd, std::string_view until) {
+  std::string got;
+  char buffer[4096];
+  for (int waits = 0; got.find(until) == std::string::npos && waits < 100;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) {
+      ++waits;
+      continue;
+    }
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+bool sameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// A pseudo-terminal: the session works on the slave side, the test plays the terminal.
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  termios original{};
+  Pty() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("no pty");
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (slave < 0 || tcgetattr(slave, &original) != 0) throw std::runtime_error("no pty slave");
+  }
+  ~Pty() {
+    close(slave);
+    close(master);
+  }
+  termios modes() const {
+    termios t{};
+    tcgetattr(slave, &t);
+    return t;
+  }
+};
+
+// A pipe for keys piped in or a screen written to a file.
+struct Pipe {
+  int readEnd = -1;
+  int writeEnd = -1;
+  Pipe() {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("no pipe");
+    readEnd = fds[0];
+    writeEnd = fds[1];
+  }
+  ~Pipe() {
+    closeWrite();
+    close(readEnd);
+  }
+  void closeWrite() {
+    if (writeEnd >= 0) close(writeEnd);
+    writeEnd = -1;
+  }
+};
+
+std::string readAll(int fd) {
+  std::string got;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<std::size_t>(n));
+  return got;
+}
+
+TEST(TerminalInput, pipedBytesBecomeKeyCodesUntilTheEnd) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {"characters and Enter", "ab\r", {'a', 'b', 13}},
+      {"right arrow", "\x1b[C", {0, 77}},
+      {"UTF-8 letter", "\xc3\xa9", {130}},
+      {"lone Esc at the end", "x\x1b", {'x', 27}},
+      {"broken sequence at the end", "\x1b[", {27, '['}},
+      {"nothing", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pipe in, out;
+    writeBytes(in.writeEnd, c.bytes);
+    in.closeWrite();
+    TerminalSession session(in.readEnd, out.writeEnd, "xterm");
+    Console& con = session.console();
+    std::vector<int> codes;
+    try {
+      for (;;) codes.push_back(con.nextKeyCode());
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.exitCode, 0);
+    }
+    EXPECT_EQ(codes, c.codes);
+  }
+}
+
+TEST(TerminalInput, keyWaitingNeverBlocksAndIsTrueAtTheEnd) {
+  Pipe in, out;
+  TerminalSession session(in.readEnd, out.writeEnd, "xterm");
+  Console& con = session.console();
+  EXPECT_FALSE(con.keyWaiting()) << "open input without bytes";
+  writeBytes(in.writeEnd, "k");
+  EXPECT_TRUE(con.keyWaiting());
+  EXPECT_EQ(con.nextKeyCode(), 'k');
+  in.closeWrite();
+  EXPECT_TRUE(con.keyWaiting()) << "at the end a read must come, and it ends the program";
+  EXPECT_THROW(con.nextKeyCode(), ProgramEnd);
+}
+
+TEST(TerminalInput, keysTypedBeforeADelayStayWaiting) {
+  Pipe in, out;
+  TerminalSession session(in.readEnd, out.writeEnd, "xterm");
+  Console& con = session.console();
+  writeBytes(in.writeEnd, "q");
+  con.delayMs(5);
+  con.waitForInput(600'000);  // returns at once: a key is there
+  ASSERT_TRUE(con.keyWaiting());
+  EXPECT_EQ(con.nextKeyCode(), 'q');
+}
+
+TEST(TerminalOutput, notATerminalGetsNothingButThePlainLastScreen) {
+  Pipe in, out;
+  in.closeWrite();
+  TerminalSession session(in.readEnd, out.writeEnd, "xterm");
+  Console& con = session.console();
+  gotoXY(con, 5, 19);
+  setTextColour(con, 142);
+  writeText(con, "KAVO");
+  con.present();
+  con.bell();
+  con.delayMs(1);
+  EXPECT_FALSE(session.mouse().driverPresent());
+  writeText(con, " V 2.00");
+  session.finish();
+  out.closeWrite();
+  const std::string written = readAll(out.readEnd);
+  EXPECT_EQ(written, plainScreenText(con.screen));
+  EXPECT_EQ(written.find('\x1b'), std::string::npos);
+  EXPECT_EQ(written.find('\a'), std::string::npos);
+  EXPECT_NE(written.find("    KAVO V 2.00\n"), std::string::npos);
+}
+
+TEST(TerminalSessionTest, onlyOneAtATime) {
+  Pipe in, out;
+  TerminalSession first(in.readEnd, out.writeEnd, "xterm");
+  EXPECT_THROW(TerminalSession(in.readEnd, out.writeEnd, "xterm"), std::logic_error);
+}
+
+TEST(TerminalModes, rawWhileRunningAndGivenBackExactly) {
+  Pty pty;
+  {
+    TerminalSession session(pty.slave, pty.slave, "xterm");
+    const termios raw = pty.modes();
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_NE(raw.c_lflag & ISIG, 0u) << "Ctrl+C must still raise SIGINT";
+    EXPECT_EQ(raw.c_iflag & ICRNL, 0u) << "Enter must come as CR";
+    hideCursor(session.console());
+    session.console().present();
+    session.finish();
+    EXPECT_TRUE(sameModes(pty.modes(), pty.original));
+    const std::string sent = readUntil(pty.master, GiveBack);
+    EXPECT_NE(sent.find("\x1b[?25l"), std::string::npos) << "the frame hid the cursor";
+    EXPECT_EQ(sent.substr(sent.size() - std::strlen(GiveBack)), GiveBack) << "given back last";
+  }
+  EXPECT_TRUE(sameModes(pty.modes(), pty.original)) << "destruction after finish changes nothing";
+}
+
+TEST(TerminalModes, destructionWithoutFinishGivesBackToo) {
+  Pty pty;
+  { TerminalSession session(pty.slave, pty.slave, "xterm"); }
+  EXPECT_TRUE(sameModes(pty.modes(), pty.original));
+  EXPECT_NE(readUntil(pty.master, GiveBack).find(GiveBack), std::string::npos);
+}
+
+TEST(TerminalOutput, onlyChangesAfterTheFirstFrameAndAllAfterAResize) {
+  Pty pty;
+  TerminalSession session(pty.slave, pty.slave, "xterm");
+  Console& con = session.console();
+  const auto frameBytes = [&] {  // what one present sends; the bell marks its end
+    con.present();
+    con.bell();
+    std::string got = readUntil(pty.master, "\a");
+    return got.substr(0, got.rfind('\a'));
+  };
+  EXPECT_EQ(frameBytes(), presentFrame(nullptr, con.screen)) << "first frame: everything";
+  EXPECT_EQ(frameBytes(), "") << "nothing changed";
+  const TextScreen before = con.screen;
+  gotoXY(con, 10, 3);
+  writeText(con, "x");
+  EXPECT_EQ(frameBytes(), presentFrame(&before, con.screen));
+  raise(SIGWINCH);
+  EXPECT_EQ(frameBytes(), presentFrame(nullptr, con.screen)) << "after a resize: everything";
+}
+
+TEST(TerminalMouse, presentOnlyWithBothSidesTerminalsAndAKnownTerm) {
+  struct Case {
+    const char* name;
+    bool inTty, outTty;
+    const char* term;
+    bool present;
+  };
+  const Case cases[] = {
+      {"terminal, xterm",    true,  true,  "xterm",  true},
+      {"terminal, dumb",     true,  true,  "dumb",   false},
+      {"terminal, no TERM",  true,  true,  "",       false},
+      {"output to a file",   true,  false, "xterm",  false},
+      {"keys from a pipe",   false, true,  "xterm",  false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pty pty;
+    Pipe pipe;
+    TerminalSession session(c.inTty ? pty.slave : pipe.readEnd, c.outTty ? pty.slave : pipe.writeEnd, c.term);
+    EXPECT_EQ(session.mouse().driverPresent(), c.present);
+  }
+}
+
+struct TerminalMouseTest : ::testing::Test {
+  Pty pty;
+  TerminalSession session{pty.slave, pty.slave, "xterm"};
+  Mouse& mouse = session.mouse();
+
+  // Sends reports as the terminal would and lets the console take them in.
+  void terminalSends(std::string_view bytes) {
+    writeBytes(pty.master, bytes);
+    for (int i = 0; i < 200 && !session.console().keyWaiting(); ++i) {
+      pollfd p{pty.slave, POLLIN, 0};
+      poll(&p, 1, 10);
+    }
+  }
+};
+
+TEST_F(TerminalMouseTest, resetSwitchesReportingOn) {
+  mouse.resetDriver();
+  session.console().bell();
+  EXPECT_NE(readUntil(pty.master, "\a").find(MouseOn), std::string::npos);
+}
+
+TEST_F(TerminalMouseTest, pressesHeldButtonsAndPlaces) {
+  mouse.resetDriver();
+  mouse.setHorizontalRange(0, 632);
+  mouse.setVerticalRange(0, 192);
+  // A click and a right press beyond the far corner in one burst, then a key to know all came.
+  // Each query takes the reports up to the next press, so the click is seen held once.
+  terminalSends("\x1b[<0;3;2M\x1b[<0;3;2m\x1b[<2;100;40Mk");
+  struct Step {
+    const char* name;
+    int button;
+    MousePressInfo expected;
+  };
+  const Step steps[] = {
+      {"left press seen held",       0, {1, 1, 16, 8}},
+      {"left up, right down",        0, {2, 0, 16, 8}},
+      {"right held, clamped",        1, {2, 1, 632, 192}},
+      {"right count taken",          1, {2, 0, 632, 192}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const MousePressInfo info = mouse.pressInfo(s.button);
+    EXPECT_EQ(info.buttonsHeld, s.expected.buttonsHeld);
+    EXPECT_EQ(info.pressCount, s.expected.pressCount);
+    EXPECT_EQ(info.x, s.expected.x);
+    EXPECT_EQ(info.y, s.expected.y);
+  }
+  EXPECT_EQ(session.console().nextKeyCode(), 'k');
+}
+
+TEST_F(TerminalMouseTest, resetForgetsEarlierPresses) {
+  mouse.resetDriver();
+  terminalSends("\x1b[<0;3;2Mk");
+  mouse.resetDriver();
+  const MousePressInfo info = mouse.pressInfo(0);
+  EXPECT_EQ(info.buttonsHeld, 0);
+  EXPECT_EQ(info.pressCount, 0);
+}
+
+// A child process takes the terminal and is ended by a signal.
+TEST(TerminalSignals, endingSignalsGiveTheTerminalBackAndExitWith128PlusSignal) {
+  struct Case {
+    const char* name;
+    int signal;
+  };
+  const Case cases[] = {
+      {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGQUIT", SIGQUIT}, {"SIGPIPE", SIGPIPE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pty pty;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TerminalSession session(pty.slave, pty.slave, "xterm");
+      session.mouse().resetDriver();
+      session.console().present();
+      raise(c.signal);
+      _exit(0);  // not reached when the signal ends the program
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+    EXPECT_TRUE(sameModes(pty.modes(), pty.original));
+    const std::string sent = readUntil(pty.master, GiveBack);
+    EXPECT_EQ(sent.substr(sent.size() - std::strlen(GiveBack)), GiveBack);
+  }
+}
+
+TEST(TerminalSignals, aReaderGoneAwayCannotLeaveTheKeyboardRaw) {
+  Pty pty;
+  Pipe out;
+  close(out.readEnd);
+  out.readEnd = -1;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TerminalSession session(pty.slave, out.writeEnd, "xterm");
+    session.finish();  // the plain screen meets a closed pipe
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGPIPE);
+  EXPECT_TRUE(sameModes(pty.modes(), pty.original));
+}
+
+TEST(TerminalSignals, aCrashGivesTheTerminalBackAndStillCrashes) {
+  Pty pty;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGABRT, SIG_DFL);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    TerminalSession session(pty.slave, pty.slave, "xterm");
+    abort();
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGABRT);
+  EXPECT_TRUE(sameModes(pty.modes(), pty.original));
+}
+
+}  // namespace
+}  // namespace kavo
