@@ -15,19 +15,11 @@
 namespace kavo {
 namespace {
 
-// The hints inside the lower box and the labels of the fields.
-constexpr int HintColumn = 15;
-constexpr int FirstHintRow = 21;
-constexpr int SecondHintRow = 22;
-constexpr int LabelColumn = 5;
+using namespace ConfigLayout;
+
 constexpr int DateRow = 8;
 constexpr int TextRow = 10;
 constexpr std::size_t AgendaTextWidth = 64;
-
-void writeAt(Console& con, int column, int row, std::string_view utf8) {
-  gotoXY(con, column, row);
-  writeText(con, cp437(utf8));
-}
 
 // Writes the label and asks its two-digit field, both again until the value is within min..max.
 void askDatePart(Devices& dev, ConfigState& config, int column, std::string_view label,

@@ -11,19 +11,12 @@
 namespace kavo {
 namespace {
 
-constexpr int HintColumn = 15;
+using namespace ConfigLayout;
+
 constexpr int WideHintColumn = 4;
-constexpr int HintRow = 21;
-constexpr int SecondHintRow = 22;
-constexpr int LabelColumn = 5;
 
 constexpr std::string_view YesNo = "OoNn";
 constexpr std::string_view SoundDigits = "012";
-
-void writeAt(Console& con, int column, int row, std::string_view utf8) {
-  gotoXY(con, column, row);
-  writeText(con, cp437(utf8));
-}
 
 // A label, then its choice hint on cyan, then back to black.
 void writeQuestion(Console& con, int row, std::string_view label, std::string_view hint) {
@@ -49,22 +42,22 @@ void runBaseSettingsScreen(Devices& dev, ConfigState& config) {
   Console& con = dev.console;
   drawScreenHeader(dev, "Configuration de base.", true);
 
-  writeAt(con, HintColumn, HintRow, "Exécution du programme avec ou sans pause. ");
+  writeAt(con, HintColumn, FirstHintRow, "Exécution du programme avec ou sans pause. ");
   writeAt(con, HintColumn, SecondHintRow, "Choix 'Oui' ou 'Non' ");
   writeQuestion(con, 8, " PAUSE:    ", " O / N ");
   const char pauseAnswer = readChoice(con, YesNo);
 
-  writeAt(con, HintColumn, HintRow, "Exécution du programme en couleur ou non (N/B). ");
+  writeAt(con, HintColumn, FirstHintRow, "Exécution du programme en couleur ou non (N/B). ");
   writeQuestion(con, 10, " COULEUR:  ", " O / N ");
   const char colourAnswer = readChoice(con, YesNo);
 
-  writeAt(con, WideHintColumn, HintRow, "Avertissement lors d'un message agenda.                      ");
+  writeAt(con, WideHintColumn, FirstHintRow, "Avertissement lors d'un message agenda.                      ");
   writeAt(con, WideHintColumn, SecondHintRow,
           "'0'= pas d'avertissement, '1'= HP interne du PC, '2'= SoundBlaster/Adlib");
   writeQuestion(con, 12, " SON:      ", " 0 / 1 / 2 ");
   const char soundDigit = readChoice(con, SoundDigits);
 
-  writeAt(con, WideHintColumn, HintRow, "Récupération des données de KAVO dans un fichier.         ");
+  writeAt(con, WideHintColumn, FirstHintRow, "Récupération des données de KAVO dans un fichier.         ");
   writeAt(con, WideHintColumn, SecondHintRow,
           "Si vous ne désirez pas de fichier, tapez 2 fois 'ENTER'                 ");
   writeAt(con, LabelColumn, 14, " FICHIER:    ");

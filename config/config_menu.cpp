@@ -174,4 +174,9 @@ void waitKeyPrompt(Devices& dev, const std::string& text) {
   setTextColour(con, ConfigColour::Yellow);
 }
 
+void writeAt(Console& con, int column, int row, std::string_view utf8) {
+  gotoXY(con, column, row);
+  writeText(con, cp437(utf8));
+}
+
 }  // namespace kavo

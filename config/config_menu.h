@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/form.h"
@@ -11,6 +12,7 @@
 namespace kavo {
 
 struct Devices;
+class Console;
 
 // Colour numbers of the configuration screens.
 namespace ConfigColour {
@@ -20,6 +22,14 @@ inline constexpr int Yellow = 14;         // texts, frames, labels
 inline constexpr int White = 15;          // standard colour outside a colour text mode
 inline constexpr int BlinkingYellow = 142;  // key prompts
 }  // namespace ConfigColour
+
+// Where the screens put their hints (inside the lower box) and the labels of their fields.
+namespace ConfigLayout {
+inline constexpr int HintColumn = 15;
+inline constexpr int FirstHintRow = 21;
+inline constexpr int SecondHintRow = 22;
+inline constexpr int LabelColumn = 5;
+}  // namespace ConfigLayout
 
 // One menu entry; label and description are CP437 texts of at most 80 characters.
 struct MenuItem {
@@ -72,5 +82,7 @@ void setStandardColours(Devices& dev);
 void drawScreenHeader(Devices& dev, const std::string& subtitle, bool withLowerBox);
 // Blinking yellow prompt (UTF-8) at (29, 24), one key code, screen cleared, foreground yellow.
 void waitKeyPrompt(Devices& dev, const std::string& text);
+// Writes a UTF-8 text at (column, row) in the current colours.
+void writeAt(Console& con, int column, int row, std::string_view utf8);
 
 }  // namespace kavo

@@ -15,11 +15,8 @@
 namespace kavo {
 namespace {
 
-// The hints inside the lower box and the labels of the fields.
-constexpr int HintColumn = 15;
-constexpr int FirstHintRow = 21;
-constexpr int SecondHintRow = 22;
-constexpr int LabelColumn = 5;
+using namespace ConfigLayout;
+
 constexpr int LongitudeRow = 8;  // also the locator's row
 constexpr int LatitudeRow = 10;
 constexpr int SignColumn = 18;
@@ -27,11 +24,6 @@ constexpr int LongitudeDegreesColumn = 20;  // three digits
 constexpr int LatitudeDegreesColumn = 21;   // two digits, in line with the longitude's last two
 constexpr int MinutesColumn = 24;
 constexpr int LowerBoxTopRow = 19;
-
-void writeAt(Console& con, int column, int row, std::string_view utf8) {
-  gotoXY(con, column, row);
-  writeText(con, cp437(utf8));
-}
 
 // Asks the sign field again until it holds "+" or "-", each time showing what was typed.
 std::string askSign(Devices& dev, ConfigState& config, int row) {
