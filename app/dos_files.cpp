@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +79,65 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+// Holds back the signals that end the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT: the terminal
+// session's handlers end it at once) while a file is written, so that the program ends after the
+// file is whole and its temporary file renamed or removed. A held signal comes when this ends.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &former_);
+  }
+  ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &former_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t former_;
+};
+
+// Writes the lines to a new temporary file beside path, flushed to the disk, with the former
+// file's permissions (or the usual ones for a new file); returns its name. On failure nothing
+// is left behind.
+std::string writeTemporaryFile(const std::string& path, const std::vector<std::string>& lines,
+                               std::string_view name) {
+  std::string temp = directoryOf(path) + "/.kavo-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) fail(name, creationErrno(errno), true);
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) {
+    ::fchmod(fd, st.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  try {
+    writeAll(fd, joinLines(lines), name);  // closes fd when it fails
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+  int err = ::fsync(fd) != 0 ? errno : 0;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    fail(name, err, true);
+  }
+  return temp;
+}
+
+// Makes a rename or a new link durable: flushes the directory that holds path.
+void syncDirectoryOf(const std::string& path) {
+  const int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
 }  // namespace
 
 std::string resolveFileName(std::string_view name) {
@@ -138,54 +199,50 @@ std::vector<std::string> readTextLines(std::string_view name) {
 }
 
 void writeTextFile(std::string_view name, const std::vector<std::string>& lines) {
+  const EndingSignalsHeld held;
   const std::string path = resolveFileName(name);
   struct stat st{};
   if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) fail(name, EACCES, true);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Written over in place and then cut to its new length: emptying a file first (O_TRUNC) frees
+  // its blocks, which costs more than the whole daily computation.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) fail(name, creationErrno(errno), true);
-  writeAll(fd, joinLines(lines), name);
+  const std::string bytes = joinLines(lines);
+  writeAll(fd, bytes, name);
+  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+    const int err = errno;
+    ::close(fd);
+    fail(name, err, true);
+  }
   if (::close(fd) != 0) fail(name, errno, true);
 }
 
 void replaceTextFile(std::string_view name, const std::vector<std::string>& lines) {
+  const EndingSignalsHeld held;
   const std::string path = resolveFileName(name);
-  std::string temp = directoryOf(path) + "/.kavo-XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) fail(name, creationErrno(errno), true);
-  // Keep the former file's permissions; a new file gets the usual ones.
-  struct stat st{};
-  if (::stat(path.c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  try {
-    writeAll(fd, joinLines(lines), name);
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    fail(name, err, true);
-  }
+  const std::string temp = writeTemporaryFile(path, lines, name);
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
     fail(name, err, true);
   }
-  // Make the rename itself durable.
-  const int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  syncDirectoryOf(path);
+}
+
+void createTextFile(std::string_view name, const std::vector<std::string>& lines) {
+  const EndingSignalsHeld held;
+  const std::string path = resolveFileName(name);
+  const std::string temp = writeTemporaryFile(path, lines, name);
+  // RENAME_NOREPLACE, or a hard link where the file system lacks it: neither replaces a file.
+  int err = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+  if (err == EINVAL || err == ENOSYS) err = ::link(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+  ::unlink(temp.c_str());  // after a link (or a failure); gone already after the rename
+  if (err != 0) fail(name, err, true);
+  syncDirectoryOf(path);
 }
 
 void deleteFile(std::string_view name) {
+  const EndingSignalsHeld held;
   const std::string path = resolveFileName(name);
   if (::unlink(path.c_str()) != 0) fail(name, errno, true);
 }

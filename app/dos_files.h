@@ -23,6 +23,9 @@ void writeTextFile(std::string_view name, const std::vector<std::string>& lines)
 // Writes the lines to a new file in the same directory, flushes it to the disk and renames it
 // over name, so that name holds either its whole former or its whole new content.
 void replaceTextFile(std::string_view name, const std::vector<std::string>& lines);
+// As replaceTextFile, for a file that must not exist yet: an existing entry of that name (even
+// one that cannot be read) is left as it is, and the creation fails with code 5.
+void createTextFile(std::string_view name, const std::vector<std::string>& lines);
 // Deletes the file; a missing file is an error (code 2).
 void deleteFile(std::string_view name);
 

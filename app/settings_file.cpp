@@ -135,7 +135,8 @@ void loadSettings(Settings& settings, ScreenColours& colours) {
 }
 
 void createDefaultSettingsFile() {
-  replaceTextFile(SettingsFileName,
+  // Never over a file that is there but could not be opened: that would lose the user's lines.
+  createTextFile(SettingsFileName,
                   {"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT="});
 }
 

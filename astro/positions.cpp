@@ -1,5 +1,7 @@
 #include "astro/positions.h"
 
+#include "astro/trig.h"
+
 #include <cmath>
 #include <iterator>
 
@@ -48,11 +50,11 @@ EquatorialPosition equatorialFromVector(double x, double y, double z) {
   const double rho = std::sqrt(1 - z * z);  // cos(declination), never 0 (see SinObliquity)
   const double sum = x + rho;
   EquatorialPosition p;
-  p.declination = DegreesPerRadian * std::atan(z / rho);
+  p.declination = DegreesPerRadian * arcTangent(z / rho);
   // Half-angle form: atan gives half the right ascension. On the -x side of the y = 0 plane the
   // right ascension is 12 h, where x + rho is 0 or only a rounding residue and atan(y / sum)
   // would give 0/0 or 0; 12 h is also its limit from either side.
-  p.rightAscension = (y == 0 && x < 0) ? 12.0 : HalfAngleHoursPerRadian * std::atan(y / sum);
+  p.rightAscension = (y == 0 && x < 0) ? 12.0 : HalfAngleHoursPerRadian * arcTangent(y / sum);
   if (p.rightAscension < 0) p.rightAscension += 24;
   return p;
 }
@@ -66,31 +68,31 @@ EquatorialPosition moonPosition(double t) {
 
   double dl = 0;
   for (const LongitudeTerm& term : MoonLongitudeTerms) {
-    dl += term.arcseconds * std::sin(term.l * l + term.ls * ls + term.d * d + term.f * f);
+    dl += term.arcseconds * sineRad(term.l * l + term.ls * ls + term.d * d + term.f * f);
   }
-  const double s = f + (dl + 412 * std::sin(2 * f) + 541 * std::sin(ls)) / ArcsecondsPerRadian;
+  const double s = f + (dl + 412 * sineRad(2 * f) + 541 * sineRad(ls)) / ArcsecondsPerRadian;
   const double h = f - 2 * d;
-  const double n = -526 * std::sin(h) + 44 * std::sin(l + h) - 31 * std::sin(-l + h) -
-                   23 * std::sin(ls + h) + 11 * std::sin(-ls + h) - 25 * std::sin(-2 * l + f) +
-                   21 * std::sin(-l + f);
+  const double n = -526 * sineRad(h) + 44 * sineRad(l + h) - 31 * sineRad(-l + h) -
+                   23 * sineRad(ls + h) + 11 * sineRad(-ls + h) - 25 * sineRad(-2 * l + f) +
+                   21 * sineRad(-l + f);
 
   const double lambda = TwoPi * fractionalPart(l0 + dl / ArcsecondsPerTurn);
-  const double beta = (18520 * std::sin(s) + n) / ArcsecondsPerRadian;
+  const double beta = (18520 * sineRad(s) + n) / ArcsecondsPerRadian;
 
-  const double cb = std::cos(beta);
-  const double x = cb * std::cos(lambda);
-  const double v = cb * std::sin(lambda);
-  const double w = std::sin(beta);
+  const double cb = cosineRad(beta);
+  const double x = cb * cosineRad(lambda);
+  const double v = cb * sineRad(lambda);
+  const double w = sineRad(beta);
   return equatorialFromVector(x, CosObliquity * v - SinObliquity * w, SinObliquity * v + CosObliquity * w);
 }
 
 EquatorialPosition sunPosition(double t) {
   const double m = TwoPi * fractionalPart(0.993133 + 99.997361 * t);
-  const double dl = 6893 * std::sin(m) + 72 * std::sin(2 * m);
+  const double dl = 6893 * sineRad(m) + 72 * sineRad(2 * m);
   const double lambda =
       TwoPi * fractionalPart(0.7859453 + m / TwoPi + (6191.2 * t + dl) / ArcsecondsPerTurn);
-  const double sl = std::sin(lambda);
-  return equatorialFromVector(std::cos(lambda), CosObliquity * sl, SinObliquity * sl);
+  const double sl = sineRad(lambda);
+  return equatorialFromVector(cosineRad(lambda), CosObliquity * sl, SinObliquity * sl);
 }
 
 }  // namespace kavo

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/text_helpers.h"
+#include "astro/trig.h"
 #include "calendar/calendar.h"
 
 namespace kavo {
@@ -27,9 +28,9 @@ double fractionalPart(double x) {
   return f;
 }
 
-double sinDeg(double x) { return std::sin(x * RadiansPerDegree); }
+double sinDeg(double x) { return sineRad(x * RadiansPerDegree); }
 
-double cosDeg(double x) { return std::cos(x * RadiansPerDegree); }
+double cosDeg(double x) { return cosineRad(x * RadiansPerDegree); }
 
 double modifiedJulianDate(std::int16_t day, std::int16_t month, std::int16_t year, double hour) {
   const double a = 10000.0 * year + 100.0 * month + day;

@@ -86,7 +86,8 @@ for _ in $(seq "$memoryRuns"); do
   (cd "$daily" && /usr/bin/time -f %M -o "$work/rss" "$kavo" >/dev/null </dev/null)
   tail -n 1 "$work/rss"
 done | sort -n >"$work/peaks"
-read -r medianKiB lowKiB highKiB < <(awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)], v[1], v[NR] }' "$work/peaks")
+read -r medianKiB lowKiB highKiB < <(awk '{ v[NR] = $1 }
+  END { print v[int((NR + 1) / 2)], v[1], v[NR] }' "$work/peaks")
 figure "daily run peak resident memory" "< 2.5 MiB" \
   "$(awk -v k="$medianKiB" -v l="$lowKiB" -v h="$highKiB" \
     'BEGIN { printf "%.2f MiB (%d KiB, %d-%d)", k / 1024, k, l, h }')" \
@@ -104,7 +105,8 @@ clockWrong="" clockVerdict=ok
 for _ in 1 2 3 4 5; do
   early=$(date -d "@$(awk -v t="$EPOCHREALTIME" 'BEGIN { printf "%.3f", t - 0.05 }')" +%T)
   before=$(date +%T)
-  shown=$(tmux -S "$socket" capture-pane -p -t 0 | sed -n 12p | grep -o '[0-9][0-9]:[0-9][0-9]:[0-9][0-9]' || true)
+  shown=$(tmux -S "$socket" capture-pane -p -t 0 | sed -n 12p |
+    grep -o '[0-9][0-9]:[0-9][0-9]:[0-9][0-9]' || true)
   after=$(date +%T)
   if [ -z "$shown" ]; then
     clockVerdict=FAILED clockWrong="no clock on row 12"
@@ -150,7 +152,8 @@ if [ -x "$benchmark" ]; then
     figure "$name" "< 20 us" "$us us" "$(verdict "$us" '<' 20)"
   done < <(awk -F': ' '/"name"/ { gsub(/[",]/, "", $2); name = $2 }
                        /"real_time"/ { gsub(/,/, "", $2); time = $2 }
-                       /"time_unit"/ { gsub(/[",]/, "", $2); print name, time, $2 }' "$work/bench.json")
+                       /"time_unit"/ { gsub(/[",]/, "", $2); print name, time, $2 }' \
+             "$work/bench.json")
 else
   figure "rise-and-set report" "< 20 us" "kavo_bench_rise_set not built" "not measured"
 fi

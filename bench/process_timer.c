@@ -77,7 +77,7 @@ static int64_t timedRun(const char* command) {
   return elapsed;
 }
 
-static int paired(int pairs, const char* a, const char* b) {
+static int measurePaired(int pairs, const char* a, const char* b) {
   int64_t* timesA = calloc((size_t)pairs, sizeof *timesA);
   int64_t* timesB = calloc((size_t)pairs, sizeof *timesB);
   if (!timesA || !timesB) die("calloc");
@@ -135,8 +135,8 @@ static void takeSamples(SampleStream* stream, const unsigned char* bytes, size_t
   }
 }
 
-static int alarm_(const char* fifo, const char* marker, int rateHz, int channels, int timeoutS,
-                  const char* command) {
+static int measureAlarm(const char* fifo, const char* marker, int rateHz, int channels,
+                        int timeoutS, const char* command) {
   // Read and write: the FIFO never reports an end while the device opens and closes it.
   const int samples = open(fifo, O_RDWR | O_NONBLOCK);
   if (samples < 0) die(fifo);
@@ -195,9 +195,9 @@ static int alarm_(const char* fifo, const char* marker, int rateHz, int channels
 
 int main(int argc, char** argv) {
   if (argc == 5 && strcmp(argv[1], "paired") == 0)
-    return paired(atoi(argv[2]) > 0 ? atoi(argv[2]) : 1, argv[3], argv[4]);
+    return measurePaired(atoi(argv[2]) > 0 ? atoi(argv[2]) : 1, argv[3], argv[4]);
   if (argc == 8 && strcmp(argv[1], "alarm") == 0)
-    return alarm_(argv[2], argv[3], atoi(argv[4]), atoi(argv[5]) > 0 ? atoi(argv[5]) : 1,
+    return measureAlarm(argv[2], argv[3], atoi(argv[4]), atoi(argv[5]) > 0 ? atoi(argv[5]) : 1,
                   atoi(argv[6]), argv[7]);
   fprintf(stderr,
           "usage: process_timer paired PAIRS CMD_A CMD_B\n"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <numbers>
 
 namespace kavo {
 namespace {
@@ -17,7 +16,9 @@ constexpr double SpeakerAmplitude = 6000;
 // Two stages at 50 Hz keep the tones and take out what the chip leaves after a key-off: with
 // release rate 0 its envelope holds, at the few hertz of the F-number bits the key-off keeps.
 constexpr double HighPassHz = 50;
-const double HighPassPole = std::exp(-2 * std::numbers::pi * HighPassHz / MixerRateHz);
+// exp(-2 pi HighPassHz / MixerRateHz), written out so that nothing is computed at start-up.
+constexpr double HighPassPole = 0.9934763870659812;
+static_assert(HighPassHz == 50 && MixerRateHz == 48000, "recompute HighPassPole");
 
 // Band-limited step correction of a square wave's edges (polynomial band-limited step).
 double edgeCorrection(double phase, double step) {
@@ -32,14 +33,17 @@ double edgeCorrection(double phase, double step) {
   return 0;
 }
 
+// A phase in [0, 1.5) brought back into [0, 1).
+double wrapPhase(double p) { return p >= 1 ? p - 1 : p; }
+
 double speakerSample(SoundMixer& m) {
   if (m.speakerHz <= 0) return 0;
   const double step = std::min(0.5, static_cast<double>(m.speakerHz) / MixerRateHz);
   const double p = m.speakerPhase;
   double v = p < 0.5 ? 1 : -1;
   v += edgeCorrection(p, step);
-  v -= edgeCorrection(std::fmod(p + 0.5, 1.0), step);
-  m.speakerPhase = std::fmod(p + step, 1.0);
+  v -= edgeCorrection(wrapPhase(p + 0.5), step);
+  m.speakerPhase = wrapPhase(p + step);
   return v * SpeakerAmplitude;
 }
 
@@ -58,7 +62,8 @@ std::int16_t mixSample(SoundMixer& m, double x) {
     m.primed = true;
   }
   const double y = highPass(m.stages[1], highPass(m.stages[0], x));
-  return static_cast<std::int16_t>(std::lround(std::clamp(y, -32767.0, 32767.0)));
+  const double clipped = std::clamp(y, -32767.0, 32767.0);
+  return static_cast<std::int16_t>(clipped < 0 ? clipped - 0.5 : clipped + 0.5);  // to nearest
 }
 
 void renderSpan(SoundMixer& m, std::int16_t* out, int count) {

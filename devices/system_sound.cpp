@@ -1,5 +1,7 @@
 #include "devices/system_sound.h"
 
+#include <signal.h>
+
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -140,6 +142,12 @@ void SystemSound::post(SoundEvent event) {
 }
 
 void SystemSound::run() {
+  // The signals that end the program are the main thread's: it holds them back while it writes
+  // a file, and this thread must not take them meanwhile.
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+  pthread_sigmask(SIG_BLOCK, &ending, nullptr);
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return quit_ || phase_ != Phase::Idle; });

@@ -312,6 +312,7 @@ void TerminalConsole::giveBack() {
   shared.wakeFd = -1;
   close(wakeRead_);
   close(wakeWrite_);
+  wakeRead_ = wakeWrite_ = -1;  // poll passes over them from now on
 }
 
 void TerminalConsole::finish() {

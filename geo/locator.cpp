@@ -78,7 +78,9 @@ double halfToDegrees(std::string_view half) {
 
 // Whole sub-squares in degreesFromCorner (0 up to a full turn or half turn).
 long subSquareCount(double degreesFromCorner, double subsPerDegree) {
-  return static_cast<long>(std::floor(degreesFromCorner * subsPerDegree + GridToleranceSubs));
+  const double subs = degreesFromCorner * subsPerDegree + GridToleranceSubs;
+  const long whole = static_cast<long>(subs);
+  return whole > subs ? whole - 1 : whole;  // floor, also below the corner
 }
 
 // A letter or a digit for a grid index counted from A or 0.
@@ -195,8 +197,10 @@ std::string formatDegreesMinutesSeconds(double longitude, double latitude) {
 
 std::string formatCoordinateText(double degrees) {
   constexpr std::size_t Capacity = 7;
-  // std::round takes a half away from zero; the locator centres (n/24, n/48) are exact ties.
-  const double thousandths = std::round(degrees * 1000);
+  // A half goes away from zero; the locator centres (n/24, n/48) are exact ties.
+  const double scaled = degrees * 1000;
+  double thousandths = std::trunc(scaled);
+  if (std::fabs(scaled - thousandths) >= 0.5) thousandths += scaled < 0 ? -1 : 1;
   char digits[400];
   std::snprintf(digits, sizeof digits, "%04.0f", std::abs(thousandths));
   const std::string_view all = digits;

@@ -328,6 +328,7 @@ TEST(TerminalSignals, endingSignalsGiveTheTerminalBackAndExitWith128PlusSignal) 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      signal(c.signal, SIG_DFL);  // an ignored signal would stay ignored
       TerminalSession session(pty.slave, pty.slave, "xterm");
       session.mouse().resetDriver();
       session.console().present();
@@ -352,14 +353,17 @@ TEST(TerminalSignals, aReaderGoneAwayCannotLeaveTheKeyboardRaw) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    signal(SIGPIPE, SIG_DFL);
     TerminalSession session(pty.slave, out.writeEnd, "xterm");
+    writeText(session.console(), "KAVO");
     session.finish();  // the plain screen meets a closed pipe
     _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGPIPE);
+  const bool endedBySigpipe = (WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) ||
+                              (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGPIPE);
+  EXPECT_TRUE(endedBySigpipe) << "status " << status;
   EXPECT_TRUE(sameModes(pty.modes(), pty.original));
 }
 

@@ -80,6 +80,8 @@ e2e_start() {
     lib=$(e2e_faketime_library) || e2e_fail "libfaketime is missing"
     # "@" makes the clock start at that moment and run on at normal speed.
     envs+=("LD_PRELOAD=$lib" "FAKETIME=@$fake" "FAKETIME_NO_CACHE=1")
+    # A sanitizer build wants its runtime first; the preloaded clock does no harm to it.
+    envs+=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
   fi
   local run="$E2E_DIR/run.sh" redirections=""
   [ -n "$in" ] && redirections+=" <$(printf '%q' "$in")"

@@ -14,7 +14,8 @@
 //   KAVO_FAULT_NO_SLEEP  when set, nanosleep and clock_nanosleep return at once (animations)
 //
 // Counted: open, open64, openat, openat64, read, write, fsync, fdatasync, close, rename,
-// renameat, unlink, unlinkat. Calls made inside the C library (mkstemp's own open) are not seen.
+// renameat, renameat2, unlink, unlinkat. Calls made inside the C library (mkstemp's own open)
+// are not seen.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -294,6 +295,19 @@ int renameat(int fromDir, const char* from, int toDir, const char* to) {
   const enum Verdict verdict = counted ? countCall("rename", to) : NotCounted;
   FAIL_IF(verdict);
   const int r = real_renameat(fromDir, from, toDir, to);
+  afterCall(verdict);
+  return r;
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
+  typedef int (*Renameat2)(int, const char*, int, const char*, unsigned int);
+  REAL(renameat2, Renameat2);
+  loadConfig();
+  const int counted =
+      fromDir == AT_FDCWD && toDir == AT_FDCWD && (underDirectory(from) || underDirectory(to));
+  const enum Verdict verdict = counted ? countCall("rename", to) : NotCounted;
+  FAIL_IF(verdict);
+  const int r = real_renameat2(fromDir, from, toDir, to, flags);
   afterCall(verdict);
   return r;
 }
