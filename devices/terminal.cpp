@@ -180,6 +180,17 @@ std::int64_t monotonicMs() {
   return std::int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1'000'000;
 }
 
+std::int64_t monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return std::int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+}
+
+// A delay that starts within this time of the previous one's end continues its cadence: a run of
+// short waits (the FM alarm makes thousands of 1 ms waits) keeps its total length, whatever each
+// wake-up overshoots.
+constexpr std::int64_t CadenceSlackNs = 5'000'000;
+
 int buttonIndex(int buttonBit) { return buttonBit == 1 ? 0 : buttonBit == 2 ? 1 : 2; }
 
 // What the mouse driver knows: held buttons, presses counted and the place of the last press
@@ -238,6 +249,7 @@ class TerminalConsole final : public Console {
   int wakeRead_ = -1, wakeWrite_ = -1;
   bool finished_ = false;
   bool givenBack_ = false;
+  std::int64_t lastDelayEndNs_ = 0;  // monotonic end of the last delay, for its cadence
 
   KeyDecoder decoder_;
   std::deque<int> codes_;
@@ -395,14 +407,12 @@ int TerminalConsole::nextKeyCode() {
 void TerminalConsole::delayMs(int ms) {
   present();
   if (ms <= 0) return;
-  timespec deadline{};
-  clock_gettime(CLOCK_MONOTONIC, &deadline);
-  deadline.tv_sec += ms / 1000;
-  deadline.tv_nsec += static_cast<long>(ms % 1000) * 1'000'000;
-  if (deadline.tv_nsec >= 1'000'000'000) {
-    ++deadline.tv_sec;
-    deadline.tv_nsec -= 1'000'000'000;
-  }
+  const std::int64_t nowNs = monotonicNs();
+  const bool continuing = lastDelayEndNs_ > 0 && nowNs - lastDelayEndNs_ < CadenceSlackNs;
+  const std::int64_t deadlineNs = (continuing ? lastDelayEndNs_ : nowNs) + std::int64_t{ms} * 1'000'000;
+  lastDelayEndNs_ = deadlineNs;
+  const timespec deadline{static_cast<time_t>(deadlineNs / 1'000'000'000),
+                          static_cast<long>(deadlineNs % 1'000'000'000)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     if (shared.redraw) present();
   }
