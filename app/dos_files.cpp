@@ -234,9 +234,13 @@ void createTextFile(std::string_view name, const std::vector<std::string>& lines
   const std::string path = resolveFileName(name);
   const std::string temp = writeTemporaryFile(path, lines, name);
   // RENAME_NOREPLACE, or a hard link where the file system lacks it: neither replaces a file.
+  bool linked = false;
   int err = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
-  if (err == EINVAL || err == ENOSYS) err = ::link(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
-  ::unlink(temp.c_str());  // after a link (or a failure); gone already after the rename
+  if (err == EINVAL || err == ENOSYS) {
+    err = ::link(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+    linked = true;
+  }
+  if (err != 0 || linked) ::unlink(temp.c_str());
   if (err != 0) fail(name, err, true);
   syncDirectoryOf(path);
 }

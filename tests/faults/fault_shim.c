@@ -10,6 +10,8 @@
 //                        kill-mid   a write writes the first half of its bytes, then SIGKILL;
 //                                   any other call: SIGKILL before it is made
 //                        ENOSPC, EIO, EROFS, EACCES   the call is not made and fails so
+//                        hold       before the call, creates KAVO_FAULT_HOLD.held and waits until
+//                                   KAVO_FAULT_HOLD.go exists (the harness signals meanwhile)
 //   KAVO_FAULT_SLOW_US   a pause after every counted call, to widen a change for outside kills
 //   KAVO_FAULT_NO_SLEEP  when set, nanosleep and clock_nanosleep return at once (animations)
 //
@@ -38,8 +40,9 @@ struct Config {
   char dir[PATH_MAX];
   size_t dirLength;
   char log[PATH_MAX];
+  char hold[PATH_MAX];
   long at;
-  enum { ActNone, ActKill, ActKillMid, ActErrno } action;
+  enum { ActNone, ActKill, ActKillMid, ActErrno, ActHold } action;
   int err;
   long slowUs;
   int noSleep;
@@ -59,6 +62,8 @@ static void loadConfig(void) {
     while (config.dirLength > 1 && config.dir[config.dirLength - 1] == '/') config.dir[--config.dirLength] = 0;
   }
   if (log && strlen(log) < sizeof config.log) strcpy(config.log, log);
+  const char* hold = getenv("KAVO_FAULT_HOLD");
+  if (hold && strlen(hold) + 8 < sizeof config.hold) strcpy(config.hold, hold);
   config.at = at ? atol(at) : 0;
   config.action = ActNone;
   if (action && config.at > 0) {
@@ -66,6 +71,7 @@ static void loadConfig(void) {
         {"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EROFS", EROFS}, {"EACCES", EACCES}};
     if (strcmp(action, "kill") == 0) config.action = ActKill;
     if (strcmp(action, "kill-mid") == 0) config.action = ActKillMid;
+    if (strcmp(action, "hold") == 0 && config.hold[0]) config.action = ActHold;
     for (size_t i = 0; i < sizeof errnos / sizeof errnos[0]; ++i) {
       if (strcmp(action, errnos[i].name) == 0) {
         config.action = ActErrno;
@@ -125,6 +131,18 @@ static void writeLog(long number, const char* call, const char* path) {
 
 static void killNow(void) { syscall(SYS_kill, getpid(), SIGKILL); }
 
+// Announces the held call and waits for the harness to let it go on. The wait is a plain
+// system call, so a signal the program does not hold back ends it here.
+static void holdCall(void) {
+  char path[PATH_MAX + 8];
+  snprintf(path, sizeof path, "%s.held", config.hold);
+  const long fd = syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0) syscall(SYS_close, fd);
+  snprintf(path, sizeof path, "%s.go", config.hold);
+  const struct timespec tick = {0, 1000000};
+  while (syscall(SYS_faccessat, AT_FDCWD, path, F_OK, 0) != 0) syscall(SYS_nanosleep, &tick, NULL);
+}
+
 static void pauseAfterCall(void) {
   if (config.slowUs <= 0) return;
   struct timespec ts = {config.slowUs / 1000000, (config.slowUs % 1000000) * 1000};
@@ -145,6 +163,9 @@ static enum Verdict countCall(const char* call, const char* path) {
       killNow();
       return Proceed;
     case ActErrno: return Fail;
+    case ActHold:
+      holdCall();
+      return Proceed;
     default: return Proceed;
   }
 }

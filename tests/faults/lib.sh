@@ -15,6 +15,8 @@ faults_init() {
   FAULTS_KAVO=$(realpath "$1")
   FAULTS_SHIM=$(realpath "$2")
   FAULTS_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kavo-faults.XXXXXX")
+  # A sanitizer build wants its runtime first among the preloaded libraries; the shim needs none.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
   trap faults_cleanup EXIT
   faults_fixture_files
 }

@@ -10,7 +10,7 @@
 source "$(dirname "$0")/lib.sh"
 faults_init "${1:-}" "${2:-}"
 
-# action, the DOS codes its failure may end with (empty: a kill)
+# action, the DOS codes its failure may end with (-: a kill, no code)
 actions=(
   "kill     -"
   "kill-mid -"

@@ -1,0 +1,99 @@
+// Arbitrary bytes as the settings file KAVO.DAT: the options read by loadSettings, the agenda
+// alert on a memory console, and two changes: one that concerns no line must give back every
+// line as read (in KAVO.DAT and in KAVO.BAK), and the purge may drop past agenda lines only.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/agenda_alert.h"
+#include "app/daily_state.h"
+#include "app/dos_files.h"
+#include "app/settings_file.h"
+#include "astro/time_angle.h"
+#include "devices/memory_devices.h"
+
+namespace {
+
+std::string scratchDirectory;
+
+void removeScratchDirectory() {
+  for (const char* name : {"KAVO.DAT", "KAVO.BAK"}) unlink((scratchDirectory + "/" + name).c_str());
+  rmdir(scratchDirectory.c_str());
+}
+
+// A scratch directory on a memory file system when there is one (the changes flush to disk),
+// made the current directory once and removed at exit. Paths given to the fuzzer (corpus,
+// artifacts) must therefore be absolute.
+void enterScratchDirectory() {
+  if (!scratchDirectory.empty()) return;
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp ? tmp : "/tmp";
+  std::string dir = base + "/kavo-fuzz-XXXXXX";
+  if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) std::abort();
+  scratchDirectory = dir;
+  std::atexit(removeScratchDirectory);
+}
+
+void require(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "settings_reader_fuzz: %s\n", what);
+    std::abort();
+  }
+}
+
+void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
+  const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  require(fd >= 0, "cannot create the file");
+  require(write(fd, data, size) == static_cast<ssize_t>(size), "cannot write the file");
+  close(fd);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kavo;
+  enterScratchDirectory();
+  unlink("KAVO.BAK");
+  writeFile("KAVO.DAT", data, size);
+
+  TestDevices t;
+  t.clock.set(1996, 7, 14, 8, 30);
+  DailyState state;
+  applyDefaults(state, t.clock);
+  loadSettings(state.settings, state.colours);
+  const Settings& s = state.settings;
+  require(s.reportFile.size() <= ReportFileCapacity, "report file name over 12 characters");
+  require(s.coordinateStatus == NoCoordinateLine || (s.coordinateStatus >= 0 && s.coordinateStatus <= 13),
+          "coordinate status out of range");
+  require(std::isfinite(s.longitude) && std::isfinite(s.latitude), "coordinate not finite");
+  require(static_cast<int>(s.soundMode) <= 2, "sound mode out of range");
+
+  raiseAgendaAlert(t.devices, state);
+  require(state.todaysAgendaText.size() <= TextLineCapacity, "agenda text over a line's capacity");
+
+  const std::vector<std::string> before = readTextLines(SettingsFileName);
+  saveCoordinates(false, "", "");
+  require(readTextLines(SettingsFileName) == before, "an unconverted place changed KAVO.DAT");
+  require(readTextLines(BackupFileName) == before, "KAVO.BAK is not the file as read");
+
+  purgePastAgendaEntries(t.clock);
+  const std::vector<std::string> after = readTextLines(SettingsFileName);
+  const double today = modifiedJulianDate(14, 7, 1996, 0);
+  std::size_t kept = 0;
+  for (const std::string& line : before) {
+    if (kept < after.size() && after[kept] == line) {
+      ++kept;
+    } else {
+      require(isPastAgendaLine(line, today), "the purge dropped a line that is not a past agenda line");
+    }
+  }
+  require(kept == after.size(), "the purge added or reordered lines");
+  require(access("KAVO.BAK", F_OK) != 0, "KAVO.BAK left after the purge");
+  return 0;
+}

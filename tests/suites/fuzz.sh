@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (fuzz/, with clang, libFuzzer, AddressSanitizer and UBSan) and runs
+# each for a bounded time from its kept corpus fuzz/corpus/<target>/. A crash, a sanitizer
+# report, an input slower than 10 s or a leak fails the suite; what the fuzzer found new stays
+# in the build directory (fuzz/corpus is only read).
+#   bash tests/suites/fuzz.sh path/to/build      (the fuzz build goes to path/to/build-fuzz)
+#   KAVO_FUZZ_SECONDS=n  seconds per target (default 60)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:?usage: fuzz.sh path/to/build}
+fuzzBuild="$(realpath -m "$build")-fuzz"
+seconds=${KAVO_FUZZ_SECONDS:-60}
+
+command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (./setup.sh installs it)" >&2; exit 1; }
+cmake -S "$here/fuzz" -B "$fuzzBuild" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$fuzzBuild" -j 2 >/dev/null
+
+status=0
+for target in "$fuzzBuild"/*_fuzz; do
+  name=$(basename "$target" _fuzz)
+  found="$fuzzBuild/found/$name" artifacts="$fuzzBuild/artifacts/$name"
+  mkdir -p "$found" "$artifacts"
+  log="$fuzzBuild/$name.log"
+  # Absolute paths: the settings target works in a directory of its own.
+  if "$target" -max_total_time="$seconds" -timeout=10 -error_exitcode=77 -print_final_stats=1 \
+      -artifact_prefix="$artifacts/" "$found" "$here/fuzz/corpus/$name" >"$log" 2>&1; then
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    echo "fuzz: $name: $runs executions in ${seconds} s, no failure"
+  else
+    status=1
+    echo "fuzz: $name: FAILED (log $log, inputs in $artifacts):" >&2
+    grep -E 'ERROR|SUMMARY|_fuzz: ' "$log" | head -5 >&2
+  fi
+done
+exit "$status"
