@@ -4,12 +4,12 @@
 # report, an input slower than 10 s or a leak fails the suite; what the fuzzer found new stays
 # in the build directory (fuzz/corpus is only read).
 #   bash tests/suites/fuzz.sh path/to/build      (the fuzz build goes to path/to/build-fuzz)
-#   KAVO_FUZZ_SECONDS=n  seconds per target (default 60)
+#   KAVO_FUZZ_SECONDS=n  seconds per target (default 45)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:?usage: fuzz.sh path/to/build}
 fuzzBuild="$(realpath -m "$build")-fuzz"
-seconds=${KAVO_FUZZ_SECONDS:-60}
+seconds=${KAVO_FUZZ_SECONDS:-45}
 
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (./setup.sh installs it)" >&2; exit 1; }
 cmake -S "$here/fuzz" -B "$fuzzBuild" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the unit, screen, terminal and fault tests with AddressSanitizer and UBSan
-# (-DKAVO_SANITIZE=ON) in a build directory of their own and runs them; any sanitizer report
-# fails its test. Two jobs, as on a small CI machine.
+# Builds the unit and screen tests with AddressSanitizer and UBSan (-DKAVO_SANITIZE=ON) in a
+# build directory of their own and runs them; any sanitizer report fails its test. Two jobs, as
+# on a small CI machine. The terminal and fault tests, which time a real terminal, run in the
+# ordinary build only: a sanitized program is too slow for their time-outs on such a machine.
 #   bash tests/suites/sanitizers.sh path/to/build   (the sanitizer build goes to path/to/build-asan)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -13,4 +14,4 @@ cmake --build "$asanBuild" -j 2 >/dev/null
 # Leaks count as failures too; a report names its test in the ctest output.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$asanBuild" --output-on-failure -j 2 --timeout 300
+ctest --test-dir "$asanBuild" --output-on-failure -j 2 --timeout 300 -LE '^(e2e|faults)$'
