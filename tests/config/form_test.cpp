@@ -148,7 +148,9 @@ TEST(FieldEditor, textFieldKeys) {
     const Outcome o = r.text(c.initial, c.script);
     EXPECT_EQ(o.ended, c.cursor == 0);
     EXPECT_EQ(o.shown, c.shown);
-    if (c.cursor != 0) EXPECT_EQ(o.cursor, c.cursor);
+    if (c.cursor != 0) {
+      EXPECT_EQ(o.cursor, c.cursor);
+    }
     EXPECT_EQ(o.lastKey, c.lastKey);
     EXPECT_EQ(o.refusals, c.refusals);
     EXPECT_EQ(o.elapsedMs, 40 * c.refusals) << "each refusal is a 40 ms pause";
@@ -263,7 +265,9 @@ TEST(FieldEditor, numberFieldKeys) {
     EXPECT_EQ(o.ended, c.cursor == 0);
     EXPECT_EQ(o.shown, c.shown);
     EXPECT_EQ(o.after, ".") << "the field is exactly as wide as its digits";
-    if (c.cursor != 0) EXPECT_EQ(o.cursor, c.cursor);
+    if (c.cursor != 0) {
+      EXPECT_EQ(o.cursor, c.cursor);
+    }
     else EXPECT_EQ(o.number, c.number);
     EXPECT_EQ(o.lastKey, c.lastKey);
     EXPECT_EQ(o.refusals, c.refusals);
