@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "devices/sound.h"
+
 namespace kavo {
 
 class Clock;
 
-// 0 no alarm, 1 PC speaker, 2 FM chip.
-enum class SoundMode : std::uint8_t { None = 0, Speaker = 1, Fm = 2 };
 
 inline constexpr std::size_t ReportFileCapacity = 12;
 inline constexpr std::int16_t NoCoordinateLine = 999;

@@ -1,6 +1,5 @@
 #include "devices/alarm_sounds.h"
 
-#include "app/daily_state.h"
 #include "devices/devices.h"
 
 namespace kavo {

@@ -6,10 +6,11 @@
 #include <array>
 #include <cstdint>
 
+#include "devices/sound.h"
+
 namespace kavo {
 
 struct Devices;
-enum class SoundMode : std::uint8_t;  // app/daily_state.h
 
 // YM3812 register offset of each operator slot, slots 1 to 18 (the chip's register map).
 inline constexpr std::array<std::uint8_t, 18> FmOperatorOffsets = {

@@ -6,6 +6,9 @@
 
 namespace kavo {
 
+// The agenda alarm: 0 none, 1 PC speaker, 2 FM chip.
+enum class SoundMode : std::uint8_t { None = 0, Speaker = 1, Fm = 2 };
+
 inline constexpr int FmAddressPort = 0x388;
 inline constexpr int FmDataPort = 0x389;
 
