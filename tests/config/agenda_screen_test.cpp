@@ -9,6 +9,7 @@
 #include "devices/memory_devices.h"
 #include "devices/program_end.h"
 #include "support/golden.h"
+#include "support/screen_visit.h"
 #include "support/temp_dir.h"
 
 namespace kavo {
@@ -22,27 +23,8 @@ const std::vector<std::string> SettingsLines = {
 const std::vector<std::string> KeptLines(SettingsLines.begin(), SettingsLines.end() - 2);
 const std::string TomorrowLine = "02/03/96;demain";
 
-struct AgendaVisit {
-  test::TempDir dir;
-  TestDevices t;
-  ConfigState config;
-
-  AgendaVisit() {
-    t.clock.set(1996, 3, 1);
-    clearScreen(t.console);  // as the menu leaves it: blank, yellow on black
-    test::writeBytes("KAVO.DAT", test::dosLines(SettingsLines));
-  }
-  // Runs the screen on CP437 keys; without a key for the closing prompt the run stops there.
-  void run(const std::string& keys) {
-    t.console.type(keys);
-    try {
-      runAgendaEntryScreen(t.devices, config);
-    } catch (const ProgramEnd&) {
-    }
-  }
-  std::string row(int r, int column, std::size_t length) const {
-    return rowText(t.console.screen, r).substr(column - 1, length);
-  }
+struct AgendaVisit : test::ScreenVisit {
+  AgendaVisit() : ScreenVisit(runAgendaEntryScreen, 1996, 3, 1, SettingsLines) {}
 };
 
 std::string fileWith(const std::string& newLine) {

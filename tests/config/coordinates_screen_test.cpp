@@ -9,6 +9,7 @@
 #include "devices/memory_devices.h"
 #include "devices/program_end.h"
 #include "support/golden.h"
+#include "support/screen_visit.h"
 #include "support/temp_dir.h"
 
 namespace kavo {
@@ -20,27 +21,8 @@ const std::vector<std::string> SettingsLines = {
 };
 
 // A visit of the screen in a fresh directory holding KAVO.DAT.
-struct CoordinatesVisit {
-  test::TempDir dir;
-  TestDevices t;
-  ConfigState config;
-
-  CoordinatesVisit() {
-    t.clock.set(1996, 7, 1);
-    clearScreen(t.console);  // as the menu leaves it: blank, yellow on black
-    test::writeBytes("KAVO.DAT", test::dosLines(SettingsLines));
-  }
-  // Runs the screen on the keys; without a key for the closing prompt the run stops there.
-  void run(const std::string& keys) {
-    t.console.type(keys);
-    try {
-      runCoordinatesScreen(t.devices, config);
-    } catch (const ProgramEnd&) {
-    }
-  }
-  std::string row(int r, int column, std::size_t length) const {
-    return rowText(t.console.screen, r).substr(column - 1, length);
-  }
+struct CoordinatesVisit : test::ScreenVisit {
+  CoordinatesVisit() : ScreenVisit(runCoordinatesScreen, 1996, 7, 1, SettingsLines) {}
 };
 
 std::vector<std::string> withCoordinates(const std::string& longitude, const std::string& latitude) {
