@@ -97,16 +97,19 @@ std::string presentFrame(const TextScreen* before, const TextScreen& after) {
 }
 
 std::string plainScreenText(const TextScreen& screen) {
-  std::vector<std::string> lines;
-  for (int row = 1; row <= ScreenRows; ++row) {
-    std::string text = rowText(screen, row);
-    // byte 0 shows as a blank too
-    text.erase(text.find_last_not_of(std::string_view(" \0", 2)) + 1);
-    lines.push_back(cp437ToUtf8(text));
-  }
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
   std::string out;
-  for (const std::string& line : lines) out += line + '\n';
+  std::size_t textEnd = 0;  // the output up to the last row that holds text
+  char bytes[ScreenColumns];
+  for (const auto& cells : screen.cells) {
+    int length = ScreenColumns;
+    // byte 0 shows as a blank too
+    while (length > 0 && (cells[length - 1].ch == ' ' || cells[length - 1].ch == 0)) --length;
+    for (int i = 0; i < length; ++i) bytes[i] = static_cast<char>(cells[i].ch);
+    out += cp437ToUtf8(std::string_view(bytes, static_cast<std::size_t>(length)));
+    out += '\n';
+    if (length > 0) textEnd = out.size();
+  }
+  out.resize(textEnd);
   return out;
 }
 
