@@ -64,14 +64,14 @@ baseLines=("COULEUR=OUI" "FICHIER=KAVO.TXT" "LONG=2.333" "LAT=48.833")
 
 echo "kavo figures: $kavo ($(nproc) cores$([ $quick -eq 1 ] && echo ', quick run'))"
 
-# 0. What the start-up path links: the C library and libm only; libstdc++ is inside the program,
-# the audio libraries are opened when the first sound is made.
+# 0. What the start-up path links: the C library only; libstdc++ is inside the program, the
+# maths it needs is its own, the audio libraries are opened when the first sound is made.
 needed=$(readelf -d "$kavo" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
 case "$needed" in
-  *asound* | *adplug* | *stdc++* | *gcc_s*) linkVerdict=MISSED ;;
+  *asound* | *adplug* | *stdc++* | *gcc_s* | *libm.*) linkVerdict=MISSED ;;
   *) linkVerdict=ok ;;
 esac
-figure "libraries linked at start-up" "libc, libm" "$needed" "$linkVerdict"
+figure "libraries linked at start-up" "libc only" "$needed" "$linkVerdict"
 
 # 1 and 2. The daily run, output not a terminal, no alarm: time against /bin/true, peak memory.
 daily=$(settingsDir daily "PAUSE=NON" "SON=1" "${baseLines[@]}")
