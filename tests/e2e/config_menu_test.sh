@@ -15,41 +15,31 @@ expect_settings() {
     e2e_fail "$what: KAVO.DAT is $(od -An -c <"$E2E_WORK/KAVO.DAT")"
 }
 
-# Waits until the text stands at (column, row).
-wait_at() {
-  local column=$1 row=$2 text=$3 line
-  for ((tries = E2E_TIMEOUT * 20; tries > 0; tries--)); do
-    line=$(e2e_row "$row")
-    [ "${line:column-1:${#text}}" = "$text" ] && return 0
-    sleep 0.05
-  done
-  e2e_fail "\"$text\" not at column $column, row $row"
-}
 
 e2e_start /config
-wait_at 26 18 " CONFIGURATION DE KAVO.EXE,"
+e2e_wait_at 26 18 " CONFIGURATION DE KAVO.EXE,"
 expect_settings "on the title screen" PAUSE=OUI COULEUR=OUI SON=1 FICHIER=KAVO.TXT LONG= LAT=
-wait_at 29 24 "Appuyez une touche ..."
+e2e_wait_at 29 24 "Appuyez une touche ..."
 e2e_keys Space
-wait_at 4 23 "Configuration de base."
+e2e_wait_at 4 23 "Configuration de base."
 [ "$(e2e_flag cursor_flag)" = 0 ] || e2e_fail "cursor shown on the menu"
 
 # CONFIG: pause O, colour N, sound 2, report file rapport.txt.
 e2e_keys Enter
-wait_at 5 8 " PAUSE:"
+e2e_wait_at 5 8 " PAUSE:"
 e2e_keys O
-wait_at 5 10 " COULEUR:"
+e2e_wait_at 5 10 " COULEUR:"
 e2e_keys N
-wait_at 5 12 " SON:"
+e2e_wait_at 5 12 " SON:"
 e2e_keys 2
-wait_at 5 14 " FICHIER:"
+e2e_wait_at 5 14 " FICHIER:"
 e2e_literal rapport
 e2e_keys Enter
-wait_at 28 14 " EXTENTION:"
+e2e_wait_at 28 14 " EXTENTION:"
 e2e_literal txt
 e2e_keys Enter
-wait_at 43 20 " QUITTER"
-wait_at 4 23 "Configuration de base."
+e2e_wait_at 43 20 " QUITTER"
+e2e_wait_at 4 23 "Configuration de base."
 expect_settings "after CONFIG" PAUSE=OUI COULEUR=NON SON=2 FICHIER=rapport.txt LONG= LAT=
 
 # QUITTER: End, then Enter.

@@ -16,16 +16,6 @@ expect_file() {
     e2e_fail "$what: $name is $(od -An -c <"$E2E_WORK/$name")"
 }
 
-# Waits until the text stands at (column, row); only for rows without wide glyphs before it.
-wait_at() {
-  local column=$1 row=$2 text=$3 line
-  for ((tries = E2E_TIMEOUT * 20; tries > 0; tries--)); do
-    line=$(e2e_row "$row")
-    [ "${line:column-1:${#text}}" = "$text" ] && return 0
-    sleep 0.05
-  done
-  e2e_fail "\"$text\" not at column $column, row $row"
-}
 
 # Fails unless the row holds the text somewhere.
 expect_in_row() {
@@ -34,7 +24,7 @@ expect_in_row() {
 
 # From the menu (item 1 highlighted), opens item n.
 open_item() {
-  wait_at 4 23 "Configuration de base."
+  e2e_wait_at 4 23 "Configuration de base."
   local i
   for ((i = 1; i < $1; i++)); do e2e_keys Right; done
   e2e_keys Enter
@@ -43,16 +33,16 @@ open_item() {
 DEFAULTS=(PAUSE=OUI COULEUR=OUI SON=1 FICHIER=KAVO.TXT)
 
 e2e_start /config
-wait_at 29 24 "Appuyez une touche ..."
+e2e_wait_at 29 24 "Appuyez une touche ..."
 e2e_keys Space
 
 # Method 1: + 2 20 and + 48 50.
 open_item 2
-wait_at 5 6 "COORDONNEES:"
+e2e_wait_at 5 6 "COORDONNEES:"
 e2e_keys 1
-wait_at 5 8 "LONGITUDE  :"
+e2e_wait_at 5 8 "LONGITUDE  :"
 e2e_keys + Enter 2 Enter 2 0 Enter
-wait_at 5 10 "LATITUDE   :"
+e2e_wait_at 5 10 "LATITUDE   :"
 e2e_keys + Enter 4 8 Enter 5 0 Enter
 e2e_wait_text "Appuyez sur une touche ..."
 expect_in_row 22 ":  2.333/48.833"
@@ -61,9 +51,9 @@ e2e_keys Space
 
 # Method 2: a lower-case locator.
 open_item 2
-wait_at 5 6 "COORDONNEES:"
+e2e_wait_at 5 6 "COORDONNEES:"
 e2e_keys 2
-wait_at 5 8 "LOCATOR    :"
+e2e_wait_at 5 8 "LOCATOR    :"
 e2e_literal jn18et
 e2e_keys Enter
 e2e_wait_text "Appuyez sur une touche ..."
@@ -76,9 +66,9 @@ e2e_keys Space
 
 # A five-letter locator: nothing changes but the backup, which now holds the file as it is.
 open_item 2
-wait_at 5 6 "COORDONNEES:"
+e2e_wait_at 5 6 "COORDONNEES:"
 e2e_keys 2
-wait_at 5 8 "LOCATOR    :"
+e2e_wait_at 5 8 "LOCATOR    :"
 e2e_literal JN18E
 e2e_keys Enter
 e2e_wait_text "Calcul arr"
@@ -98,7 +88,7 @@ for page in "${PAGES[@]}"; do
   e2e_wait_text "$page"
   e2e_keys Space
 done
-wait_at 4 23 "Configuration de base."
+e2e_wait_at 4 23 "Configuration de base."
 
 # PgDn gives two codes, so it ends page 1 and page 2: page 3 must come with no other key.
 open_item 4
@@ -108,7 +98,7 @@ for page in "${PAGES[@]:2}"; do
   e2e_wait_text "$page"
   e2e_keys Space
 done
-wait_at 4 23 "Configuration de base."
+e2e_wait_at 4 23 "Configuration de base."
 
 e2e_keys End Enter
 e2e_wait_exit

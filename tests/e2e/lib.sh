@@ -248,6 +248,17 @@ e2e_expect_text_at() {
     e2e_fail "$what: \"$text\" not at column $column, row $row (row is \"$line\")"
 }
 
+# Waits until the text stands at (column, row), counted in characters (wide glyphs before it shift it).
+e2e_wait_at() {
+  local column=$1 row=$2 text=$3 line
+  for ((tries = E2E_TIMEOUT * 20; tries > 0; tries--)); do
+    line=$(e2e_row "$row")
+    [ "${line:column-1:${#text}}" = "$text" ] && return 0
+    sleep 0.05
+  done
+  e2e_fail "\"$text\" not at column $column, row $row"
+}
+
 # Waits for kavo's end and fails unless it was orderly: exit code 0, screen cleared, terminal given back.
 e2e_expect_cleared_orderly_end() {
   local what=${1:-end}
