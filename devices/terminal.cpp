@@ -434,10 +434,6 @@ void TerminalConsole::waitForInput(int timeoutMs) {
 void TerminalConsole::resetMouse() {
   mouse_ = MouseState{};
   mouseReports_.clear();
-  if (!shared.mouseOn && outTty_) {
-    writeAll(outFd_, MouseOnBytes, sizeof MouseOnBytes - 1);
-    shared.mouseOn = 1;
-  }
 }
 
 void TerminalConsole::setMouseRange(bool horizontal, int min, int max) {
@@ -446,6 +442,12 @@ void TerminalConsole::setMouseRange(bool horizontal, int min, int max) {
 }
 
 MousePressInfo TerminalConsole::mousePressInfo(int button) {
+  // Reporting goes on with the first query, so that it is on only while the waiting screen
+  // polls (a run without pause resets the driver but never asks it).
+  if (!shared.mouseOn && outTty_) {
+    writeAll(outFd_, MouseOnBytes, sizeof MouseOnBytes - 1);
+    shared.mouseOn = 1;
+  }
   pump(0);
   // Reports up to and including the next press: a press is always seen with its button held.
   while (!mouseReports_.empty()) {

@@ -269,8 +269,12 @@ struct TerminalMouseTest : ::testing::Test {
   }
 };
 
-TEST_F(TerminalMouseTest, resetSwitchesReportingOn) {
+// Reporting is on only while the waiting screen polls: a reset alone leaves it off.
+TEST_F(TerminalMouseTest, theFirstQuerySwitchesReportingOn) {
   mouse.resetDriver();
+  session.console().bell();
+  EXPECT_EQ(readUntil(pty.master, "\a").find(MouseOn), std::string::npos);
+  mouse.pressInfo(0);
   session.console().bell();
   EXPECT_NE(readUntil(pty.master, "\a").find(MouseOn), std::string::npos);
 }
@@ -279,6 +283,7 @@ TEST_F(TerminalMouseTest, pressesHeldButtonsAndPlaces) {
   mouse.resetDriver();
   mouse.setHorizontalRange(0, 632);
   mouse.setVerticalRange(0, 192);
+  mouse.pressInfo(0);  // reporting on, nothing held yet
   // A click and a right press beyond the far corner in one burst, then a key to know all came.
   // Each query takes the reports up to the next press, so the click is seen held once.
   terminalSends("\x1b[<0;3;2M\x1b[<0;3;2m\x1b[<2;100;40Mk");
