@@ -44,31 +44,41 @@ void askNumber(Devices& dev, ConfigState& config, int column, int row, std::int1
   } while (value < 0 || value > max);
 }
 
+// One half of the place: its hints, label and field positions, and where its values are kept.
+struct AngleQuestion {
+  std::string_view firstHint, secondHint, label;
+  int row, degreesColumn, degreesDigits, maxDegrees;
+  std::int16_t ConfigState::*degrees;
+  std::int16_t ConfigState::*minutes;
+};
+
+constexpr AngleQuestion LongitudeQuestion = {
+    "Entrez votre longitude.   (EST=+ ,OUEST=-)", "Exemple: + 2 (°) 20 (')  à Paris     ",
+    "LONGITUDE  : ", LongitudeRow, LongitudeDegreesColumn, 3, 179,
+    &ConfigState::longitudeDegrees, &ConfigState::longitudeMinutes};
+constexpr AngleQuestion LatitudeQuestion = {
+    "Entrez votre latitude.   (NORD=+, SUD=-)    ", "Exemple: + 48 (°) 50 (')  à Paris     ",
+    "LATITUDE   : ", LatitudeRow, LatitudeDegreesColumn, 2, 89,
+    &ConfigState::latitudeDegrees, &ConfigState::latitudeMinutes};
+
+// Sign, degrees and minutes of one half, as its part of the coordinate text: +2:20:00.
+std::string askAngle(Devices& dev, ConfigState& config, const AngleQuestion& q) {
+  Console& con = dev.console;
+  writeAt(con, HintColumn, FirstHintRow, q.firstHint);
+  writeAt(con, HintColumn, SecondHintRow, q.secondHint);
+  writeAt(con, LabelColumn, q.row, q.label);
+  setTextBackground(con, ConfigColour::Cyan);
+  const std::string sign = askSign(dev, config, q.row);
+  askNumber(dev, config, q.degreesColumn, q.row, config.*q.degrees, q.degreesDigits, q.maxDegrees);
+  askNumber(dev, config, MinutesColumn, q.row, config.*q.minutes, 2, 59);
+  setTextBackground(con, ConfigColour::Black);
+  return sign + std::to_string(config.*q.degrees) + ":" + std::to_string(config.*q.minutes) + ":00";
+}
+
 // Signed degrees and minutes, turned into a coordinate text such as +2:20:00/+48:50:00.
 std::string askDegreesAndMinutes(Devices& dev, ConfigState& config) {
-  Console& con = dev.console;
-  writeAt(con, HintColumn, FirstHintRow, "Entrez votre longitude.   (EST=+ ,OUEST=-)");
-  writeAt(con, HintColumn, SecondHintRow, "Exemple: + 2 (°) 20 (')  à Paris     ");
-  writeAt(con, LabelColumn, LongitudeRow, "LONGITUDE  : ");
-  setTextBackground(con, ConfigColour::Cyan);
-  const std::string longitudeSign = askSign(dev, config, LongitudeRow);
-  askNumber(dev, config, LongitudeDegreesColumn, LongitudeRow, config.longitudeDegrees, 3, 179);
-  askNumber(dev, config, MinutesColumn, LongitudeRow, config.longitudeMinutes, 2, 59);
-  setTextBackground(con, ConfigColour::Black);
-
-  writeAt(con, HintColumn, FirstHintRow, "Entrez votre latitude.   (NORD=+, SUD=-)    ");
-  writeAt(con, HintColumn, SecondHintRow, "Exemple: + 48 (°) 50 (')  à Paris     ");
-  writeAt(con, LabelColumn, LatitudeRow, "LATITUDE   : ");
-  setTextBackground(con, ConfigColour::Cyan);
-  const std::string latitudeSign = askSign(dev, config, LatitudeRow);
-  askNumber(dev, config, LatitudeDegreesColumn, LatitudeRow, config.latitudeDegrees, 2, 89);
-  askNumber(dev, config, MinutesColumn, LatitudeRow, config.latitudeMinutes, 2, 59);
-  setTextBackground(con, ConfigColour::Black);
-
-  return longitudeSign + std::to_string(config.longitudeDegrees) + ":" +
-         std::to_string(config.longitudeMinutes) + ":00/" + latitudeSign +
-         std::to_string(config.latitudeDegrees) + ":" + std::to_string(config.latitudeMinutes) +
-         ":00";
+  const std::string longitude = askAngle(dev, config, LongitudeQuestion);
+  return longitude + "/" + askAngle(dev, config, LatitudeQuestion);
 }
 
 // The six characters of the locator field exactly as returned, trailing blanks included.
