@@ -1,13 +1,13 @@
 #include "app/entry.h"
 
-#include "app/daily_run.h"
-#include "app/text_helpers.h"
-#include "calendar/calendar.h"
 #include "config/config_menu.h"
-#include "devices/cp437.h"
+#include "daily/daily_run.h"
+#include "daily/program_exit.h"
 #include "devices/cursor.h"
 #include "devices/devices.h"
-#include "devices/program_end.h"
+#include "text/cp437.h"
+#include "text/program_end.h"
+#include "text/text_helpers.h"
 
 namespace kavo {
 namespace {
@@ -16,12 +16,12 @@ constexpr int Yellow = 14;
 constexpr int White = 15;
 constexpr int BlinkingYellow = 16 + Yellow;
 
-}  // namespace
+// The usage screen, (column, row): the banner, the two command lines, the key prompt.
+constexpr int BannerColumn = 5, BannerRow = 19;
+constexpr int CommandsColumn = 1, FirstCommandRow = 21, SecondCommandRow = 22;
+constexpr int PromptColumn = 29, PromptRow = 24;
 
-void applyDefaults(DailyState& state, Clock& clock) {
-  state = DailyState{};
-  state.todayDate = currentDateText(clock);
-}
+}  // namespace
 
 int runProgram(Devices& dev, const std::vector<std::string>& args) {
   try {
@@ -29,7 +29,7 @@ int runProgram(Devices& dev, const std::vector<std::string>& args) {
     setTextColour(con, isColourMode(con) ? Yellow : White);
     setTextBackground(con, 0);
     DailyState state;
-    applyDefaults(state, dev.clock);
+    applyDefaults(state, dev.clock.now());
     hideCursor(con);
     if (!args.empty()) dispatchCommandLine(dev, state, args);
     runDailyComputation(dev, state);
@@ -39,52 +39,34 @@ int runProgram(Devices& dev, const std::vector<std::string>& args) {
   return 0;
 }
 
-void dispatchCommandLine(Devices& dev, DailyState& state, const std::vector<std::string>& args) {
+void dispatchCommandLine(Devices& dev, const DailyState& state,
+                         const std::vector<std::string>& args) {
   const std::string first = upperCase(cutTo(args.front(), ShortTextCapacity));
   if (first == "/SETUP" || first == "/CONFIG") {
     runConfiguration(dev);
-    leaveProgram(dev, state);
+    leaveProgram(dev.console, state.colours);
   }
   showUsage(dev, state);
 }
 
-void showUsage(Devices& dev, DailyState& state) {
+void showUsage(Devices& dev, const DailyState& state) {
   Console& con = dev.console;
   clearScreen(con);
-  gotoXY(con, 5, 19);
+  gotoXY(con, BannerColumn, BannerRow);
   writeText(con, cp437("KAVO V 2.00,    Programme d'éphéméride"));
   writeLine(con);
   writeLine(con);
-  gotoXY(con, 1, 21);
+  gotoXY(con, CommandsColumn, FirstCommandRow);
   writeText(con, cp437("tapez   \"KAVO\"         :   pour lancer le programme"));
   writeLine(con);
-  gotoXY(con, 1, 22);
+  gotoXY(con, CommandsColumn, SecondCommandRow);
   writeText(con, cp437("        \"KAVO /CONFIG\" :   pour configurer le programme et obtenir l'aide"));
   writeLine(con);
   setTextColour(con, BlinkingYellow);
-  gotoXY(con, 29, 24);
+  gotoXY(con, PromptColumn, PromptRow);
   writeText(con, cp437("Appuyez sur une touche ..."));
   readPlainKey(con);
-  leaveProgram(dev, state);
-}
-
-void leaveProgram(Devices& dev, const DailyState& state) {
-  Console& con = dev.console;
-  showCursor(con);
-  setTextColour(con, state.colours.exitForeground);
-  gotoXY(con, 1, 13);
-  setTextBackground(con, state.colours.background);
-  clearScreen(con);
-  throw ProgramEnd{0};
-}
-
-void endWithoutPause(Devices& dev, const DailyState& state) {
-  Console& con = dev.console;
-  setTextBackground(con, state.colours.background);
-  setTextColour(con, state.colours.exitForeground);
-  gotoXY(con, 1, 13);
-  showCursor(con);
-  throw ProgramEnd{0};
+  leaveProgram(con, state.colours);
 }
 
 }  // namespace kavo

@@ -1,11 +1,11 @@
-// The program's entry and run modes: defaults, the command line, the usage screen, the ways the
-// program ends. Every end unwinds as ProgramEnd or RuntimeError to runProgram's caller.
+// The program's entry and run modes: the command line and the usage screen. Every end unwinds
+// as ProgramEnd or RuntimeError to runProgram's caller.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "app/daily_state.h"
+#include "daily/daily_state.h"
 
 namespace kavo {
 
@@ -15,12 +15,9 @@ struct Devices;
 // An orderly end returns its code; a run-time error is thrown on as RuntimeError.
 int runProgram(Devices& dev, const std::vector<std::string>& args);
 // The configuration mode or the usage screen, by the first argument.
-void dispatchCommandLine(Devices& dev, DailyState& state, const std::vector<std::string>& args);
+[[noreturn]] void dispatchCommandLine(Devices& dev, const DailyState& state,
+                                      const std::vector<std::string>& args);
 // The usage screen, then leaveProgram after one key.
-[[noreturn]] void showUsage(Devices& dev, DailyState& state);
-// Cursor shown, screen cleared in the exit colours, exit code 0.
-[[noreturn]] void leaveProgram(Devices& dev, const DailyState& state);
-// The end of a daily run without pause: colours and cursor set, report left on the screen.
-[[noreturn]] void endWithoutPause(Devices& dev, const DailyState& state);
+[[noreturn]] void showUsage(Devices& dev, const DailyState& state);
 
 }  // namespace kavo

@@ -11,7 +11,7 @@
 #include "app/entry.h"
 #include "devices/clock.h"
 #include "devices/devices.h"
-#include "devices/program_end.h"
+#include "text/program_end.h"
 #include "devices/system_sound.h"
 #include "devices/terminal.h"
 

@@ -7,7 +7,6 @@
 
 #include "astro/positions.h"
 #include "astro/time_angle.h"
-#include "devices/console.h"
 
 namespace kavo {
 namespace {
@@ -26,15 +25,15 @@ double riseThreshold(Body body) {
   return body == Body::Moon ? sinDeg(8.0 / 60) : sinDeg(-50.0 / 60);
 }
 
-// Writes one event's screen field and keeps its report text.
-void reportEvent(Console& con, bool found, double hoursUt, std::string& reportText) {
+// Appends one event's screen field and keeps its report text.
+void reportEvent(bool found, double hoursUt, std::string& screenFields, std::string& reportText) {
   if (!found) {
-    writeText(con, MissingEventField);
+    screenFields += MissingEventField;
     reportText = MissingEventText;
     return;
   }
   EventTimeTexts texts = formatEventTime(hoursUt);
-  writeText(con, texts.screenField);
+  screenFields += texts.screenField;
   reportText = std::move(texts.reportText);
 }
 
@@ -108,9 +107,8 @@ RiseSetResult findRiseAndSet(Body body, double mjd0, double longitudeWest, doubl
   return r;
 }
 
-void computeRiseSetReport(Console& con, Clock& clock, double longitudeWest, double latitude,
-                          RiseSetTexts& riseSetTexts) {
-  const double mjd0 = todayMjd(clock);
+RiseSetReport computeRiseSetReport(double mjd0, double longitudeWest, double latitude) {
+  RiseSetReport report;
   const double sinLat = sinDeg(latitude);
   const double cosLat = cosDeg(latitude);
   // The Moon's texts are entries 0 and 1, the Sun's 2 and 3.
@@ -118,14 +116,13 @@ void computeRiseSetReport(Console& con, Clock& clock, double longitudeWest, doub
     const std::size_t first = body == Body::Moon ? 0 : 2;
     const RiseSetResult r = findRiseAndSet(body, mjd0, longitudeWest, cosLat, sinLat);
     if (r.riseFound || r.setFound) {
-      reportEvent(con, r.riseFound, r.riseHour, riseSetTexts[first]);
-      reportEvent(con, r.setFound, r.setHour, riseSetTexts[first + 1]);
+      reportEvent(r.riseFound, r.riseHour, report.screenFields, report.texts[first]);
+      reportEvent(r.setFound, r.setHour, report.screenFields, report.texts[first + 1]);
     } else {
-      writeText(con, r.aboveAtStart ? AlwaysUpField : AlwaysDownField);
-      riseSetTexts[first].clear();
-      riseSetTexts[first + 1].clear();
+      report.screenFields += r.aboveAtStart ? AlwaysUpField : AlwaysDownField;
     }
   }
+  return report;
 }
 
 }  // namespace kavo

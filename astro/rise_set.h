@@ -1,13 +1,21 @@
 // Rise and set of the Moon and the Sun during one UT day by an hourly altitude scan with
-// parabolic interpolation, and the report's texts of the results.
+// parabolic interpolation, and the report's texts of the results. Pure: the day and the place
+// are parameters.
 #pragma once
 
-#include "app/daily_state.h"
+#include <array>
+#include <string>
 
 namespace kavo {
 
-class Console;
-class Clock;
+// Moon rise, Moon set, Sun rise, Sun set as the report file writes them.
+using RiseSetTexts = std::array<std::string, 4>;
+
+// What the daily report shows of one day's rise and set times.
+struct RiseSetReport {
+  std::string screenFields;  // 36 columns: the Moon's two 9-column fields, then the Sun's
+  RiseSetTexts texts;
+};
 
 enum class Body { Moon = 1, Sun = 2 };
 
@@ -35,9 +43,8 @@ QuadraticFit quadraticFit(double yMinus, double y0, double yPlus);
 // Rise and set of the body between 0 h and 24 h UT of mjd0.
 RiseSetResult findRiseAndSet(Body body, double mjd0, double longitudeWest, double cosLat,
                              double sinLat);
-// For today (the clock's date): writes the Moon's and the Sun's fields at the console cursor
-// (36 columns) and fills the four report texts.
-void computeRiseSetReport(Console& con, Clock& clock, double longitudeWest, double latitude,
-                          RiseSetTexts& riseSetTexts);
+// The Moon's and the Sun's rise and set on the UT day that starts at mjd0: the screen fields
+// and the four report texts.
+RiseSetReport computeRiseSetReport(double mjd0, double longitudeWest, double latitude);
 
 }  // namespace kavo

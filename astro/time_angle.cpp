@@ -3,9 +3,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/text_helpers.h"
+#include "text/text_helpers.h"
 #include "astro/trig.h"
-#include "calendar/calendar.h"
 
 namespace kavo {
 namespace {
@@ -59,11 +58,10 @@ double localMeanSiderealTime(double mjd, double longitudeWest) {
   return 24 * fractionalPart((gmst - longitudeWest / 15) / 24);
 }
 
-double todayMjd(Clock& clock) {
-  const std::string date = currentLongDateText(clock);  // dd/mm/yyyy
-  const std::string_view text = date;
-  return modifiedJulianDate(textToInteger(text.substr(0, 2)), textToInteger(text.substr(3, 2)),
-                            textToInteger(text.substr(6, 4)), 0.0);
+double todayMjd(std::string_view longDateText) {
+  const std::string_view& t = longDateText;  // dd/mm/yyyy
+  return modifiedJulianDate(textToInteger(characters(t, 0, 2)), textToInteger(characters(t, 3, 2)),
+                            textToInteger(characters(t, 6, 4)), 0.0);
 }
 
 EventTimeTexts formatEventTime(double hours) {

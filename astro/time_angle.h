@@ -4,10 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kavo {
-
-class Clock;
 
 // x minus its integer part (truncated toward zero, 32-bit), brought into [0, 1).
 double fractionalPart(double x);
@@ -21,8 +20,8 @@ double modifiedJulianDate(std::int16_t day, std::int16_t month, std::int16_t yea
 double julianCenturies(double mjd);
 // Local mean sidereal time in hours at mjd for a longitude in degrees, positive west.
 double localMeanSiderealTime(double mjd, double longitudeWest);
-// MJD of 0 h of the clock's calendar date (taken as the UT date).
-double todayMjd(Clock& clock);
+// MJD of 0 h of a LongDateText dd/mm/yyyy: today's calendar date, taken as the UT date.
+double todayMjd(std::string_view longDateText);
 
 struct EventTimeTexts {
   std::string screenField;  // 9 characters: hour in 5 columns, ":", minutes, blank

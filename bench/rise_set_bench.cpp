@@ -1,28 +1,25 @@
-// Time of one rise-and-set report (the Moon's and the Sun's scans and their fields) at a few
-// places and dates, on the memory console and a settable clock.
+// Time of one rise-and-set report (the Moon's and the Sun's scans and their texts) at a few
+// places and dates.
 #include <benchmark/benchmark.h>
 
-#include "app/daily_state.h"
+#include <cstdint>
+
 #include "astro/rise_set.h"
-#include "devices/console.h"
-#include "devices/memory_devices.h"
+#include "astro/time_angle.h"
 
 namespace kavo {
 namespace {
 
 struct Place {
-  int year, month, day;
+  std::int16_t year, month, day;
   double longitudeWest, latitude;
 };
 
 void riseSetReport(benchmark::State& state, Place place) {
-  TestDevices dev;
-  dev.clock.set(place.year, place.month, place.day);
-  RiseSetTexts texts;
+  const double mjd0 = modifiedJulianDate(place.day, place.month, place.year, 0);
   for (auto _ : state) {
-    gotoXY(dev.console, 44, 8);
-    computeRiseSetReport(dev.console, dev.clock, place.longitudeWest, place.latitude, texts);
-    benchmark::DoNotOptimize(texts);
+    RiseSetReport report = computeRiseSetReport(mjd0, place.longitudeWest, place.latitude);
+    benchmark::DoNotOptimize(report);
   }
 }
 

@@ -2,24 +2,13 @@
 
 #include <string>
 
-#include "app/text_helpers.h"
-#include "devices/clock.h"
+#include "text/text_helpers.h"
 
 namespace kavo {
 namespace {
 
-// Count characters of text from position first (0-based), fewer or none past its end.
-std::string_view characters(std::string_view text, std::size_t first, std::size_t count) {
-  if (first >= text.size()) return {};
-  return text.substr(first, count);
-}
-
-std::string twoDigits(int value) { return padTwoDigits(std::to_string(value)); }
-
 // Day of the month and month as the two date texts start: "dd/mm/".
-std::string dayAndMonth(const ClockReading& r) {
-  return twoDigits(r.day) + "/" + twoDigits(r.month) + "/";
-}
+std::string dayAndMonth(int day, int month) { return twoDigits(day) + "/" + twoDigits(month) + "/"; }
 
 }  // namespace
 
@@ -32,19 +21,18 @@ std::string padTwoDigits(std::string_view text) {
   return std::string(2 - s.size(), '0').append(s);
 }
 
-std::string currentTimeText(Clock& clock) {
-  const ClockReading r = clock.now();
-  return twoDigits(r.hour) + ":" + twoDigits(r.minute) + ":" + twoDigits(r.second);
+std::string twoDigits(int value) { return padTwoDigits(std::to_string(value)); }
+
+std::string timeText(int hour, int minute, int second) {
+  return twoDigits(hour) + ":" + twoDigits(minute) + ":" + twoDigits(second);
 }
 
-std::string currentDateText(Clock& clock) {
-  const ClockReading r = clock.now();
-  return dayAndMonth(r) + std::string(characters(std::to_string(r.year), 2, 2));
+std::string dateText(int day, int month, int year) {
+  return dayAndMonth(day, month) + std::string(characters(std::to_string(year), 2, 2));
 }
 
-std::string currentLongDateText(Clock& clock) {
-  const ClockReading r = clock.now();
-  return dayAndMonth(r) + std::to_string(r.year);
+std::string longDateText(int day, int month, int year) {
+  return dayAndMonth(day, month) + std::to_string(year);
 }
 
 bool isLeapYear(int year) { return year % 4 == 0; }

@@ -1,5 +1,6 @@
 // Calendar arithmetic: the clock texts (HH:MM:SS, dd/mm/yy, dd/mm/yyyy) read by character
-// position everywhere, and the weekday, day of the year and week number of a date.
+// position everywhere, and the weekday, day of the year and week number of a date. Pure: the
+// caller reads the clock once and hands its fields in.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,6 @@
 #include <string_view>
 
 namespace kavo {
-
-class Clock;
 
 // Days before the first of each month in a common year, months 1..12 (index 0 unused).
 inline constexpr std::int16_t MonthOffsets[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
@@ -24,14 +23,16 @@ struct CalendarFacts {
 
 // The month offset, 0 for a month outside 1..12.
 std::int16_t monthOffset(int month);
-// HH:MM:SS of the clock now.
-std::string currentTimeText(Clock& clock);
-// dd/mm/yy of the clock now.
-std::string currentDateText(Clock& clock);
-// dd/mm/yyyy of the clock now.
-std::string currentLongDateText(Clock& clock);
+// HH:MM:SS of a time of day.
+std::string timeText(int hour, int minute, int second);
+// dd/mm/yy of a date: the last two digits of the four-digit year.
+std::string dateText(int day, int month, int year);
+// dd/mm/yyyy of a date.
+std::string longDateText(int day, int month, int year);
 // The text cut to 2 characters and led by "0" up to 2 characters.
 std::string padTwoDigits(std::string_view text);
+// The value's decimal text through padTwoDigits: 7 gives 07, 12 stays 12.
+std::string twoDigits(int value);
 // True when the year is divisible by 4.
 bool isLeapYear(int year);
 // Weekday 1 (Sunday) .. 7 (Saturday), in 32-bit arithmetic.

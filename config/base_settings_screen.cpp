@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "app/settings_file.h"
-#include "config/config_menu.h"
-#include "devices/cp437.h"
+#include "settings/settings_file.h"
+#include "config/screen_kit.h"
+#include "text/cp437.h"
 #include "devices/cursor.h"
 #include "devices/devices.h"
 
@@ -14,13 +14,16 @@ namespace {
 using namespace ConfigLayout;
 
 constexpr int WideHintColumn = 4;
+// The questions' rows and the report file's fields, (column, row).
+constexpr int PauseRow = 8, ColourRow = 10, SoundRow = 12, ReportRow = 14;
+constexpr int NameFieldColumn = 16, ExtensionLabelColumn = 28, ExtensionFieldColumn = 45;
 
 constexpr std::string_view YesNo = "OoNn";
 constexpr std::string_view SoundDigits = "012";
 
 // A label, then its choice hint on cyan, then back to black.
 void writeQuestion(Console& con, int row, std::string_view label, std::string_view hint) {
-  writeAt(con, LabelColumn, row, label);
+  writeUtf8At(con, LabelColumn, row, label);
   setTextBackground(con, ConfigColour::Cyan);
   writeText(con, cp437(hint));
   setTextBackground(con, ConfigColour::Black);
@@ -36,45 +39,49 @@ char readChoice(Console& con, std::string_view allowed) {
   }
 }
 
+bool isYes(char answer) { return answer == 'O' || answer == 'o'; }
+
 }  // namespace
 
 void runBaseSettingsScreen(Devices& dev, ConfigState& config) {
   Console& con = dev.console;
   drawScreenHeader(dev, "Configuration de base.", true);
 
-  writeAt(con, HintColumn, FirstHintRow, "Exécution du programme avec ou sans pause. ");
-  writeAt(con, HintColumn, SecondHintRow, "Choix 'Oui' ou 'Non' ");
-  writeQuestion(con, 8, " PAUSE:    ", " O / N ");
+  writeUtf8At(con, HintColumn, FirstHintRow, "Exécution du programme avec ou sans pause. ");
+  writeUtf8At(con, HintColumn, SecondHintRow, "Choix 'Oui' ou 'Non' ");
+  writeQuestion(con, PauseRow, " PAUSE:    ", " O / N ");
   const char pauseAnswer = readChoice(con, YesNo);
 
-  writeAt(con, HintColumn, FirstHintRow, "Exécution du programme en couleur ou non (N/B). ");
-  writeQuestion(con, 10, " COULEUR:  ", " O / N ");
+  writeUtf8At(con, HintColumn, FirstHintRow, "Exécution du programme en couleur ou non (N/B). ");
+  writeQuestion(con, ColourRow, " COULEUR:  ", " O / N ");
   const char colourAnswer = readChoice(con, YesNo);
 
-  writeAt(con, WideHintColumn, FirstHintRow, "Avertissement lors d'un message agenda.                      ");
-  writeAt(con, WideHintColumn, SecondHintRow,
+  writeUtf8At(con, WideHintColumn, FirstHintRow, "Avertissement lors d'un message agenda.                      ");
+  writeUtf8At(con, WideHintColumn, SecondHintRow,
           "'0'= pas d'avertissement, '1'= HP interne du PC, '2'= SoundBlaster/Adlib");
-  writeQuestion(con, 12, " SON:      ", " 0 / 1 / 2 ");
+  writeQuestion(con, SoundRow, " SON:      ", " 0 / 1 / 2 ");
   const char soundDigit = readChoice(con, SoundDigits);
 
-  writeAt(con, WideHintColumn, FirstHintRow, "Récupération des données de KAVO dans un fichier.         ");
-  writeAt(con, WideHintColumn, SecondHintRow,
+  writeUtf8At(con, WideHintColumn, FirstHintRow, "Récupération des données de KAVO dans un fichier.         ");
+  writeUtf8At(con, WideHintColumn, SecondHintRow,
           "Si vous ne désirez pas de fichier, tapez 2 fois 'ENTER'                 ");
-  writeAt(con, LabelColumn, 14, " FICHIER:    ");
+  writeUtf8At(con, LabelColumn, ReportRow, " FICHIER:    ");
   setTextBackground(con, ConfigColour::Cyan);
-  gotoXY(con, 16, 14);
+  gotoXY(con, NameFieldColumn, ReportRow);
   showCursor(con);
   const std::string reportName = inputText(dev, config.form, std::string(8, ' '));
 
-  gotoXY(con, 28, 14);
+  gotoXY(con, ExtensionLabelColumn, ReportRow);
   setTextBackground(con, ConfigColour::Black);
   writeText(con, " EXTENTION:    ");
   setTextBackground(con, ConfigColour::Cyan);
-  gotoXY(con, 45, 14);
+  gotoXY(con, ExtensionFieldColumn, ReportRow);
   const std::string reportExtension = inputText(dev, config.form, std::string(3, ' '));
   setTextBackground(con, ConfigColour::Black);
 
-  saveBaseOptions(con, pauseAnswer, colourAnswer, soundDigit, reportName, reportExtension);
+  hideCursor(con);
+  saveBaseOptions(isYes(pauseAnswer), isYes(colourAnswer), static_cast<SoundMode>(soundDigit - '0'),
+                  reportName, reportExtension);
   clearScreen(con);
 }
 

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
-#include "app/settings_file.h"
-#include "app/text_helpers.h"
+#include "calendar/calendar.h"
+#include "settings/settings_file.h"
+#include "text/text_helpers.h"
 #include "config/agenda_screen.h"
 #include "config/base_settings_screen.h"
 #include "config/coordinates_screen.h"
 #include "config/help_pages.h"
 #include "config/title_screen.h"
-#include "devices/cp437.h"
+#include "text/cp437.h"
 #include "devices/cursor.h"
 #include "devices/devices.h"
 
@@ -48,13 +49,6 @@ constexpr int KeyEnd = 79;
 constexpr int KeyEnter = 13;
 constexpr int KeyEsc = 27;
 
-constexpr int HeaderTitleColumn = 2;
-constexpr int HeaderTitleRow = 2;
-constexpr int SubtitleColumn = 5;
-constexpr int SubtitleRow = 3;
-constexpr int PromptColumn = 29;
-constexpr int PromptRow = 24;
-
 }  // namespace
 
 void runConfiguration(Devices& dev) {
@@ -70,9 +64,11 @@ void runConfiguration(Devices& dev) {
       case ChoiceCoordinates: runCoordinatesScreen(dev, config); break;
       case ChoiceAgenda: runAgendaEntryScreen(dev, config); break;
       case ChoiceHelp: showHelpPages(dev, config); break;
-      default:
-        purgePastAgendaEntries(dev.clock);
+      default: {
+        const ClockReading now = dev.clock.now();
+        purgePastAgendaEntries(dateText(now.day, now.month, now.year));
         return;
+      }
     }
   }
 }
@@ -146,37 +142,6 @@ int menuChoose(Devices& dev, Menu& menu, int start) {
   menuShowItem(dev, menu, current, false);
   menuReset(menu);
   return current;
-}
-
-void setStandardColours(Devices& dev) {
-  Console& con = dev.console;
-  setTextColour(con, isColourMode(con) ? ConfigColour::Yellow : ConfigColour::White);
-  setTextBackground(con, ConfigColour::Black);
-}
-
-void drawScreenHeader(Devices& dev, const std::string& subtitle, bool withLowerBox) {
-  Console& con = dev.console;
-  drawFrame(dev, 1, 1, 78, 4, 3);
-  if (withLowerBox) drawFrame(dev, 1, 19, 78, 24, 1);
-  gotoXY(con, HeaderTitleColumn, HeaderTitleRow);
-  writeText(con, cp437("  Configuration du programme KAVO.EXE"));
-  gotoXY(con, SubtitleColumn, SubtitleRow);
-  writeText(con, cp437(subtitle));
-}
-
-void waitKeyPrompt(Devices& dev, const std::string& text) {
-  Console& con = dev.console;
-  setTextColour(con, ConfigColour::BlinkingYellow);
-  gotoXY(con, PromptColumn, PromptRow);
-  writeText(con, cp437(text));
-  readDeviceKey(con);  // one code: an extended key leaves its scan code for the next read
-  clearScreen(con);
-  setTextColour(con, ConfigColour::Yellow);
-}
-
-void writeAt(Console& con, int column, int row, std::string_view utf8) {
-  gotoXY(con, column, row);
-  writeText(con, cp437(utf8));
 }
 
 }  // namespace kavo

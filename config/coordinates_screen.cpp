@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings_file.h"
-#include "config/config_menu.h"
+#include "settings/settings_file.h"
+#include "config/screen_kit.h"
 #include "config/form.h"
 #include "devices/console.h"
-#include "devices/cp437.h"
+#include "text/cp437.h"
 #include "devices/cursor.h"
 #include "devices/devices.h"
 #include "geo/locator.h"
@@ -64,9 +64,9 @@ constexpr AngleQuestion LatitudeQuestion = {
 // Sign, degrees and minutes of one half, as its part of the coordinate text: +2:20:00.
 std::string askAngle(Devices& dev, ConfigState& config, const AngleQuestion& q) {
   Console& con = dev.console;
-  writeAt(con, HintColumn, FirstHintRow, q.firstHint);
-  writeAt(con, HintColumn, SecondHintRow, q.secondHint);
-  writeAt(con, LabelColumn, q.row, q.label);
+  writeUtf8At(con, HintColumn, FirstHintRow, q.firstHint);
+  writeUtf8At(con, HintColumn, SecondHintRow, q.secondHint);
+  writeUtf8At(con, LabelColumn, q.row, q.label);
   setTextBackground(con, ConfigColour::Cyan);
   const std::string sign = askSign(dev, config, q.row);
   askNumber(dev, config, q.degreesColumn, q.row, config.*q.degrees, q.degreesDigits, q.maxDegrees);
@@ -84,9 +84,9 @@ std::string askDegreesAndMinutes(Devices& dev, ConfigState& config) {
 // The six characters of the locator field exactly as returned, trailing blanks included.
 std::string askLocator(Devices& dev, ConfigState& config) {
   Console& con = dev.console;
-  writeAt(con, HintColumn, FirstHintRow, "Entrez votre locator.                       ");
-  writeAt(con, HintColumn, SecondHintRow, "Exemple:  JN18ET pour Paris.                ");
-  writeAt(con, LabelColumn, LongitudeRow, "LOCATOR    : ");
+  writeUtf8At(con, HintColumn, FirstHintRow, "Entrez votre locator.                       ");
+  writeUtf8At(con, HintColumn, SecondHintRow, "Exemple:  JN18ET pour Paris.                ");
+  writeUtf8At(con, LabelColumn, LongitudeRow, "LOCATOR    : ");
   setTextBackground(con, ConfigColour::Cyan);
   const std::string place = inputText(dev, config.form, std::string(LocatorLength, ' '));
   setTextBackground(con, ConfigColour::Black);
@@ -96,12 +96,12 @@ std::string askLocator(Devices& dev, ConfigState& config) {
 // The place over the lower box: locator, degrees-minutes-seconds and decimal degrees.
 void showSummary(Console& con, const Coordinates& place, std::string_view longitudeText,
                  std::string_view latitudeText) {
-  writeAt(con, 25, LowerBoxTopRow, "Vos Données géographiques sont:");
-  writeAt(con, 1, LowerBoxTopRow + 1, "│  Locator                                          :  ");
+  writeUtf8At(con, 25, LowerBoxTopRow, "Vos Données géographiques sont:");
+  writeUtf8At(con, 1, LowerBoxTopRow + 1, "│  Locator                                          :  ");
   writeText(con, formatMaidenheadLocator(place.longitude, place.latitude));
-  writeAt(con, 1, LowerBoxTopRow + 2, "│  Coordonnées géographiques (Long/Lat en °,',\")    :  ");
+  writeUtf8At(con, 1, LowerBoxTopRow + 2, "│  Coordonnées géographiques (Long/Lat en °,',\")    :  ");
   writeText(con, formatDegreesMinutesSeconds(place.longitude, place.latitude));
-  writeAt(con, 1, LowerBoxTopRow + 3, "│  Coordonnées géographiques (Long/Lat en décimal)  :  ");
+  writeUtf8At(con, 1, LowerBoxTopRow + 3, "│  Coordonnées géographiques (Long/Lat en décimal)  :  ");
   writeText(con, std::string(longitudeText) + "/" + std::string(latitudeText));
 }
 
@@ -112,9 +112,9 @@ void runCoordinatesScreen(Devices& dev, ConfigState& config) {
   setTextColour(con, ConfigColour::Yellow);
   setTextBackground(con, ConfigColour::Black);
   drawScreenHeader(dev, "Détermination des coordonnées géographiques.", true);
-  writeAt(con, HintColumn, FirstHintRow, "Longitude et latitude  :   1 ");
-  writeAt(con, HintColumn, SecondHintRow, "Locator (radio-amateur):   2 ");
-  writeAt(con, LabelColumn, 6, "COORDONNEES: ");
+  writeUtf8At(con, HintColumn, FirstHintRow, "Longitude et latitude  :   1 ");
+  writeUtf8At(con, HintColumn, SecondHintRow, "Locator (radio-amateur):   2 ");
+  writeUtf8At(con, LabelColumn, 6, "COORDONNEES: ");
   setTextBackground(con, ConfigColour::Cyan);
   writeText(con, " 1 / 2 ");
   setTextBackground(con, ConfigColour::Black);
@@ -133,8 +133,8 @@ void runCoordinatesScreen(Devices& dev, ConfigState& config) {
     showSummary(con, place, longitudeText, latitudeText);
     saveCoordinates(true, longitudeText, latitudeText);
   } else {
-    writeAt(con, HintColumn, FirstHintRow, "Calcul arrêté: données incorrectes.        ");
-    writeAt(con, HintColumn, SecondHintRow, std::string(59, ' '));
+    writeUtf8At(con, HintColumn, FirstHintRow, "Calcul arrêté: données incorrectes.        ");
+    writeUtf8At(con, HintColumn, SecondHintRow, std::string(59, ' '));
     saveCoordinates(false, "", "");
   }
   waitKeyPrompt(dev, "Appuyez sur une touche ... ");

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "app/text_helpers.h"
-#include "devices/alarm_sounds.h"
 #include "devices/devices.h"
+#include "text/text_helpers.h"
 
 namespace kavo {
 namespace {
+
+constexpr int RefusalPauseMs = 40;
 
 // The six characters of a frame, as CP437 bytes.
 struct FrameChars {
@@ -258,6 +259,11 @@ void editField(Devices& dev, FormState& form, const FormField& field) {
 }
 
 }  // namespace
+
+void refusalPause(Devices& dev) {
+  delayMs(dev.console, RefusalPauseMs);
+  dev.sound.speakerOff();
+}
 
 FormKey readFormKey(Console& con) {
   const int code = readDeviceKey(con);

@@ -39,6 +39,8 @@ struct FormKey {
   bool extended = false;
 };
 
+// The field editor's refusal of a key: a silent pause of 40 ms, the speaker left silent.
+void refusalPause(Devices& dev);
 // Reads one key through the key device (blocking), joining an extended key's two codes.
 FormKey readFormKey(Console& con);
 // Draws a frame outline in style 0..4 (others like 1); the inside is not touched.

@@ -3,9 +3,9 @@
 #include <iterator>
 #include <string>
 
-#include "config/config_menu.h"
+#include "config/screen_kit.h"
 #include "devices/console.h"
-#include "devices/cp437.h"
+#include "text/cp437.h"
 #include "devices/devices.h"
 
 namespace kavo {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "config/config_menu.h"
-#include "devices/cp437.h"
+#include "config/screen_kit.h"
+#include "text/cp437.h"
 #include "devices/devices.h"
 
 namespace kavo {

@@ -51,6 +51,11 @@ void writeText(Console& con, std::string_view cp437Text) {
   for (char c : cp437Text) writeChar(con, static_cast<std::uint8_t>(c));
 }
 
+void writeAt(Console& con, int column, int row, std::string_view cp437Text) {
+  gotoXY(con, column, row);
+  writeText(con, cp437Text);
+}
+
 void writeLine(Console& con) {
   auto& s = con.screen;
   s.cursorColumn = 1;

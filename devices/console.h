@@ -78,6 +78,8 @@ void setTextColour(Console& con, int n);
 void setTextBackground(Console& con, int n);
 // Writes CP437 bytes at the cursor; writing into column 80 moves to column 1 of the next row.
 void writeText(Console& con, std::string_view cp437Text);
+// gotoXY, then writeText.
+void writeAt(Console& con, int column, int row, std::string_view cp437Text);
 // Writes one CP437 byte at the cursor and advances it.
 void writeChar(Console& con, std::uint8_t ch);
 // Moves the cursor to column 1 of the next row (no scrolling on the last row).

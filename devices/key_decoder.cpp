@@ -5,7 +5,7 @@
 #include <iterator>
 #include <optional>
 
-#include "devices/cp437.h"
+#include "text/cp437.h"
 
 namespace kavo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "devices/program_end.h"
+#include "text/program_end.h"
 
 namespace kavo {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "devices/cp437.h"
+#include "text/cp437.h"
 
 namespace kavo {
 namespace {

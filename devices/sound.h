@@ -6,9 +6,6 @@
 
 namespace kavo {
 
-// The agenda alarm: 0 none, 1 PC speaker, 2 FM chip.
-enum class SoundMode : std::uint8_t { None = 0, Speaker = 1, Fm = 2 };
-
 inline constexpr int FmAddressPort = 0x388;
 inline constexpr int FmDataPort = 0x389;
 
@@ -26,16 +23,6 @@ class Sound {
   virtual void speakerOff() = 0;
   // Writes one byte to an I/O port of the FM chip.
   virtual void portWrite(int port, std::uint8_t value) = 0;
-};
-
-// No sound at all.
-class SilentSound final : public Sound {
- public:
-  void beginAlarm() override {}
-  void endAlarm() override {}
-  void speakerOn(int) override {}
-  void speakerOff() override {}
-  void portWrite(int, std::uint8_t) override {}
 };
 
 }  // namespace kavo

@@ -16,7 +16,7 @@
 
 #include "devices/key_decoder.h"
 #include "devices/presenter.h"
-#include "devices/program_end.h"
+#include "text/program_end.h"
 
 namespace kavo {
 namespace {

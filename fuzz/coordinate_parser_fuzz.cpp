@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/text_helpers.h"
+#include "text/text_helpers.h"
 #include "geo/locator.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/agenda_alert.h"
-#include "app/daily_state.h"
-#include "app/dos_files.h"
-#include "app/settings_file.h"
+#include "daily/agenda_alert.h"
+#include "daily/daily_state.h"
+#include "text/dos_files.h"
+#include "settings/settings_file.h"
 #include "astro/time_angle.h"
 #include "devices/memory_devices.h"
 
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TestDevices t;
   t.clock.set(1996, 7, 14, 8, 30);
   DailyState state;
-  applyDefaults(state, t.clock);
+  applyDefaults(state, t.clock.now());
   loadSettings(state.settings, state.colours);
   const Settings& s = state.settings;
   require(s.reportFile.size() <= ReportFileCapacity, "report file name over 12 characters");
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(readTextLines(SettingsFileName) == before, "an unconverted place changed KAVO.DAT");
   require(readTextLines(BackupFileName) == before, "KAVO.BAK is not the file as read");
 
-  purgePastAgendaEntries(t.clock);
+  purgePastAgendaEntries(state.todayDate);
   const std::vector<std::string> after = readTextLines(SettingsFileName);
   const double today = modifiedJulianDate(14, 7, 1996, 0);
   std::size_t kept = 0;

@@ -15,28 +15,20 @@
 namespace kavo {
 namespace {
 
-constexpr int ResultColumn = 44;  // the results line of the daily report
-constexpr int ResultRow = 8;
-constexpr int ResultWidth = 36;
+constexpr std::size_t ResultWidth = 36;  // columns 44..79 of row 8 of the daily report
 
 struct Report {
-  std::string screen;  // columns 44..79 of row 8
+  std::string screen;
   RiseSetTexts texts;
 };
 
 Report runReport(int year, int month, int day, double longitudeWest, double latitude) {
-  TestDevices dev;
-  dev.clock.set(year, month, day);
-  gotoXY(dev.console, ResultColumn, ResultRow);
-  Report r;
-  computeRiseSetReport(dev.console, dev.clock, longitudeWest, latitude, r.texts);
-  for (int column = ResultColumn; column < ResultColumn + ResultWidth; ++column) {
-    r.screen += static_cast<char>(dev.console.screen.at(column, ResultRow).ch);
-  }
-  EXPECT_EQ(dev.console.screen.at(ResultColumn + ResultWidth, ResultRow).ch, ' ')
-      << "nothing written past the results";
-  EXPECT_EQ(whereX(dev.console), ResultColumn + ResultWidth);
-  return r;
+  const double mjd0 = modifiedJulianDate(static_cast<std::int16_t>(day),
+                                         static_cast<std::int16_t>(month),
+                                         static_cast<std::int16_t>(year), 0);
+  RiseSetReport report = computeRiseSetReport(mjd0, longitudeWest, latitude);
+  EXPECT_EQ(report.screenFields.size(), ResultWidth) << "the fields fill the results exactly";
+  return {std::move(report.screenFields), std::move(report.texts)};
 }
 
 // The parabola k (x - r1)(x - r2) sampled at -1, 0, +1, so the fit must find r1 and r2.

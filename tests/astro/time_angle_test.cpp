@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "devices/memory_devices.h"
+#include "calendar/calendar.h"
 
 namespace kavo {
 namespace {
@@ -83,9 +83,7 @@ TEST(TodayMjd, usesTheFourDigitYear) {
                         {2024, 2, 29, 60369}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.day << "/" << c.month << "/" << c.year);
-    TestDevices dev;
-    dev.clock.set(c.year, c.month, c.day, 23, 59, 59);  // the hour of the clock is not used
-    EXPECT_DOUBLE_EQ(todayMjd(dev.clock), c.mjd);
+    EXPECT_DOUBLE_EQ(todayMjd(longDateText(c.day, c.month, c.year)), c.mjd);
   }
 }
 

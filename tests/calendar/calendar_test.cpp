@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "devices/memory_devices.h"
 
 namespace kavo {
 namespace {
 
-TEST(ClockTexts, readTheClockWithTwoDigitFields) {
+TEST(ClockTexts, writeTheFieldsWithTwoDigits) {
   struct Case {
     const char* name;
     int year, month, day, hour, minute, second;
@@ -23,20 +22,10 @@ TEST(ClockTexts, readTheClockWithTwoDigitFields) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestDevices dev;
-    dev.clock.set(c.year, c.month, c.day, c.hour, c.minute, c.second);
-    EXPECT_EQ(currentTimeText(dev.clock), c.time);
-    EXPECT_EQ(currentDateText(dev.clock), c.date);
-    EXPECT_EQ(currentLongDateText(dev.clock), c.longDate);
+    EXPECT_EQ(timeText(c.hour, c.minute, c.second), c.time);
+    EXPECT_EQ(dateText(c.day, c.month, c.year), c.date);
+    EXPECT_EQ(longDateText(c.day, c.month, c.year), c.longDate);
   }
-}
-
-TEST(ClockTexts, followTheVirtualTimePastMidnight) {
-  TestDevices dev;
-  dev.clock.set(2024, 2, 28, 23, 59, 59);
-  dev.time.nowMs += 1000;
-  EXPECT_EQ(currentTimeText(dev.clock), "00:00:00");
-  EXPECT_EQ(currentLongDateText(dev.clock), "29/02/2024");
 }
 
 TEST(PadTwoDigits, cutsThenLeadsWithZeros) {

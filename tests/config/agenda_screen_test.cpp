@@ -5,9 +5,9 @@
 
 #include "config/agenda_screen.h"
 #include "config/config_menu.h"
-#include "devices/cp437.h"
+#include "text/cp437.h"
 #include "devices/memory_devices.h"
-#include "devices/program_end.h"
+#include "text/program_end.h"
 #include "support/golden.h"
 #include "support/screen_visit.h"
 #include "support/temp_dir.h"
@@ -59,6 +59,13 @@ TEST(AgendaScreen, addsTheEntryAfterTheKeptLines) {
     EXPECT_EQ(test::readBytes("KAVO.DAT"), fileWith(c.line));
     EXPECT_EQ(test::readBytes("KAVO.BAK"), test::dosLines(SettingsLines));
   }
+}
+
+TEST(AgendaScreen, theCursorIsHiddenOnceTheEntryIsStored) {
+  AgendaVisit v;
+  v.run("5\r3\r96\rX\r");  // no key for the closing prompt: the run stops at it
+  EXPECT_EQ(test::readBytes("KAVO.DAT"), fileWith("05/03/96;X"));
+  EXPECT_FALSE(v.t.console.screen.cursorShape.visible());
 }
 
 TEST(AgendaScreen, escInTheTextFieldStillAddsTheEntry) {

@@ -3,103 +3,29 @@
 #include <string>
 #include <vector>
 
-#include "app/entry.h"
-#include "devices/cp437.h"
-#include "devices/memory_devices.h"
+#include "config/config_menu.h"
+#include "support/config_session.h"
 #include "support/golden.h"
-#include "support/temp_dir.h"
 
 namespace kavo {
 namespace {
 
-using Keys = std::vector<int>;
-const Keys Right{0, 77}, End{0, 79}, Enter{13};
+using namespace test;
 
-Keys typed(const std::string& text) { return Keys(text.begin(), text.end()); }
-
-Keys keys(std::initializer_list<Keys> parts) {
-  Keys all;
-  for (const Keys& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
+// The configuration mode alone, from the title screen to QUITTER or the end of the keys.
+int configurationMode(Devices& dev) {
+  try {
+    runConfiguration(dev);
+  } catch (const ProgramEnd& end) {
+    return end.exitCode;
+  }
+  return 0;
 }
 
-const std::vector<std::string> DefaultLines{"PAUSE=OUI", "COULEUR=OUI", "SON=1",
-                                            "FICHIER=KAVO.TXT", "LONG=", "LAT="};
-
-// Title screen passed with a key, CONFIG chosen with Enter.
-const Keys ToBaseSettings = keys({typed(" "), Enter});
-// From the menu: End, Enter chooses QUITTER.
-const Keys Quit = keys({End, Enter});
-
-// A whole configuration session in a fresh directory on 14 July 1996.
-struct Session {
-  test::TempDir dir;
-  TestDevices t;
-  int exitCode = -1;
-
-  explicit Session(const std::vector<std::string>& settingsLines = {}) {
-    t.clock.set(1996, 7, 14);
-    if (!settingsLines.empty()) test::writeBytes("KAVO.DAT", test::dosLines(settingsLines));
-  }
-  void run(const Keys& script) {
-    t.console.typeCodes(script);
-    exitCode = runProgram(t.devices, {"/config"});
-  }
-  std::string glyphs(int column, int row, int count) const {
-    return cp437ToUtf8(rowText(t.console.screen, row).substr(static_cast<std::size_t>(column - 1),
-                                                             static_cast<std::size_t>(count)));
-  }
+struct ScreenSession : Session {
+  explicit ScreenSession(const std::vector<std::string>& lines = {})
+      : Session(configurationMode, lines) {}
 };
-
-TEST(ConfigSession, missingSettingsFileIsCreatedBeforeTheTitleScreen) {
-  Session s;
-  s.run({});  // the keys run out at the title screen's prompt
-  EXPECT_EQ(s.exitCode, 0);
-  EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(DefaultLines));
-  EXPECT_EQ(s.glyphs(26, 18, 27), " CONFIGURATION DE KAVO.EXE,");
-}
-
-TEST(ConfigSession, anExistingSettingsFileIsLeftAlone) {
-  Session s({"SON=2"});
-  s.run({});
-  EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines({"SON=2"}));
-}
-
-const std::vector<std::string> RichLines{
-    "PAUSE=NON", "; my own note", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT",
-    "LONG=7.517", "LAT=48.520", "20/07/96;plus tard", "14/07/96;aujourd'hui", "pause=oui"};
-
-TEST(ConfigSession, baseSettingsThenQuit) {
-  Session s(RichLines);
-  s.run(keys({ToBaseSettings, typed("ON2rapport"), Enter, typed("txt"), Enter, Quit}));
-  EXPECT_EQ(s.exitCode, 0);
-  EXPECT_EQ(test::readBytes("KAVO.DAT"),
-            test::dosLines({"PAUSE=OUI", "; my own note", "COULEUR=NON", "SON=2", "FICHIER=rapport.txt",
-                            "LONG=7.517", "LAT=48.520", "20/07/96;plus tard", "14/07/96;aujourd'hui",
-                            "pause=oui"}));
-  EXPECT_FALSE(test::exists("KAVO.BAK"));
-  for (int row = 1; row <= ScreenRows; ++row) EXPECT_EQ(rowText(s.t.console.screen, row), std::string(80, ' '));
-  EXPECT_TRUE(s.t.console.screen.cursorShape.visible());
-}
-
-TEST(ConfigSession, quitPurgesPastAgendaLines) {
-  Session s({"PAUSE=OUI", "13/07/96;hier", "14/07/96;aujourd'hui", "15/07/96;demain"});
-  s.run(Quit);
-  EXPECT_EQ(s.exitCode, 0);
-  EXPECT_EQ(test::readBytes("KAVO.DAT"),
-            test::dosLines({"PAUSE=OUI", "14/07/96;aujourd'hui", "15/07/96;demain"}));
-  EXPECT_FALSE(test::exists("KAVO.BAK"));
-}
-
-TEST(ConfigSession, afterTheScreenTheMenuOpensOnItemOne) {
-  Session s(DefaultLines);
-  s.run(keys({ToBaseSettings, typed("nn0"), Enter, Enter}));  // keys run out in the menu
-  EXPECT_EQ(s.glyphs(4, 23, 22), "Configuration de base.");
-  EXPECT_EQ(s.t.console.screen.at(4, 20).attribute, 0x3E) << "CONFIG highlighted";
-  EXPECT_EQ(rowText(s.t.console.screen, 8), std::string(80, ' ')) << "the screen was cleared";
-  EXPECT_FALSE(s.t.console.screen.cursorShape.visible());
-  EXPECT_TRUE(test::exists("KAVO.BAK")) << "written before the menu came back";
-}
 
 // The answers of one visit and the four lines they store.
 struct AnswerCase {
@@ -126,7 +52,7 @@ const AnswerCase AnswerCases[] = {
 TEST(BaseSettingsScreen, answersAreStored) {
   for (const AnswerCase& c : AnswerCases) {
     SCOPED_TRACE(c.name);
-    Session s(DefaultLines);
+    ScreenSession s(DefaultLines);
     s.run(keys({ToBaseSettings, c.script, Quit}));
     std::vector<std::string> lines = c.stored;
     lines.insert(lines.end(), {"LONG=", "LAT="});
@@ -135,17 +61,17 @@ TEST(BaseSettingsScreen, answersAreStored) {
 }
 
 TEST(BaseSettingsScreen, escInTheNameEndsItLikeEnter) {
-  Session s(DefaultLines);
+  ScreenSession s(DefaultLines);
   s.t.console.typeCodes(keys({ToBaseSettings, typed("oo1ab"), Keys{27}}));
   // Later keys, so that the Esc stands alone and is not read as an extended key.
   s.t.console.typeCodesAt(1'000'000, keys({typed("x"), Enter, Quit}));
-  s.exitCode = runProgram(s.t.devices, {"/config"});
+  s.exitCode = configurationMode(s.t.devices);
   EXPECT_EQ(test::readBytes("KAVO.DAT"),
             test::dosLines({"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=ab.x", "LONG=", "LAT="}));
 }
 
 TEST(BaseSettingsScreen, leavingBeforeTheLastAnswerChangesNothing) {
-  Session s(DefaultLines);
+  ScreenSession s(DefaultLines);
   s.run(keys({ToBaseSettings, typed("nn0rapport"), Enter, typed("tx")}));
   EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(DefaultLines));
   EXPECT_FALSE(test::exists("KAVO.BAK"));
@@ -168,7 +94,7 @@ const QuestionCase Questions[] = {
 TEST(BaseSettingsScreen, goldenAtEachQuestion) {
   for (const QuestionCase& c : Questions) {
     SCOPED_TRACE(c.golden);
-    Session s(DefaultLines);
+    ScreenSession s(DefaultLines);
     s.run(keys({ToBaseSettings, c.answered}));
     EXPECT_TRUE(test::matchesGolden(s.t.console.screen, c.golden));
   }
@@ -187,7 +113,7 @@ TEST(BaseSettingsScreen, cursorShownOnlyForTheFileFields) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Session s(DefaultLines);
+    ScreenSession s(DefaultLines);
     s.run(keys({ToBaseSettings, c.answered}));
     EXPECT_EQ(s.t.console.screen.cursorShape.visible(), c.visible);
     if (c.visible) {

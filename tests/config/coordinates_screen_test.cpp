@@ -5,9 +5,9 @@
 
 #include "config/config_menu.h"
 #include "config/coordinates_screen.h"
-#include "devices/cp437.h"
+#include "text/cp437.h"
 #include "devices/memory_devices.h"
-#include "devices/program_end.h"
+#include "text/program_end.h"
 #include "support/golden.h"
 #include "support/screen_visit.h"
 #include "support/temp_dir.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "config/form.h"
-#include "devices/cp437.h"
+#include "text/cp437.h"
 #include "devices/memory_devices.h"
-#include "devices/program_end.h"
+#include "text/program_end.h"
 
 namespace kavo {
 namespace {
@@ -389,6 +389,15 @@ TEST(Frame, stylesAndTheirCharacters) {
 TEST(Frame, twoByTwoHasOnlyItsCorners) {
   EXPECT_EQ(frameRows(1, 1, 2, 2, 4), (std::vector<std::string>{"╔╗....", "╚╝....", "......", "......"}));
   EXPECT_EQ(frameRows(2, 1, 3, 4, 1), (std::vector<std::string>{".┌┐...", ".││...", ".││...", ".└┘..."}));
+}
+
+TEST(FieldEditor, refusalPauseIsSilentForFortyMilliseconds) {
+  TestDevices t;
+  refusalPause(t.devices);
+  ASSERT_EQ(t.sound.events.size(), 1u);
+  EXPECT_EQ(t.sound.events[0].kind, SoundRecorder::Kind::SpeakerOff);
+  EXPECT_EQ(t.sound.events[0].atMs, 40);
+  EXPECT_EQ(t.time.nowMs, 40);
 }
 
 }  // namespace

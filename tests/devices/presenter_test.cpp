@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "devices/cp437.h"
+#include "text/cp437.h"
 
 namespace kavo {
 namespace {

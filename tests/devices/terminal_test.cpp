@@ -18,7 +18,7 @@
 #include "devices/console.h"
 #include "devices/cursor.h"
 #include "devices/presenter.h"
-#include "devices/program_end.h"
+#include "text/program_end.h"
 
 namespace kavo {
 namespace {

@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "devices/cp437.h"
+#include "text/cp437.h"
 
 namespace kavo::test {
 namespace {

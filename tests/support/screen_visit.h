@@ -7,7 +7,7 @@
 
 #include "config/config_menu.h"
 #include "devices/memory_devices.h"
-#include "devices/program_end.h"
+#include "text/program_end.h"
 #include "support/temp_dir.h"
 
 namespace kavo::test {

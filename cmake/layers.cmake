@@ -1,0 +1,2 @@
+# The program's folders, bottom layer first; each links only the ones below it.
+set(KAVO_LAYERS text devices calendar astro geo settings daily config app)

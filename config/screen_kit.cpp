@@ -1,0 +1,49 @@
+#include "config/screen_kit.h"
+
+#include "devices/devices.h"
+#include "text/cp437.h"
+
+namespace kavo {
+namespace {
+
+constexpr int HeaderTitleColumn = 2;
+constexpr int HeaderTitleRow = 2;
+constexpr int SubtitleColumn = 5;
+constexpr int SubtitleRow = 3;
+constexpr int PromptColumn = 29;
+constexpr int PromptRow = 24;
+
+}  // namespace
+
+void setStandardColours(Devices& dev) {
+  Console& con = dev.console;
+  setTextColour(con, isColourMode(con) ? ConfigColour::Yellow : ConfigColour::White);
+  setTextBackground(con, ConfigColour::Black);
+}
+
+void drawScreenHeader(Devices& dev, const std::string& subtitle, bool withLowerBox) {
+  Console& con = dev.console;
+  drawFrame(dev, 1, 1, 78, 4, 3);
+  if (withLowerBox) drawFrame(dev, 1, 19, 78, 24, 1);
+  gotoXY(con, HeaderTitleColumn, HeaderTitleRow);
+  writeText(con, cp437("  Configuration du programme KAVO.EXE"));
+  gotoXY(con, SubtitleColumn, SubtitleRow);
+  writeText(con, cp437(subtitle));
+}
+
+void waitKeyPrompt(Devices& dev, const std::string& text) {
+  Console& con = dev.console;
+  setTextColour(con, ConfigColour::BlinkingYellow);
+  gotoXY(con, PromptColumn, PromptRow);
+  writeText(con, cp437(text));
+  readDeviceKey(con);  // one code: an extended key leaves its scan code for the next read
+  clearScreen(con);
+  setTextColour(con, ConfigColour::Yellow);
+}
+
+void writeUtf8At(Console& con, int column, int row, std::string_view utf8) {
+  gotoXY(con, column, row);
+  writeText(con, cp437(utf8));
+}
+
+}  // namespace kavo

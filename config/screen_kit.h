@@ -1,0 +1,53 @@
+// What the configuration screens share: their colours and layout, the working values kept
+// between visits, the screen header, the closing key prompt and writing a text at a place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/form.h"
+
+namespace kavo {
+
+struct Devices;
+class Console;
+
+// Colour numbers of the configuration screens.
+namespace ConfigColour {
+inline constexpr int Black = 0;
+inline constexpr int Cyan = 3;            // input fields, choice hints, highlighted menu item
+inline constexpr int Yellow = 14;         // texts, frames, labels
+inline constexpr int White = 15;          // standard colour outside a colour text mode
+inline constexpr int BlinkingYellow = 142;  // key prompts
+}  // namespace ConfigColour
+
+// Where the screens put their hints (inside the lower box) and the labels of their fields.
+namespace ConfigLayout {
+inline constexpr int HintColumn = 15;
+inline constexpr int FirstHintRow = 21;
+inline constexpr int SecondHintRow = 22;
+inline constexpr int LabelColumn = 5;
+}  // namespace ConfigLayout
+
+struct ConfigState {
+  std::int16_t longitudeDegrees = 0;
+  std::int16_t longitudeMinutes = 0;
+  std::int16_t latitudeDegrees = 0;
+  std::int16_t latitudeMinutes = 0;
+  std::int16_t agendaDay = 0;
+  std::int16_t agendaMonth = 0;
+  std::int16_t agendaYear = 0;
+  FormState form;  // the toolkit's form, insert mode and last key for the whole run
+};
+
+// Yellow on black in a colour text mode, white on black otherwise.
+void setStandardColours(Devices& dev);
+// The header frame, optional lower box, title and subtitle (subtitle in UTF-8).
+void drawScreenHeader(Devices& dev, const std::string& subtitle, bool withLowerBox);
+// Blinking yellow prompt (UTF-8) at (29, 24), one key code, screen cleared, foreground yellow.
+void waitKeyPrompt(Devices& dev, const std::string& text);
+// Writes a UTF-8 text at (column, row) in the current colours.
+void writeUtf8At(Console& con, int column, int row, std::string_view utf8);
+
+}  // namespace kavo

@@ -1,0 +1,136 @@
+#include "daily/alarm_sounds.h"
+
+#include "devices/devices.h"
+
+namespace kavo {
+namespace {
+
+constexpr int FmPortWaitMs = 1;
+constexpr int FmKeyMs = 200;
+
+// The speaker alarm's tones in order.
+struct SpeakerTone {
+  int hz;
+  int durationMs;
+};
+constexpr SpeakerTone SpeakerTune[] = {
+    {700, 999},
+    {1000, 999},
+    {800, 1599},
+};
+
+constexpr char FmAlarmKeys[] = {'1', '4', '3', '1', '4', '3', '1', '4', '3',
+                                '1', '4', '3', '1', '4', '3'};
+
+// YM3812 registers.
+constexpr std::uint8_t RegWaveformSelect     = 0x01;  // bit 5 enables the waveform select
+constexpr std::uint8_t RegTimerControl       = 0x08;
+constexpr std::uint8_t RegRhythm             = 0xBD;  // rhythm mode, tremolo and vibrato depth
+constexpr std::uint8_t RegMultiple           = 0x20;  // + operator offset
+constexpr std::uint8_t RegLevel              = 0x40;  // + operator offset
+constexpr std::uint8_t RegAttackDecay        = 0x60;  // + operator offset
+constexpr std::uint8_t RegSustainRelease     = 0x80;  // + operator offset
+constexpr std::uint8_t RegWaveform           = 0xE0;  // + operator offset
+constexpr std::uint8_t RegFrequencyLow       = 0xA0;  // + channel − 1
+constexpr std::uint8_t RegKeyBlock           = 0xB0;  // + channel − 1
+constexpr std::uint8_t RegFeedbackConnection = 0xC0;  // + channel − 1
+constexpr std::uint8_t KeyOnBit              = 0x20;  // in RegKeyBlock
+
+// The key's index 1..16 in the keypad tables, or 0 for a character not on the keypad.
+int keypadIndex(char key) {
+  const char upper = key >= 'a' && key <= 'd' ? static_cast<char>(key - 'a' + 'A') : key;
+  for (std::size_t i = 0; i < DtmfKeys.size(); ++i)
+    if (DtmfKeys[i] == upper) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+std::uint8_t channelRegister(std::uint8_t base, int channel) {
+  return static_cast<std::uint8_t>(base + channel - 1);
+}
+
+}  // namespace
+
+void speakerAlarm(Devices& dev) {
+  dev.sound.beginAlarm();
+  for (const SpeakerTone& tone : SpeakerTune) {
+    dev.sound.speakerOn(tone.hz);
+    delayMs(dev.console, tone.durationMs);
+  }
+}
+
+void fmWrite(Devices& dev, std::uint8_t reg, std::uint8_t value) {
+  dev.sound.portWrite(FmAddressPort, reg);
+  delayMs(dev.console, FmPortWaitMs);
+  dev.sound.portWrite(FmDataPort, value);
+  delayMs(dev.console, FmPortWaitMs);
+}
+
+void fmInit(Devices& dev) {
+  fmWrite(dev, RegWaveformSelect, 0x20);
+  fmWrite(dev, RegTimerControl, 0x00);
+  fmWrite(dev, RegRhythm, 0x00);
+}
+
+void fmSetOperator(Devices& dev, int slot, std::uint8_t r20, std::uint8_t r40, std::uint8_t r60,
+                   std::uint8_t r80, std::uint8_t rE0) {
+  const std::uint8_t o = FmOperatorOffsets[static_cast<std::size_t>(slot - 1)];
+  const auto reg = [o](std::uint8_t base) { return static_cast<std::uint8_t>(base + o); };
+  fmWrite(dev, reg(RegMultiple), r20);
+  fmWrite(dev, reg(RegLevel), r40);
+  fmWrite(dev, reg(RegAttackDecay), r60);
+  fmWrite(dev, reg(RegSustainRelease), r80);
+  fmWrite(dev, reg(RegWaveform), rE0);
+}
+
+void fmToneOn(Devices& dev, int channel, std::uint16_t frequencyWord) {
+  const auto c = static_cast<std::size_t>(channel - 1);
+  fmWrite(dev, channelRegister(RegKeyBlock, channel), 0x00);
+  // Modulator: multiple 1, loudest, attack 15 decay 0, sustain level 15 release 0, sine.
+  fmSetOperator(dev, FmModulatorSlots[c], 0x01, 0x00, 0xF0, 0xF0, 0x00);
+  // Carrier: multiple 1, loudest, rates and sustain level 0, sine.
+  fmSetOperator(dev, FmCarrierSlots[c], 0x01, 0x00, 0x00, 0x00, 0x00);
+  fmWrite(dev, channelRegister(RegFrequencyLow, channel),
+          static_cast<std::uint8_t>(frequencyWord & 0xFF));
+  fmWrite(dev, channelRegister(RegKeyBlock, channel),
+          static_cast<std::uint8_t>((frequencyWord >> 8) | KeyOnBit));
+  // Feedback 0, the two operators added rather than one modulating the other.
+  fmWrite(dev, channelRegister(RegFeedbackConnection, channel), 0x01);
+}
+
+void fmToneOff(Devices& dev, int channel) {
+  fmWrite(dev, channelRegister(RegKeyBlock, channel), 0x00);
+}
+
+void fmPlayKey(Devices& dev, char key) {
+  const int k = keypadIndex(key);
+  if (k == 0) return;
+  fmToneOn(dev, 1, DtmfLowGroup[static_cast<std::size_t>(k - 1)]);
+  fmToneOn(dev, 2, DtmfHighGroup[static_cast<std::size_t>(k - 1)]);
+  delayMs(dev.console, FmKeyMs);
+  fmToneOff(dev, 1);
+  fmToneOff(dev, 2);
+}
+
+void fmAlarm(Devices& dev) {
+  dev.sound.beginAlarm();
+  fmInit(dev);
+  for (char key : FmAlarmKeys) fmPlayKey(dev, key);
+  dev.sound.endAlarm();
+}
+
+void soundAgendaAlarm(Devices& dev, SoundMode mode) {
+  switch (mode) {
+    case SoundMode::Fm:
+      fmAlarm(dev);
+      break;
+    case SoundMode::Speaker:
+      speakerAlarm(dev);
+      dev.sound.speakerOff();
+      dev.sound.endAlarm();
+      break;
+    case SoundMode::None:
+      break;
+  }
+}
+
+}  // namespace kavo

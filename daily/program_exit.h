@@ -1,0 +1,16 @@
+// The two orderly ends of the program, in the exit colours of the report. Both unwind as
+// ProgramEnd to the entry, which gives the terminal back.
+#pragma once
+
+#include "settings/settings.h"
+
+namespace kavo {
+
+class Console;
+
+// Cursor shown, screen cleared in the exit colours, exit code 0.
+[[noreturn]] void leaveProgram(Console& con, const ScreenColours& colours);
+// The end of a daily run without pause: colours and cursor set, report left on the screen.
+[[noreturn]] void endWithoutPause(Console& con, const ScreenColours& colours);
+
+}  // namespace kavo

@@ -1,0 +1,58 @@
+#include "daily/waiting_screen.h"
+
+#include <cstdint>
+
+#include "calendar/calendar.h"
+#include "daily/program_exit.h"
+#include "devices/devices.h"
+
+namespace kavo {
+namespace {
+
+constexpr int ClockColumn = 35;
+constexpr int ClockRow = 12;
+constexpr std::int16_t LeftButtonOnly = 1;
+constexpr int LastIgnoredKeyCode = 12;  // Ctrl+A .. Ctrl+L, Backspace and Tab among them
+
+void drawClock(Console& con, const DailyState& state, const ClockReading& now) {
+  gotoXY(con, ClockColumn, ClockRow);
+  setTextColour(con, state.colours.textForeground);
+  setTextBackground(con, state.colours.barBackground);
+  writeText(con, " " + timeText(now.hour, now.minute, now.second) + " ");
+}
+
+// Reads every waiting key; true as soon as one ends the wait.
+bool endingKeyRead(Console& con) {
+  while (keyWaiting(con)) {
+    if (readDeviceKey(con) > LastIgnoredKeyCode) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void waitForKeyOrClick(Devices& dev, const DailyState& state) {
+  Console& con = dev.console;
+  mouseInit(dev);
+  if (!state.settings.pauseEnabled) endWithoutPause(con, state.colours);
+  std::int16_t status = 0, button = 0, column = 0, row = 0;
+  for (;;) {
+    const ClockReading now = dev.clock.now();
+    drawClock(con, state, now);
+    // A new date rather than the clock text 00:00:00 alone: a suspended or busy machine may
+    // never show that second, and a report drawn within it must not start again.
+    if (dateText(now.day, now.month, now.year) != state.todayDate) {
+      setTextBackground(con, state.colours.background);
+      return;
+    }
+    mouseReadPress(dev, status, button, column, row);
+    if (status == LeftButtonOnly) {
+      mouseReset(dev);
+      leaveProgram(con, state.colours);
+    }
+    if (endingKeyRead(con)) leaveProgram(con, state.colours);
+    con.waitForInput(dev.clock.now().msToNextSecond);
+  }
+}
+
+}  // namespace kavo

@@ -1,0 +1,16 @@
+// The waiting screen: after every report the mouse is prepared; with the pause option the report
+// stays with a live clock on row 12 until a key (code above 12) or a left click ends the program,
+// or a new day begins. Between passes it sleeps until the next second or the next input.
+#pragma once
+
+#include "daily/daily_state.h"
+
+namespace kavo {
+
+struct Devices;
+
+// Ends the program (without pause, or by a key or click), or returns when the date is no longer
+// todayDate so that the caller draws the new day's report.
+void waitForKeyOrClick(Devices& dev, const DailyState& state);
+
+}  // namespace kavo

@@ -1,0 +1,57 @@
+// The settings file KAVO.DAT: reading the options, the scan for today's agenda lines, creating
+// it with default lines, and the four changes the configuration screens make, each through the
+// backup file KAVO.BAK. Every change takes typed values; nothing here touches the screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <vector>
+
+#include "settings/settings.h"
+
+namespace kavo {
+
+inline constexpr std::string_view SettingsFileName = "KAVO.DAT";
+inline constexpr std::string_view BackupFileName = "KAVO.BAK";
+
+struct AgendaEntry {
+  int day = 1;    // 1..31, written as two digits
+  int month = 1;  // 1..12
+  int year2 = 1;  // 1..99, the last two digits of the year
+  std::string text;  // trimmed, at most 64 characters
+};
+
+// Reads the options of KAVO.DAT into settings and colours; false, and nothing read, when there
+// is no file.
+bool loadSettings(Settings& settings, ScreenColours& colours);
+// The texts of the agenda lines dated todayDate (dd/mm/yy), in file order; none without a file.
+std::vector<std::string> todaysAgendaTexts(std::string_view todayDate);
+// Creates KAVO.DAT with its six default lines.
+void createDefaultSettingsFile();
+// Rewrites the PAUSE=, COULEUR=, SON= and FICHIER= lines from the base settings screen's answers.
+void saveBaseOptions(bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
+                     std::string_view reportName, std::string_view reportExtension);
+// Rewrites the LONG= and LAT= lines when converted; otherwise passes the file through unchanged.
+void saveCoordinates(bool converted, std::string_view longitudeText, std::string_view latitudeText);
+// Drops agenda lines dated before todayDate (dd/mm/yy) and appends the entry's line.
+void addAgendaEntry(const AgendaEntry& entry, std::string_view todayDate);
+// Drops agenda lines dated before todayDate (dd/mm/yy) and deletes KAVO.BAK.
+void purgePastAgendaEntries(std::string_view todayDate);
+
+// The text of an agenda line when it is dated today (its first 8 characters are exactly
+// todayDate): the line from its tenth character on; otherwise false.
+bool todaysAgendaLineText(std::string_view line, std::string_view todayDate, std::string& text);
+// The agenda line of an entry: dd/mm/yy;text.
+std::string agendaLine(const AgendaEntry& entry);
+// True for an agenda line (third character "/") dated before today, an MJD at 0 h; its year is
+// 1900 + its two digits, and a part that is not a number counts as 0.
+bool isPastAgendaLine(std::string_view line, double today);
+// Reads a whole text as a real in decimal notation (sign, digits, optional point and decimals,
+// optional exponent): 0 when it is one, else the 1-based position of the first character that
+// does not fit (the length + 1 when the text stops short, so 1 for an empty text; also for a
+// value too large for a real). value is 0 unless the text is a number.
+std::int16_t readReal(std::string_view text, double& value);
+
+}  // namespace kavo

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/entry.h"
+#include "support/config_session.h"
+
+namespace kavo {
+namespace {
+
+using namespace test;
+
+// The program started with /config, as its entry runs it.
+int configCommand(Devices& dev) { return runProgram(dev, {"/config"}); }
+
+struct ProgramSession : Session {
+  explicit ProgramSession(const std::vector<std::string>& lines = {})
+      : Session(configCommand, lines) {}
+};
+
+TEST(ConfigSession, missingSettingsFileIsCreatedBeforeTheTitleScreen) {
+  ProgramSession s;
+  s.run({});  // the keys run out at the title screen's prompt
+  EXPECT_EQ(s.exitCode, 0);
+  EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(DefaultLines));
+  EXPECT_EQ(s.glyphs(26, 18, 27), " CONFIGURATION DE KAVO.EXE,");
+}
+
+TEST(ConfigSession, anExistingSettingsFileIsLeftAlone) {
+  ProgramSession s({"SON=2"});
+  s.run({});
+  EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines({"SON=2"}));
+}
+
+const std::vector<std::string> RichLines{
+    "PAUSE=NON", "; my own note", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT",
+    "LONG=7.517", "LAT=48.520", "20/07/96;plus tard", "14/07/96;aujourd'hui", "pause=oui"};
+
+TEST(ConfigSession, baseSettingsThenQuit) {
+  ProgramSession s(RichLines);
+  s.run(keys({ToBaseSettings, typed("ON2rapport"), Enter, typed("txt"), Enter, Quit}));
+  EXPECT_EQ(s.exitCode, 0);
+  EXPECT_EQ(test::readBytes("KAVO.DAT"),
+            test::dosLines({"PAUSE=OUI", "; my own note", "COULEUR=NON", "SON=2", "FICHIER=rapport.txt",
+                            "LONG=7.517", "LAT=48.520", "20/07/96;plus tard", "14/07/96;aujourd'hui",
+                            "pause=oui"}));
+  EXPECT_FALSE(test::exists("KAVO.BAK"));
+  for (int row = 1; row <= ScreenRows; ++row) EXPECT_EQ(rowText(s.t.console.screen, row), std::string(80, ' '));
+  EXPECT_TRUE(s.t.console.screen.cursorShape.visible());
+}
+
+TEST(ConfigSession, quitPurgesPastAgendaLines) {
+  ProgramSession s({"PAUSE=OUI", "13/07/96;hier", "14/07/96;aujourd'hui", "15/07/96;demain"});
+  s.run(Quit);
+  EXPECT_EQ(s.exitCode, 0);
+  EXPECT_EQ(test::readBytes("KAVO.DAT"),
+            test::dosLines({"PAUSE=OUI", "14/07/96;aujourd'hui", "15/07/96;demain"}));
+  EXPECT_FALSE(test::exists("KAVO.BAK"));
+}
+
+TEST(ConfigSession, afterTheScreenTheMenuOpensOnItemOne) {
+  ProgramSession s(DefaultLines);
+  s.run(keys({ToBaseSettings, typed("nn0"), Enter, Enter}));  // keys run out in the menu
+  EXPECT_EQ(s.glyphs(4, 23, 22), "Configuration de base.");
+  EXPECT_EQ(s.t.console.screen.at(4, 20).attribute, 0x3E) << "CONFIG highlighted";
+  EXPECT_EQ(rowText(s.t.console.screen, 8), std::string(80, ' ')) << "the screen was cleared";
+  EXPECT_FALSE(s.t.console.screen.cursorShape.visible());
+  EXPECT_TRUE(test::exists("KAVO.BAK")) << "written before the menu came back";
+}
+
+}  // namespace
+}  // namespace kavo

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The folders of the program include one another one way only: each folder may include the
+# folders listed after it here and nothing else (ARCHITECTURE.md draws the same graph).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+
+declare -A allowed=(
+  [text]=""
+  [devices]="text"
+  [calendar]="text"
+  [astro]="text calendar"
+  [geo]="text"
+  [settings]="text calendar astro"
+  [daily]="text devices calendar astro settings"
+  [config]="text devices calendar geo settings"
+  [app]="text devices daily config"
+)
+
+failures=0
+for folder in "${!allowed[@]}"; do
+  included=$(grep -ho '^#include "[a-z_]*/' "$root/$folder"/*.h "$root/$folder"/*.cpp 2>/dev/null |
+             sed 's/^#include "//; s#/$##' | sort -u)
+  for other in $included; do
+    [ "$other" = "$folder" ] && continue
+    if [[ " ${allowed[$folder]} " != *" $other "* ]]; then
+      echo "FAIL: $folder/ includes $other/:" >&2
+      grep -ln "^#include \"$other/" "$root/$folder"/*.h "$root/$folder"/*.cpp | sed 's/^/  /' >&2
+      failures=$((failures + 1))
+    fi
+  done
+done
+
+# The allowed graph itself has no cycle: each folder's allowed ones come before it in this order.
+order=(text devices calendar astro geo settings daily config app)
+for i in "${!order[@]}"; do
+  for other in ${allowed[${order[$i]}]}; do
+    for ((j = i; j < ${#order[@]}; j++)); do
+      if [ "${order[$j]}" = "$other" ]; then
+        echo "FAIL: ${order[$i]} may include $other, which is not below it" >&2
+        failures=$((failures + 1))
+      fi
+    done
+  done
+done
+
+[ "$failures" -eq 0 ] && echo "include graph: one way, ${#allowed[@]} folders"
+exit $((failures > 0))

@@ -1,0 +1,387 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "text/dos_files.h"
+#include "text/program_end.h"
+#include "support/temp_dir.h"
+
+namespace kavo {
+namespace {
+
+using test::dosLines;
+using test::readBytes;
+using test::writeBytes;
+
+struct Loaded {
+  Settings settings;
+  ScreenColours colours = ColourSet;
+};
+
+Loaded loadFrom(const std::string& bytes) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", bytes);
+  Loaded l;
+  loadSettings(l.settings, l.colours);
+  return l;
+}
+
+std::string longText(std::size_t n, char c = 'x') { return std::string(n, c); }
+
+TEST(LoadSettings, readsEachLineByItsKeyAndLength) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool pause = false;
+    bool colour = true;
+    SoundMode sound = SoundMode::Speaker;
+    std::string report = "kavo.txt";
+  };
+  const Case cases[] = {
+      {"keys in mixed case", dosLines({"pause=oui", "Son=2", "couleur=non"}), true, false, SoundMode::Fm},
+      {"SON=0 alone", dosLines({"SON=0"}), false, true, SoundMode::None},
+      {"SON=0 with a trailing blank", dosLines({"SON=0 "})},
+      {"SON=02", dosLines({"SON=02"})},
+      {"SON=2x", dosLines({"SON=2x"})},
+      {"PAUSE=OUI followed by more", dosLines({"PAUSE=OUI, merci"}), true},
+      {"lines that set the defaults", dosLines({"PAUSE=NON", "COULEUR=OUI", "SON=1"})},
+      {"no line turns colour back on", dosLines({"COULEUR=NON", "COULEUR=OUI"}), false, false},
+      {"last sound line wins", dosLines({"SON=2", "SON=0"}), false, true, SoundMode::None},
+      {"FICHIER= a name", dosLines({"FICHIER=RAPPORT.TXT"}), false, true, SoundMode::Speaker, "RAPPORT.TXT"},
+      {"FICHIER= keeps the name's case", dosLines({"fichier=Rap.Txt"}), false, true, SoundMode::Speaker, "Rap.Txt"},
+      {"FICHIER= trimmed", dosLines({"FICHIER=  a.b  "}), false, true, SoundMode::Speaker, "a.b"},
+      {"FICHIER=.", dosLines({"FICHIER=."}), false, true, SoundMode::Speaker, ""},
+      {"FICHIER= empty", dosLines({"FICHIER="}), false, true, SoundMode::Speaker, ""},
+      {"FICHIER= cut to 12", dosLines({"FICHIER=C:\\TEMP\\RAPPORT.TXT"}), false, true, SoundMode::Speaker, "C:\\TEMP\\RAPP"},
+      {"lines ended by LF alone", "SON=2\nPAUSE=OUI\n", true, true, SoundMode::Fm},
+      {"no end of line after the last", "PAUSE=OUI", true},
+      {"Ctrl-Z ends the file", "SON=2\r\n\x1aPAUSE=OUI\r\n", false, true, SoundMode::Fm},
+      {"a long line's rest is no line", dosLines({longText(255) + "SON=2", "PAUSE=OUI" + longText(300)}), true},
+      {"control characters and NUL", dosLines({std::string("SON=2\0", 6), "\x01\x02PAUSE=OUI", "\tSON=0"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Loaded l = loadFrom(c.bytes);
+    EXPECT_EQ(l.settings.pauseEnabled, c.pause);
+    EXPECT_EQ(l.settings.colourEnabled, c.colour);
+    EXPECT_EQ(l.colours.textForeground, (c.colour ? ColourSet : MonochromeSet).textForeground);
+    EXPECT_EQ(l.colours.barBackground, (c.colour ? ColourSet : MonochromeSet).barBackground);
+    EXPECT_EQ(l.settings.soundMode, c.sound);
+    EXPECT_EQ(l.settings.reportFile, c.report);
+    EXPECT_EQ(l.settings.coordinateStatus, NoCoordinateLine);
+  }
+}
+
+TEST(LoadSettings, coordinatesAndTheirStatus) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    double longitudeWest;
+    double latitude;
+    std::int16_t status;
+  };
+  const Case cases[] = {
+      {"no coordinate line", {"PAUSE=OUI"}, -2.2, 48.52, 999},
+      {"empty LONG=", {"LONG="}, 0, 48.52, 1},
+      {"LAT=4x", {"LAT=4x"}, -2.2, 0, 2},
+      {"LONG=7.517, east positive", {"LONG=7.517"}, -7.517, 48.52, 0},
+      {"both, as the coordinates screen writes them", {"LONG=-2.200", "LAT=48.520"}, 2.2, 48.52, 0},
+      {"keys in lower case", {"long=1.5", "Lat=-33.9"}, -1.5, -33.9, 0},
+      {"blanks around the value", {"LONG=  7.5  "}, -7.5, 48.52, 0},
+      {"value cut to 12 characters", {"LONG=1.23456789012345"}, -1.2345678901, 48.52, 0},
+      {"junk past the 12 characters", {"LAT=   7.5       x"}, -2.2, 7.5, 0},
+      {"exponent", {"LAT=4.5e1"}, -2.2, 45, 0},
+      {"two LONG= lines: the second wins", {"LONG=1", "LONG=3.5"}, -3.5, 48.52, 0},
+      {"a good last line clears the status", {"LONG=abc", "LAT=45"}, 0, 45, 0},
+      {"a bad last line sets it", {"LAT=45", "LONG=1;"}, 0, 45, 2},
+      {"a decimal comma", {"LAT=48,52"}, -2.2, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Loaded l = loadFrom(dosLines(c.lines));
+    EXPECT_DOUBLE_EQ(l.settings.longitude, c.longitudeWest);
+    EXPECT_DOUBLE_EQ(l.settings.latitude, c.latitude);
+    EXPECT_EQ(l.settings.coordinateStatus, c.status);
+  }
+}
+
+TEST(LoadSettings, findsTheFileWithoutRegardToCaseAndNeedsNone) {
+  test::TempDir dir;
+  Loaded none;
+  loadSettings(none.settings, none.colours);
+  EXPECT_EQ(none.settings.coordinateStatus, NoCoordinateLine);
+  EXPECT_EQ(none.settings.reportFile, "kavo.txt");
+  writeBytes("kavo.dat", dosLines({"SON=2"}));
+  Loaded l;
+  loadSettings(l.settings, l.colours);
+  EXPECT_EQ(l.settings.soundMode, SoundMode::Fm);
+}
+
+TEST(ReadReal, statusIsZeroOrTheFirstBadPosition) {
+  struct Case {
+    const char* text;
+    std::int16_t status;
+    double value;
+  };
+  const Case cases[] = {
+      {"7.517", 0, 7.517}, {"-2.2", 0, -2.2},  {"+5", 0, 5},     {"5.", 0, 5},
+      {"1E3", 0, 1000},    {"-2.5e-1", 0, -0.25}, {"0", 0, 0},   {"", 1, 0},
+      {"-", 2, 0},         {".5", 1, 0},       {"-.5", 2, 0},    {"4x", 2, 0},
+      {"1.2.3", 4, 0},     {"1e", 3, 0},       {"1e+", 4, 0},    {"1e5x", 4, 0},
+      {" 1", 1, 0},        {"1 ", 2, 0},       {"--1", 2, 0},    {"0x10", 2, 0},
+      {"1e999", 6, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("[") + c.text + "]");
+    double value = -1;
+    EXPECT_EQ(readReal(c.text, value), c.status);
+    EXPECT_DOUBLE_EQ(value, c.value);
+  }
+}
+
+// A day with its agenda changes: 10 May 1996 at noon.
+// The changes' today: 10 May 1996.
+struct AgendaDay {
+  std::string today = "10/05/96";
+};
+
+TEST(SettingsChanges, createDefaultSettingsFileWritesSixLines) {
+  test::TempDir dir;
+  createDefaultSettingsFile();
+  EXPECT_EQ(readBytes("KAVO.DAT"),
+            dosLines({"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT="}));
+  Loaded l;
+  loadSettings(l.settings, l.colours);
+  EXPECT_TRUE(l.settings.pauseEnabled);
+  EXPECT_EQ(l.settings.longitude, 0);
+  EXPECT_EQ(l.settings.latitude, 0);
+  EXPECT_EQ(l.settings.coordinateStatus, 1);
+}
+
+TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
+  const std::vector<std::string> usual = {
+      "PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT",
+      "LONG=",     "LAT=",        "09/05/96;Hier",     "10/05/96;Aujourd'hui", "11/05/96;Demain",
+      "xx/05/96;Jour illisible",  "31/12/95;Ancien",   "9/05/96;pas une date", "ab", "",
+      "pause=oui", "long=9"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> before;
+    std::function<void(AgendaDay&)> change;
+    std::vector<std::string> after;
+    bool backupKept = true;
+  };
+  const Case cases[] = {
+      {"base options from typed answers", usual,
+       [](AgendaDay& d) { saveBaseOptions(true, false, SoundMode::Fm, " rap ", " txt "); },
+       {"PAUSE=OUI", "COULEUR=NON", "; written by hand", "SON=2", "FICHIER=rap.txt", "LONG=", "LAT=",
+        "09/05/96;Hier", "10/05/96;Aujourd'hui", "11/05/96;Demain", "xx/05/96;Jour illisible",
+        "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "pause=oui", "long=9"}},
+      {"base options: empty names give no report file", usual,
+       [](AgendaDay&) { saveBaseOptions(false, true, SoundMode::None, "", ""); },
+       {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=0", "FICHIER=.", "LONG=", "LAT=",
+        "09/05/96;Hier", "10/05/96;Aujourd'hui", "11/05/96;Demain", "xx/05/96;Jour illisible",
+        "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "pause=oui", "long=9"}},
+      {"base options: lower-case keys and missing lines stay so",
+       {"pause=oui", "Son=2", "couleur=non"},
+       [](AgendaDay&) { saveBaseOptions(false, true, SoundMode::None, "a", "b"); },
+       {"pause=oui", "Son=2", "couleur=non"}},
+      {"coordinates converted", usual,
+       [](AgendaDay&) { saveCoordinates(true, "7.517", "48.520"); },
+       {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=7.517",
+        "LAT=48.520", "09/05/96;Hier", "10/05/96;Aujourd'hui", "11/05/96;Demain",
+        "xx/05/96;Jour illisible", "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "pause=oui",
+        "long=9"}},
+      {"coordinates not converted", usual,
+       [](AgendaDay&) { saveCoordinates(false, "7.517", "48.520"); }, usual},
+      {"agenda entry after dropping past lines", usual,
+       [](AgendaDay& d) { addAgendaEntry({1, 6, 96, "Neuf"}, d.today); },
+       {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT=",
+        "10/05/96;Aujourd'hui", "11/05/96;Demain", "9/05/96;pas une date", "ab", "", "pause=oui",
+        "long=9", "01/06/96;Neuf"}},
+      {"agenda entries stand in the order entered", {"01/06/96;Neuf"},
+       [](AgendaDay& d) { addAgendaEntry({10, 5, 96, "Avant"}, d.today); },
+       {"01/06/96;Neuf", "10/05/96;Avant"}},
+      {"purge drops past lines and the backup", usual,
+       [](AgendaDay& d) { purgePastAgendaEntries(d.today); },
+       {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT=",
+        "10/05/96;Aujourd'hui", "11/05/96;Demain", "9/05/96;pas une date", "ab", "", "pause=oui",
+        "long=9"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    AgendaDay day;
+    writeBytes("KAVO.BAK", "stale backup\r\n");
+    writeBytes("KAVO.DAT", dosLines(c.before));
+    c.change(day);
+    EXPECT_EQ(readBytes("KAVO.DAT"), dosLines(c.after));
+    if (c.backupKept) {
+      EXPECT_EQ(readBytes("KAVO.BAK"), dosLines(c.before));
+    } else {
+      EXPECT_FALSE(test::exists("KAVO.BAK"));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), c.backupKept ? 2 : 1)
+        << "no temporary file left behind";
+  }
+}
+
+TEST(SettingsChanges, rewriteKeepsTheFileNameAndWritesReadLines) {
+  test::TempDir dir;
+  // Lower-case name, a 300-character line, a lone CR, and bytes after Ctrl-Z.
+  writeBytes("kavo.dat", "LONG=1\r\n" + longText(300, 'h') + "\rLAT=2\r\n\x1a" "after the end");
+  saveCoordinates(true, "3", "4");
+  EXPECT_FALSE(test::exists("KAVO.DAT"));
+  EXPECT_EQ(readBytes("kavo.dat"), dosLines({"LONG=3", longText(255, 'h'), "LAT=4"}));
+  EXPECT_EQ(readBytes("KAVO.BAK"), dosLines({"LONG=1", longText(255, 'h'), "LAT=2"}));
+}
+
+TEST(SettingsChanges, aChangeOfAMissingFileIsARuntimeError) {
+  test::TempDir dir;
+  try {
+    saveCoordinates(false, "", "");
+    FAIL() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code, DosError::FileNotFound);
+  }
+  EXPECT_FALSE(test::exists("KAVO.DAT"));
+}
+
+// Runs the change and expects a run-time error that leaves KAVO.DAT as it was.
+void expectFailureKeepsSettings(const std::function<void()>& change, const std::string& before) {
+  try {
+    change();
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_NE(e.code, 0);
+  }
+  EXPECT_EQ(readBytes("KAVO.DAT"), before);
+}
+
+TEST(SettingsChanges, aFailedChangeLeavesTheSettingsFileAsItWas) {
+  const std::string before = dosLines({"PAUSE=OUI", "LONG=1", "LAT=2", "09/05/96;Hier"});
+  struct Case {
+    const char* name;
+    std::function<void(AgendaDay&)> change;
+  };
+  const Case cases[] = {
+      {"base options", [](AgendaDay&) { saveBaseOptions(false, false, SoundMode::None, "a", "b"); }},
+      {"coordinates", [](AgendaDay&) { saveCoordinates(true, "5", "6"); }},
+      {"agenda entry", [](AgendaDay& d) { addAgendaEntry({1, 6, 96, "x"}, d.today); }},
+      {"purge", [](AgendaDay& d) { purgePastAgendaEntries(d.today); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AgendaDay day;
+    {
+      SCOPED_TRACE("KAVO.BAK is a directory");
+      test::TempDir dir;
+      writeBytes("KAVO.DAT", before);
+      ::mkdir("KAVO.BAK", 0755);
+      expectFailureKeepsSettings([&] { c.change(day); }, before);
+    }
+    {
+      SCOPED_TRACE("the new file does not fit (file size limit between old and new size)");
+      test::TempDir dir;
+      // The entry makes the file grow: the backup of the old size fits, the new content not.
+      writeBytes("KAVO.DAT", before);
+      rlimit old{};
+      ::getrlimit(RLIMIT_FSIZE, &old);
+      rlimit small = old;
+      small.rlim_cur = before.size() + 4;
+      auto* previous = ::signal(SIGXFSZ, SIG_IGN);
+      ::setrlimit(RLIMIT_FSIZE, &small);
+      expectFailureKeepsSettings(
+          [&] {
+            addAgendaEntry({1, 6, 96, longText(64, 'n')}, day.today);
+          },
+          before);
+      ::setrlimit(RLIMIT_FSIZE, &old);
+      ::signal(SIGXFSZ, previous);
+      EXPECT_EQ(readBytes("KAVO.BAK"), dosLines({"PAUSE=OUI", "LONG=1", "LAT=2", "09/05/96;Hier"}));
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2)
+          << "the temporary file is removed";
+    }
+  }
+}
+
+TEST(SettingsChanges, aSettingsFileThatIsADirectoryIsARuntimeError) {
+  test::TempDir dir;
+  ::mkdir("KAVO.DAT", 0755);
+  AgendaDay day;
+  EXPECT_THROW(saveCoordinates(true, "1", "2"), RuntimeError);
+  EXPECT_THROW(purgePastAgendaEntries(day.today), RuntimeError);
+  EXPECT_TRUE(std::filesystem::is_directory("KAVO.DAT"));
+  EXPECT_FALSE(test::exists("KAVO.BAK"));
+}
+
+TEST(SettingsChanges, aReadOnlyDirectoryLeavesTheSettingsFileAsItWas) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only directories";
+  test::TempDir dir;
+  const std::string before = dosLines({"LONG=1", "LAT=2"});
+  writeBytes("KAVO.DAT", before);
+  ::chmod(".", 0555);
+  expectFailureKeepsSettings([] { saveCoordinates(true, "5", "6"); }, before);
+  ::chmod(".", 0755);
+}
+
+TEST(PastEntryRule, comparesDatesAsNineteenHundredPlusTheTwoDigits) {
+  AgendaDay day;
+  struct Case {
+    const char* line;
+    bool past;
+  };
+  const Case cases[] = {
+      {"09/05/96;x", true},  {"10/05/96;x", false}, {"11/05/96", false}, {"31/12/95;x", true},
+      {"01/01/97;x", false}, {"xx/05/96;x", true},  {"9/05/96;x", false}, {"ab", false},
+      {"01/", true},         {"PAUSE=OUI", false},  {"", false},         {"10/05/26;x", true},
+  };
+  const double today = 50213;  // 10 May 1996
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(isPastAgendaLine(c.line, today), c.past);
+  }
+}
+
+TEST(AgendaLine, writesTwoDigitFields) {
+  EXPECT_EQ(agendaLine({14, 7, 96, "X"}), "14/07/96;X");
+  EXPECT_EQ(agendaLine({1, 2, 3, ""}), "01/02/03;");
+}
+
+TEST(AgendaScan, onlyLinesOfExactlyTodaysDateMatch) {
+  struct Case {
+    const char* line;
+    bool today;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"14/07/96;Feu", true, "Feu"},   {"14/07/96", true, ""},       {"14/07/96;", true, ""},
+      {"14/07/96XFeu", true, "Feu"},   {"14/07/95;Ancien", false, ""}, {"14/7/96;X", false, ""},
+      {"14/07/9", false, ""},          {"PAUSE=OUI", false, ""},      {"", false, ""},
+      {" 14/07/96;X", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string text = "unchanged";
+    EXPECT_EQ(todaysAgendaLineText(c.line, "14/07/96", text), c.today);
+    EXPECT_EQ(text, c.today ? c.text : "unchanged");
+  }
+}
+
+TEST(CreateDefaultSettingsFile, failsRatherThanReplaceAFileThatIsThere) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", "14/07/96;Bal\r\n");
+  EXPECT_THROW(createDefaultSettingsFile(), RuntimeError);
+  EXPECT_EQ(readBytes("KAVO.DAT"), "14/07/96;Bal\r\n");
+}
+
+}  // namespace
+}  // namespace kavo

@@ -1,0 +1,114 @@
+#include "text/text_helpers.h"
+
+#include <cstdint>
+
+#include "text/dos_files.h"
+
+namespace kavo {
+namespace {
+
+constexpr std::size_t FileNameLimit = 40;
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Reads the whole text as a signed 32-bit integer; false when it is not one.
+bool readInteger32(std::string_view s, std::int32_t& result) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i < s.size() && s[i] == '$') {
+    ++i;
+    const std::size_t digits = s.size() - i;
+    if (digits == 0 || digits > 8) return false;
+    std::uint32_t pattern = 0;
+    for (; i < s.size(); ++i) {
+      const int d = hexDigit(s[i]);
+      if (d < 0) return false;
+      pattern = pattern << 4 | static_cast<std::uint32_t>(d);
+    }
+    if (negative) pattern = 0u - pattern;
+    result = static_cast<std::int32_t>(pattern);
+    return true;
+  }
+  if (i == s.size()) return false;
+  std::int64_t magnitude = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    magnitude = magnitude * 10 + (s[i] - '0');
+    if (magnitude > 2147483647) return false;
+  }
+  result = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+}  // namespace
+
+std::string_view characters(std::string_view text, std::size_t first, std::size_t count) {
+  if (first >= text.size()) return {};
+  return text.substr(first, count);
+}
+
+std::string cutTo(std::string_view text, std::size_t capacity) {
+  return std::string(text.substr(0, capacity));
+}
+
+std::string trimLeft(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+}
+
+std::string trimRight(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+std::string trim(std::string_view text) { return trimLeft(trimRight(text)); }
+
+std::string repeatText(std::string_view s, std::uint8_t n) {
+  if (n == 0) return {};
+  std::string result = cutTo(s, ShortTextCapacity);
+  unsigned copies = 1;
+  while (copies * 2 < n) {
+    result = cutTo(result + result, ShortTextCapacity);
+    copies *= 2;
+  }
+  while (copies < n) {
+    result = cutTo(result + std::string(s), ShortTextCapacity);
+    ++copies;
+  }
+  return result;
+}
+
+std::string upperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool fileExists(std::string_view name) {
+  if (name.empty()) return false;
+  return canOpenForReading(cutTo(name, FileNameLimit));
+}
+
+std::int16_t textToInteger(std::string_view text) {
+  const std::size_t point = text.find('.');
+  const std::string s = trim(text.substr(0, point));
+  std::int32_t value = 0;
+  if (s.empty() || !readInteger32(s, value)) return 0;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF));
+}
+
+std::string integerToText(std::int32_t value, std::uint8_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
+  return digits;
+}
+
+}  // namespace kavo

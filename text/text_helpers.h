@@ -1,0 +1,35 @@
+// Text and number helpers shared by the whole program. Texts are CP437 byte strings of at most
+// 255 characters (ShortText); every result longer than its receiver's capacity is cut.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kavo {
+
+inline constexpr std::size_t ShortTextCapacity = 255;
+
+// Up to count characters of text from the 0-based position first (empty past its end).
+std::string_view characters(std::string_view text, std::size_t first, std::size_t count);
+// The text cut to a receiver's capacity.
+std::string cutTo(std::string_view text, std::size_t capacity);
+// The text without its leading blanks (20h only).
+std::string trimLeft(std::string_view text);
+// The text without its trailing blanks.
+std::string trimRight(std::string_view text);
+// trimLeft of trimRight.
+std::string trim(std::string_view text);
+// s written n times, cut to 255 characters.
+std::string repeatText(std::string_view s, std::uint8_t n);
+// a to z turned into A to Z; every other byte unchanged.
+std::string upperCase(std::string_view text);
+// True when a file of that name (cut to 40 characters) can be opened for reading; the name is
+// looked up in the current directory without regard to case.
+bool fileExists(std::string_view name);
+// Signed 16-bit value of a decimal or $hex text (before its first "."), 0 when not a number.
+std::int16_t textToInteger(std::string_view text);
+// Decimal text of value, right-aligned in at least width characters.
+std::string integerToText(std::int32_t value, std::uint8_t width);
+
+}  // namespace kavo
