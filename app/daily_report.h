@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "app/daily_state.h"
+#include "app/version.h"
 #include "calendar/calendar.h"
 
 namespace kavo {
 
 struct Devices;
 class Console;
-
-inline constexpr std::string_view VersionText = "KAVO V 2.00";
 
 // The weekday's name (1 = Sunday .. 7), CP437; empty outside 1..7.
 std::string dayName(int weekday);

@@ -2,6 +2,7 @@
 
 #include "app/daily_run.h"
 #include "app/text_helpers.h"
+#include "app/version.h"
 #include "calendar/calendar.h"
 #include "config/config_menu.h"
 #include "devices/cp437.h"
@@ -23,6 +24,16 @@ void applyDefaults(DailyState& state, Clock& clock) {
   state.todayDate = currentDateText(clock);
 }
 
+RunMode runModeOf(const std::vector<std::string>& args) {
+  if (args.empty()) return RunMode::Daily;
+  if (args.front() == "--version") return RunMode::Version;
+  const std::string first = upperCase(cutTo(args.front(), ShortTextCapacity));
+  if (first == "/SETUP" || first == "/CONFIG") return RunMode::Configuration;
+  return RunMode::Usage;
+}
+
+std::string versionLine() { return "kavo " + std::string(ProgramVersion) + "\n"; }
+
 int runProgram(Devices& dev, const std::vector<std::string>& args) {
   try {
     Console& con = dev.console;
@@ -40,8 +51,7 @@ int runProgram(Devices& dev, const std::vector<std::string>& args) {
 }
 
 void dispatchCommandLine(Devices& dev, DailyState& state, const std::vector<std::string>& args) {
-  const std::string first = upperCase(cutTo(args.front(), ShortTextCapacity));
-  if (first == "/SETUP" || first == "/CONFIG") {
+  if (runModeOf(args) == RunMode::Configuration) {
     runConfiguration(dev);
     leaveProgram(dev, state);
   }
@@ -52,7 +62,7 @@ void showUsage(Devices& dev, DailyState& state) {
   Console& con = dev.console;
   clearScreen(con);
   gotoXY(con, 5, 19);
-  writeText(con, cp437("KAVO V 2.00,    Programme d'éphéméride"));
+  writeText(con, std::string(VersionText) + cp437(",    Programme d'éphéméride"));
   writeLine(con);
   writeLine(con);
   gotoXY(con, 1, 21);
