@@ -8,9 +8,34 @@ here=$(cd "$(dirname "$0")" && pwd)
 mode=${1:-build}
 [ $# -gt 0 ] && shift
 
+case "$mode" in
+  run | test | build) ;;
+  *) echo "usage: $0 run [args...] | test | build" >&2; exit 2 ;;
+esac
+
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libasound2-dev alsa-utils libadplug-dev tmux faketime clang
-          libclang-rt-14-dev man-db groff-base python3 time)
+          libclang-rt-14-dev man-db groff-base python3 time file lintian)
+
+# apt-get waits up to this long for another package manager to finish. DPkg::Lock::Timeout
+# covers dpkg's locks, which an install takes; `apt-get update` does not wait for the lock of
+# the package lists, so it is tried again while another update holds that one. Untranslated
+# messages, to tell a held lock from any other failure.
+lockWaitS=300
+aptGet() {
+  $sudo env DEBIAN_FRONTEND=noninteractive LC_ALL=C apt-get -o DPkg::Lock::Timeout=$lockWaitS "$@"
+}
+updatePackageLists() {
+  local deadline=$((SECONDS + lockWaitS)) log
+  until log=$(aptGet update -qq 2>&1); do
+    if [[ $log != *"Could not get lock"* ]] || [ $SECONDS -ge $deadline ]; then
+      echo "$log" >&2
+      return 1
+    fi
+    echo "setup: waiting for another package manager" >&2
+    sleep 2
+  done
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,8 +45,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   echo "setup: installing ${missing[*]}" >&2
-  $sudo apt-get update -qq >&2
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  updatePackageLists
+  aptGet install -y -qq --no-install-recommends "${missing[@]}" >&2
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -34,5 +59,4 @@ case "$mode" in
   run)   exec "$build/kavo" "$@" ;;
   test)  exec "$here/tests/run_all.sh" "$build" ;;
   build) ;;
-  *)     echo "usage: $0 run|test|build" >&2; exit 2 ;;
 esac

@@ -8,6 +8,7 @@
 #include "text/cp437.h"
 #include "text/program_end.h"
 #include "text/text_helpers.h"
+#include "text/version.h"
 
 namespace kavo {
 namespace {
@@ -22,6 +23,16 @@ constexpr int CommandsColumn = 1, FirstCommandRow = 21, SecondCommandRow = 22;
 constexpr int PromptColumn = 29, PromptRow = 24;
 
 }  // namespace
+
+RunMode runModeOf(const std::vector<std::string>& args) {
+  if (args.empty()) return RunMode::Daily;
+  if (args.front() == "--version") return RunMode::Version;
+  const std::string first = upperCase(cutTo(args.front(), ShortTextCapacity));
+  if (first == "/SETUP" || first == "/CONFIG") return RunMode::Configuration;
+  return RunMode::Usage;
+}
+
+std::string versionLine() { return "kavo " + std::string(ProgramVersion) + "\n"; }
 
 int runProgram(Devices& dev, const std::vector<std::string>& args) {
   try {
@@ -41,8 +52,7 @@ int runProgram(Devices& dev, const std::vector<std::string>& args) {
 
 void dispatchCommandLine(Devices& dev, const DailyState& state,
                          const std::vector<std::string>& args) {
-  const std::string first = upperCase(cutTo(args.front(), ShortTextCapacity));
-  if (first == "/SETUP" || first == "/CONFIG") {
+  if (runModeOf(args) == RunMode::Configuration) {
     runConfiguration(dev);
     leaveProgram(dev.console, state.colours);
   }
@@ -53,7 +63,7 @@ void showUsage(Devices& dev, const DailyState& state) {
   Console& con = dev.console;
   clearScreen(con);
   gotoXY(con, BannerColumn, BannerRow);
-  writeText(con, cp437("KAVO V 2.00,    Programme d'éphéméride"));
+  writeText(con, std::string(VersionText) + cp437(",    Programme d'éphéméride"));
   writeLine(con);
   writeLine(con);
   gotoXY(con, CommandsColumn, FirstCommandRow);

@@ -11,10 +11,22 @@ namespace kavo {
 
 struct Devices;
 
+// What the first argument asks for; further arguments play no part.
+enum class RunMode {
+  Daily,          // no argument
+  Configuration,  // "/SETUP" or "/CONFIG", in any case
+  Version,        // "--version", as written: the version line, before the terminal is touched
+  Usage,          // anything else
+};
+
+// The run mode of the arguments (without the program name).
+RunMode runModeOf(const std::vector<std::string>& args);
+// "kavo 2.00" and a line feed: what --version prints on standard output.
+std::string versionLine();
 // Runs the program for its arguments (without the program name) and gives its exit code.
 // An orderly end returns its code; a run-time error is thrown on as RuntimeError.
 int runProgram(Devices& dev, const std::vector<std::string>& args);
-// The configuration mode or the usage screen, by the first argument.
+// The configuration mode or the usage screen, by the first argument (main answers --version).
 [[noreturn]] void dispatchCommandLine(Devices& dev, const DailyState& state,
                                       const std::vector<std::string>& args);
 // The usage screen, then leaveProgram after one key.

@@ -24,13 +24,25 @@ int failWith(kavo::TerminalSession& session, const std::string& message, int cod
   return code;
 }
 
+// The version line on standard output; a failed write is a run-time error like any other.
+int printVersion() {
+  const std::string line = kavo::versionLine();
+  if (std::fwrite(line.data(), 1, line.size(), stdout) == line.size() && std::fflush(stdout) == 0)
+    return 0;
+  const kavo::RuntimeError error{kavo::DosError::DiskWriteError, "standard output"};
+  std::fprintf(stderr, "%s\n", kavo::runtimeErrorText(error).c_str());
+  return error.code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // Before the terminal session: --version neither clears the screen nor waits for a key.
+  if (kavo::runModeOf(args) == kavo::RunMode::Version) return printVersion();
   const char* term = std::getenv("TERM");
   kavo::TerminalSession session(STDIN_FILENO, STDOUT_FILENO, term ? term : "");
   try {
-    const std::vector<std::string> args(argv + 1, argv + argc);
     kavo::SystemClock clock;
     std::unique_ptr<kavo::Sound> sound = kavo::makeSystemSound(session.console());
     kavo::Devices dev{session.console(), clock, session.mouse(), *sound};

@@ -3,8 +3,9 @@
 #include <string_view>
 
 #include "config/screen_kit.h"
-#include "text/cp437.h"
 #include "devices/devices.h"
+#include "text/cp437.h"
+#include "text/version.h"
 
 namespace kavo {
 namespace {
@@ -37,7 +38,6 @@ constexpr int FrameRight = 62;
 constexpr int FrameBottom = 22;
 constexpr int TextColumn = 26;
 constexpr int TextRow = 18;
-constexpr std::string_view Version = "V2.0";
 
 // Notched frame characters (CP437).
 constexpr std::uint8_t DoubleTopLeft = 0xC9;      // ╔
@@ -116,7 +116,7 @@ void showTitleScreen(Devices& dev) {
   gotoXY(con, TextColumn, TextRow + 1);
   writeText(con, "   PROGRAMME D'EPHEMERIDE ");
   gotoXY(con, TextColumn, TextRow + 2);
-  writeText(con, "         Version " + std::string(Version) + "       ");
+  writeText(con, "         Version " + std::string(TitleVersionText) + "       ");
   waitKeyPrompt(dev, "Appuyez une touche ... ");
 }
 

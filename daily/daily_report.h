@@ -7,14 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "daily/daily_state.h"
 #include "calendar/calendar.h"
+#include "daily/daily_state.h"
+#include "text/version.h"
 
 namespace kavo {
 
 class Console;
-
-inline constexpr std::string_view VersionText = "KAVO V 2.00";
 
 // The weekday's name (1 = Sunday .. 7), CP437; empty outside 1..7.
 std::string dayName(int weekday);

@@ -43,6 +43,32 @@ for i in "${!names[@]}"; do
   e2e_stop
 done
 
+# --version on a terminal: the line below the earlier text, nothing cleared, no key awaited, the
+# terminal's modes untouched. Piped: that line alone on standard output, and no file written.
+cat >"$E2E_DIR/version.sh" <<EOF
+cd $(printf '%q' "$E2E_WORK")
+echo "earlier text"
+stty -g >../stty.before
+$(printf '%q' "$E2E_KAVO") --version
+echo "rc=\$?"
+stty -g >../stty.after
+exec sleep 3600
+EOF
+e2e_tmux new-session -d -s kavo -x 80 -y 25 "bash --norc --noprofile $E2E_DIR/version.sh"
+e2e_wait_text "rc="
+[ "$(e2e_screen | sed -n 1,3p)" = $'earlier text\nkavo 2.00\nrc=0' ] ||
+  e2e_fail "--version on a terminal: rows 1-3 are \"$(e2e_screen | sed -n 1,3p)\""
+e2e_expect_terminal_given_back
+e2e_stop
+status=0
+(cd "$E2E_WORK" && "$E2E_KAVO" --version extra </dev/null >"$E2E_DIR/version.out" 2>"$E2E_DIR/version.err") ||
+  status=$?
+[ "$status" = 0 ] || e2e_fail "--version piped: exit code $status"
+printf 'kavo 2.00\n' | cmp -s - "$E2E_DIR/version.out" ||
+  e2e_fail "--version piped: output is \"$(cat "$E2E_DIR/version.out")\""
+[ ! -s "$E2E_DIR/version.err" ] || e2e_fail "--version piped: error output $(cat "$E2E_DIR/version.err")"
+[ -z "$(ls -A "$E2E_WORK")" ] || e2e_fail "--version piped: files written: $(ls -A "$E2E_WORK")"
+
 # The configuration entry, with a further argument: whatever screens it shows (a title screen
 # waiting for a key, the menu), it is left through QUITTER and ends cleared with exit code 0.
 e2e_start /setup extra

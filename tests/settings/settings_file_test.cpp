@@ -180,7 +180,7 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
   };
   const Case cases[] = {
       {"base options from typed answers", usual,
-       [](AgendaDay& d) { saveBaseOptions(true, false, SoundMode::Fm, " rap ", " txt "); },
+       [](AgendaDay&) { saveBaseOptions(true, false, SoundMode::Fm, " rap ", " txt "); },
        {"PAUSE=OUI", "COULEUR=NON", "; written by hand", "SON=2", "FICHIER=rap.txt", "LONG=", "LAT=",
         "09/05/96;Hier", "10/05/96;Aujourd'hui", "11/05/96;Demain", "xx/05/96;Jour illisible",
         "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "pause=oui", "long=9"}},

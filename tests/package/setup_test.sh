@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# setup.sh as a new user meets it, with the package manager and the build tools stood in for by
+# stubs that record their calls: an unknown mode gives the usage before anything is installed or
+# built; while another package manager holds the package lists' lock, setup waits and goes on;
+# any other failure of apt-get stops it at once. Both apt-get calls wait for dpkg's locks.
+#   bash setup_test.sh path/to/build/kavo   (the program is not used; the tree's setup.sh is)
+set -euo pipefail
+setup="$(cd "$(dirname "$0")/../.." && pwd)/setup.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "setup_test: $*" >&2; exit 1; }
+
+# Stubs on PATH: each records its arguments in calls.log. dpkg-query finds nothing installed;
+# apt-get update fails as its script in update.script says, one line per call (ok, locked, or
+# broken); every other stub succeeds.
+stubs="$work/bin"
+mkdir "$stubs"
+for name in cmake sleep sudo; do
+  printf '#!/bin/sh\necho "%s $*" >>"%s/calls.log"\n' "$name" "$work" >"$stubs/$name"
+done
+printf 'exec "$@"\n' >>"$stubs/sudo"  # after recording, run the command
+printf '#!/bin/sh\nexit 1\n' >"$stubs/dpkg-query"
+cat >"$stubs/apt-get" <<EOF
+#!/bin/bash
+echo "apt-get \$*" >>"$work/calls.log"
+[[ " \$* " == *" update "* ]] || exit 0
+outcome=\$(head -n 1 "$work/update.script"); sed -i 1d "$work/update.script"
+case "\$outcome" in
+  locked) echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 1 (apt-get)" >&2; exit 100 ;;
+  broken) echo "E: The repository is not signed." >&2; exit 100 ;;
+esac
+EOF
+chmod +x "$stubs"/*
+
+# runSetup MODE UPDATE-OUTCOMES...: runs setup.sh with the stubs; its status in $status.
+runSetup() {
+  local mode=$1
+  shift
+  : >"$work/calls.log"
+  printf '%s\n' "$@" >"$work/update.script"
+  status=0
+  PATH="$stubs:$PATH" timeout 60 bash "$setup" "$mode" >"$work/out" 2>"$work/err" || status=$?
+}
+calls() { grep -c "^$1" "$work/calls.log" || true; }
+
+# An unknown mode: the usage and status 2, before any package is looked at or anything built.
+runSetup bogus ok
+[ "$status" = 2 ] || fail "unknown mode: status $status, not 2"
+grep -q "usage: .*run.*test.*build" "$work/err" || fail "unknown mode: no usage on standard error: $(cat "$work/err")"
+[ ! -s "$work/calls.log" ] || fail "unknown mode: it ran $(cat "$work/calls.log")"
+
+# Another update holds the lists' lock twice: setup waits, updates, installs and builds.
+runSetup build locked locked ok
+[ "$status" = 0 ] || fail "held lock: status $status: $(cat "$work/err")"
+[ "$(calls 'apt-get .*update')" = 3 ] || fail "held lock: update tried $(calls 'apt-get .*update') times, not 3"
+[ "$(calls 'apt-get .*install')" = 1 ] || fail "held lock: no install after the lock was free"
+[ "$(calls sleep)" = 2 ] || fail "held lock: $(calls sleep) waits, not 2"
+[ "$(calls 'cmake --build')" = 1 ] || fail "held lock: nothing built"
+if grep '^apt-get' "$work/calls.log" | grep -vq -- '-o DPkg::Lock::Timeout=300 '; then
+  fail "an apt-get call does not wait for dpkg's locks: $(grep '^apt-get' "$work/calls.log")"
+fi
+
+# Any other failure of the update is not waited out: setup stops with apt-get's message.
+runSetup build broken ok
+[ "$status" != 0 ] || fail "broken update: status 0"
+grep -q "not signed" "$work/err" || fail "broken update: apt-get's message not shown: $(cat "$work/err")"
+[ "$(calls 'apt-get .*update')" = 1 ] || fail "broken update: tried $(calls 'apt-get .*update') times"
+[ "$(calls cmake)" = 0 ] || fail "broken update: it went on to build"
+
+echo "setup_test: ok"
