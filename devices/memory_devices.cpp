@@ -68,7 +68,7 @@ void MemoryConsole::idleCall() {
 
 bool MemoryConsole::keyWaiting() {
   idleCall();
-  return !keys_.empty() && keys_.front().atMs <= time_.nowMs;
+  return keyDue();
 }
 
 int MemoryConsole::nextKeyCode() {
@@ -94,7 +94,7 @@ void MemoryConsole::delayMs(int ms) {
 
 void MemoryConsole::waitForInput(int timeoutMs) {
   present();
-  if (!keyWaiting()) {
+  if (!keyDue()) {
     std::int64_t until = time_.nowMs + std::max(timeoutMs, 0);
     const std::int64_t due = time_.nextDue();
     if (due >= 0 && due < until) until = due;

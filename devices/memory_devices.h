@@ -67,6 +67,7 @@ class MemoryConsole final : public Console {
     std::int64_t atMs;
     int code;
   };
+  bool keyDue() const { return !keys_.empty() && keys_.front().atMs <= time_.nowMs; }
   // Counts a call that read no key; throws RunawayRun past the limits.
   void idleCall();
 
