@@ -37,7 +37,7 @@ class MemoryConsole final : public Console {
  public:
   explicit MemoryConsole(VirtualTime& time) : time_(time) {}
 
-  // A waiting or delaying call past this virtual time throws RunawayRun: no test runs a day.
+  // A call that reads no key past this virtual time throws RunawayRun: no test runs a day.
   static constexpr std::int64_t TimeLimitMs = 24 * 3600 * 1000;
   // Calls in a row that neither read a key nor let time pass before RunawayRun is thrown.
   static constexpr int IdleCallLimit = 100'000;

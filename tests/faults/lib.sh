@@ -33,8 +33,8 @@ faults_fail() { echo "$FAULTS_NAME: FAIL: $*" >&2; exit 1; }
 faults_pass() { echo "$FAULTS_NAME: ok${1:+ ($1)}"; exit 0; }
 
 # Runs a command (kavo in the foreground) within the time-out: a run still going then is ended
-# and gives exit code 124 (137 if it held out 5 s more against SIGTERM), which no run of kavo
-# gives by itself. faults_check_time_out turns that code into a failure.
+# with exit code 124, which no run of kavo gives by itself (or 137 if it held out 5 s more
+# against SIGTERM). faults_check_time_out turns the 124 into a failure.
 faults_bounded() { timeout -k 5 "$FAULTS_TIMEOUT" "$@"; }
 faults_check_time_out() {
   [ "$FAULTS_RC" != 124 ] || faults_fail "$1: kavo ran past the time-out of $FAULTS_TIMEOUT s"

@@ -51,9 +51,7 @@ struct Session {
   // out inside it (the program then ends as at the end of its input).
   RunEnd run(const Keys& script) {
     t.console.typeCodes(script);
-    t.console.keysRanOut = false;
-    exitCode = mode(t.devices);
-    return t.console.keysRanOut ? RunEnd::KeysRanOut : RunEnd::Finished;
+    return runOnKeys(t.console, [&] { exitCode = mode(t.devices); });
   }
   std::string glyphs(int column, int row, int count) const {
     return glyphsAt(t.console.screen, column, row, count);
