@@ -66,8 +66,8 @@ TEST(BaseSettingsScreen, escInTheNameEndsItLikeEnter) {
   s.t.console.typeCodes(keys({ToBaseSettings, typed("oo1ab"), Keys{27}}));
   // Later keys, so that the Esc stands alone and is not read as an extended key.
   s.t.console.typeCodesAt(1'000'000, keys({typed("x"), Enter, Quit}));
-  s.exitCode = configurationMode(s.t.devices);
-  EXPECT_FALSE(s.t.console.keysRanOut) << "QUITTER was reached";
+  EXPECT_EQ(test::runOnKeys(s.t.console, [&] { s.exitCode = configurationMode(s.t.devices); }),
+            RunEnd::Finished) << "QUITTER was reached";
   EXPECT_EQ(test::readBytes("KAVO.DAT"),
             test::dosLines({"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=ab.x", "LONG=", "LAT="}));
 }
