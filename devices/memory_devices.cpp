@@ -51,15 +51,37 @@ void MemoryConsole::typeCodesAt(std::int64_t atMs, const std::vector<int>& codes
   if (atMs > time_.nowMs) time_.dueTimes.insert(atMs);
 }
 
-bool MemoryConsole::keyWaiting() { return !keys_.empty() && keys_.front().atMs <= time_.nowMs; }
+void MemoryConsole::idleCall() {
+  if (time_.nowMs > TimeLimitMs) {
+    throw RunawayRun("the run went on past " + std::to_string(TimeLimitMs / 3'600'000) +
+                     " h of virtual time");
+  }
+  if (time_.nowMs != idleSinceMs_) {
+    idleSinceMs_ = time_.nowMs;
+    idleCalls_ = 0;
+  }
+  if (++idleCalls_ > IdleCallLimit) {
+    throw RunawayRun("the run polled the console " + std::to_string(IdleCallLimit) +
+                     " times without reading a key or letting time pass");
+  }
+}
+
+bool MemoryConsole::keyWaiting() {
+  idleCall();
+  return keyDue();
+}
 
 int MemoryConsole::nextKeyCode() {
   present();
-  if (keys_.empty()) throw ProgramEnd{0};
+  if (keys_.empty()) {
+    keysRanOut = true;
+    throw ProgramEnd{0};
+  }
   const Key k = keys_.front();
   keys_.pop_front();
   if (k.atMs > time_.nowMs) time_.nowMs = k.atMs;
   time_.forgetPast();
+  idleSinceMs_ = -1;
   return k.code;
 }
 
@@ -67,16 +89,19 @@ void MemoryConsole::delayMs(int ms) {
   present();
   if (ms > 0) time_.nowMs += ms;
   time_.forgetPast();
+  idleCall();
 }
 
 void MemoryConsole::waitForInput(int timeoutMs) {
   present();
-  if (keyWaiting()) return;
-  std::int64_t until = time_.nowMs + std::max(timeoutMs, 0);
-  const std::int64_t due = time_.nextDue();
-  if (due >= 0 && due < until) until = due;
-  time_.nowMs = until;
-  time_.forgetPast();
+  if (!keyDue()) {
+    std::int64_t until = time_.nowMs + std::max(timeoutMs, 0);
+    const std::int64_t due = time_.nextDue();
+    if (due >= 0 && due < until) until = due;
+    time_.nowMs = until;
+    time_.forgetPast();
+  }
+  idleCall();
 }
 
 void SettableClock::set(int year, int month, int day, int hour, int minute, int second) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,21 @@ struct VirtualTime {
   void forgetPast();
 };
 
+// A run in memory that can never end by itself: its virtual time passed the console's limit,
+// or it polled the console over and over with neither a key read nor time passing. Not a
+// ProgramEnd, so nothing in the program catches it and the test fails.
+struct RunawayRun : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class MemoryConsole final : public Console {
  public:
   explicit MemoryConsole(VirtualTime& time) : time_(time) {}
+
+  // A call that reads no key past this virtual time throws RunawayRun: no test runs a day.
+  static constexpr std::int64_t TimeLimitMs = 24 * 3600 * 1000;
+  // Calls in a row that neither read a key nor let time pass before RunawayRun is thrown.
+  static constexpr int IdleCallLimit = 100'000;
 
   // Queues key codes available at once (an extended key as 0 then its scan code).
   void typeCodes(const std::vector<int>& codes);
@@ -38,10 +51,12 @@ class MemoryConsole final : public Console {
 
   int bellCount = 0;
   int presentCount = 0;
+  // Set when a key was read past the last one; a test helper clears it before each run.
+  bool keysRanOut = false;
   std::size_t keysLeft() const { return keys_.size(); }
 
   bool keyWaiting() override;
-  int nextKeyCode() override;  // past the last key: throws ProgramEnd{0}
+  int nextKeyCode() override;  // past the last key: sets keysRanOut, throws ProgramEnd{0}
   void delayMs(int ms) override;
   void waitForInput(int timeoutMs) override;
   void bell() override { ++bellCount; }
@@ -52,8 +67,14 @@ class MemoryConsole final : public Console {
     std::int64_t atMs;
     int code;
   };
+  bool keyDue() const { return !keys_.empty() && keys_.front().atMs <= time_.nowMs; }
+  // Counts a call that read no key; throws RunawayRun past the limits.
+  void idleCall();
+
   VirtualTime& time_;
   std::deque<Key> keys_;
+  std::int64_t idleSinceMs_ = -1;
+  int idleCalls_ = 0;
 };
 
 // A clock set to a date and time that runs on with the virtual time.

@@ -21,7 +21,7 @@ struct ProgramSession : Session {
 
 TEST(ConfigSession, missingSettingsFileIsCreatedBeforeTheTitleScreen) {
   ProgramSession s;
-  s.run({});  // the keys run out at the title screen's prompt
+  EXPECT_EQ(s.run({}), RunEnd::KeysRanOut) << "at the title screen's prompt";
   EXPECT_EQ(s.exitCode, 0);
   EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(DefaultLines));
   EXPECT_EQ(s.glyphs(26, 18, 27), " CONFIGURATION DE KAVO.EXE,");
@@ -29,7 +29,7 @@ TEST(ConfigSession, missingSettingsFileIsCreatedBeforeTheTitleScreen) {
 
 TEST(ConfigSession, anExistingSettingsFileIsLeftAlone) {
   ProgramSession s({"SON=2"});
-  s.run({});
+  EXPECT_EQ(s.run({}), RunEnd::KeysRanOut);
   EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines({"SON=2"}));
 }
 
@@ -39,7 +39,8 @@ const std::vector<std::string> RichLines{
 
 TEST(ConfigSession, baseSettingsThenQuit) {
   ProgramSession s(RichLines);
-  s.run(keys({ToBaseSettings, typed("ON2rapport"), Enter, typed("txt"), Enter, Quit}));
+  EXPECT_EQ(s.run(keys({ToBaseSettings, typed("ON2rapport"), Enter, typed("txt"), Enter, Quit})),
+            RunEnd::Finished);
   EXPECT_EQ(s.exitCode, 0);
   EXPECT_EQ(test::readBytes("KAVO.DAT"),
             test::dosLines({"PAUSE=OUI", "; my own note", "COULEUR=NON", "SON=2", "FICHIER=rapport.txt",
@@ -52,7 +53,7 @@ TEST(ConfigSession, baseSettingsThenQuit) {
 
 TEST(ConfigSession, quitPurgesPastAgendaLines) {
   ProgramSession s({"PAUSE=OUI", "13/07/96;hier", "14/07/96;aujourd'hui", "15/07/96;demain"});
-  s.run(Quit);
+  EXPECT_EQ(s.run(Quit), RunEnd::Finished);
   EXPECT_EQ(s.exitCode, 0);
   EXPECT_EQ(test::readBytes("KAVO.DAT"),
             test::dosLines({"PAUSE=OUI", "14/07/96;aujourd'hui", "15/07/96;demain"}));
@@ -61,7 +62,8 @@ TEST(ConfigSession, quitPurgesPastAgendaLines) {
 
 TEST(ConfigSession, afterTheScreenTheMenuOpensOnItemOne) {
   ProgramSession s(DefaultLines);
-  s.run(keys({ToBaseSettings, typed("nn0"), Enter, Enter}));  // keys run out in the menu
+  EXPECT_EQ(s.run(keys({ToBaseSettings, typed("nn0"), Enter, Enter})), RunEnd::KeysRanOut)
+      << "in the menu";
   EXPECT_EQ(s.glyphs(4, 23, 22), "Configuration de base.");
   EXPECT_EQ(s.t.console.screen.at(4, 20).attribute, 0x3E) << "CONFIG highlighted";
   EXPECT_EQ(rowText(s.t.console.screen, 8), std::string(80, ' ')) << "the screen was cleared";

@@ -4,18 +4,15 @@
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "astro/time_angle.h"
-#include "calendar/saints.h"
-#include "devices/memory_devices.h"
+#include "support/daily_cases.h"
 
 namespace kavo {
 namespace {
 
-constexpr std::size_t ResultWidth = 36;  // columns 44..79 of row 8 of the daily report
+using test::ResultWidth;
 
 struct Report {
   std::string screen;
@@ -145,73 +142,14 @@ TEST(RiseSet, altitudeOfTheSunAtLocalNoonAndMidnight) {
   EXPECT_NEAR(midnight, -sinDeg(45), 0.01);
 }
 
-// One row of the reference file of daily facts.
-struct DailyCase {
-  std::string line;
-  std::string date;  // dd/mm/yyyy
-  double longitudeEast = 0, latitude = 0;
-  RiseSetTexts texts;
-  std::string screen;
-  int weekday = 0, dayOfYear = 0, weekNumber = 0;
-  std::string saint;
-};
-
-std::vector<std::string> splitTabs(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
-    fields.push_back(line.substr(start, tab - start));
-  }
-  fields.push_back(line.substr(start));
-  return fields;
-}
-
-std::vector<DailyCase> readDailyCases() {
-  std::ifstream in(KAVO_TEST_SOURCE_DIR "/data/daily-cases.tsv");
-  EXPECT_TRUE(in) << "tests/data/daily-cases.tsv";
-  std::vector<DailyCase> cases;
-  std::string line;
-  bool header = true;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    if (header) {
-      header = false;
-      continue;
-    }
-    const std::vector<std::string> f = splitTabs(line);
-    EXPECT_EQ(f.size(), 12u) << line;
-    if (f.size() != 12) continue;
-    DailyCase c;
-    c.line = line;
-    c.date = f[0];
-    c.longitudeEast = std::stod(f[1]);
-    c.latitude = std::stod(f[2]);
-    c.texts = {f[3], f[4], f[5], f[6]};
-    EXPECT_TRUE(f[7].size() == ResultWidth + 2 && f[7].front() == '[' && f[7].back() == ']') << line;
-    c.screen = f[7].substr(1, f[7].size() - 2);
-    c.weekday = std::stoi(f[8]);
-    c.dayOfYear = std::stoi(f[9]);
-    c.weekNumber = std::stoi(f[10]);
-    c.saint = f[11];
-    cases.push_back(c);
-  }
-  return cases;
-}
-
-TEST(DailyReference, everyColumnOfEveryRow) {
-  const std::vector<DailyCase> cases = readDailyCases();
+// The rise and set columns of the reference table; its calendar columns are checked in
+// tests/calendar.
+TEST(DailyReference, riseAndSetOfEveryRow) {
+  const std::vector<test::DailyCase> cases = test::readDailyCases();
   EXPECT_EQ(cases.size(), 60u);
-  for (const DailyCase& c : cases) {
+  for (const test::DailyCase& c : cases) {
     SCOPED_TRACE(c.line);
-    const CalendarFacts facts = computeCalendarFacts(c.date);
-    EXPECT_EQ(facts.weekday, c.weekday);
-    EXPECT_EQ(facts.dayOfYear, c.dayOfYear);
-    EXPECT_EQ(facts.weekNumber, c.weekNumber);
-    std::string saint;
-    EXPECT_TRUE(saintOfDay(facts, saint));
-    EXPECT_EQ(saint, c.saint);
-
-    const Report r = runReport(facts.year, facts.month, facts.day, -c.longitudeEast, c.latitude);
+    const Report r = runReport(c.year, c.month, c.day, -c.longitudeEast, c.latitude);
     EXPECT_EQ(r.screen, c.screen);
     EXPECT_EQ(r.texts, c.texts);
   }

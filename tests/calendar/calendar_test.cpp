@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/daily_cases.h"
 
 namespace kavo {
 namespace {
@@ -146,9 +147,21 @@ TEST(CalendarFacts, unreadableFieldsGiveZero) {
     EXPECT_EQ(f.day, c.day);
     EXPECT_EQ(f.month, c.month);
     EXPECT_EQ(f.year, c.year);
-    EXPECT_EQ(f.dayOfYear, c.day + monthOffset(c.month) + (c.month > 2 && c.year % 4 == 0));
     EXPECT_GE(f.weekday, 1);
     EXPECT_LE(f.weekday, 7);
+  }
+}
+
+// The calendar columns of the reference table; the saints are checked in saints_test.cpp.
+TEST(DailyReference, weekdayDayOfYearAndWeekOfEveryRow) {
+  const std::vector<test::DailyCase> cases = test::readDailyCases();
+  EXPECT_EQ(cases.size(), 60u);
+  for (const test::DailyCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    const CalendarFacts facts = computeCalendarFacts(c.date);
+    EXPECT_EQ(facts.weekday, c.weekday);
+    EXPECT_EQ(facts.dayOfYear, c.dayOfYear);
+    EXPECT_EQ(facts.weekNumber, c.weekNumber);
   }
 }
 

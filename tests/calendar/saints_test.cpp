@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "support/daily_cases.h"
+
 namespace kavo {
 namespace {
 
@@ -81,6 +83,17 @@ TEST(Saints, indexOutsideTheTableKeepsTheName) {
     std::string name = "previous";
     EXPECT_FALSE(saintOfDay(facts, name));
     EXPECT_EQ(name, "previous");
+  }
+}
+
+TEST(DailyReference, saintOfEveryRow) {
+  const std::vector<test::DailyCase> cases = test::readDailyCases();
+  EXPECT_EQ(cases.size(), 60u);
+  for (const test::DailyCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string saint;
+    EXPECT_TRUE(saintOfDay(computeCalendarFacts(c.date), saint));
+    EXPECT_EQ(saint, c.saint);
   }
 }
 

@@ -7,13 +7,14 @@
 #include "config/config_menu.h"
 #include "text/cp437.h"
 #include "devices/memory_devices.h"
-#include "text/program_end.h"
 #include "support/golden.h"
 #include "support/screen_visit.h"
 #include "support/temp_dir.h"
 
 namespace kavo {
 namespace {
+
+using test::RunEnd;
 
 const std::vector<std::string> SettingsLines = {
     "PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=2.375", "LAT=48.813",
@@ -55,7 +56,7 @@ TEST(AgendaScreen, addsTheEntryAfterTheKeptLines) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     AgendaVisit v;
-    v.run(c.keys);
+    EXPECT_EQ(v.run(c.keys), RunEnd::KeysRanOut) << "at the closing prompt";
     EXPECT_EQ(test::readBytes("KAVO.DAT"), fileWith(c.line));
     EXPECT_EQ(test::readBytes("KAVO.BAK"), test::dosLines(SettingsLines));
   }
@@ -63,7 +64,8 @@ TEST(AgendaScreen, addsTheEntryAfterTheKeptLines) {
 
 TEST(AgendaScreen, theCursorIsHiddenOnceTheEntryIsStored) {
   AgendaVisit v;
-  v.run("5\r3\r96\rX\r");  // no key for the closing prompt: the run stops at it
+  // No key for the closing prompt: the run stops at it.
+  EXPECT_EQ(v.run("5\r3\r96\rX\r"), RunEnd::KeysRanOut);
   EXPECT_EQ(test::readBytes("KAVO.DAT"), fileWith("05/03/96;X"));
   EXPECT_FALSE(v.t.console.screen.cursorShape.visible());
 }
@@ -73,14 +75,14 @@ TEST(AgendaScreen, escInTheTextFieldStillAddsTheEntry) {
   v.t.console.type("5\r3\r96\rfin");
   v.t.console.typeCodes({27});
   v.t.console.typeCodesAt(1'000'000, {' '});  // later, so that the Esc stands alone
-  v.run("");
+  EXPECT_EQ(v.run(""), RunEnd::Finished);
   EXPECT_EQ(test::readBytes("KAVO.DAT"), fileWith("05/03/96;fin"));
   EXPECT_EQ(v.t.console.keysLeft(), 0u);
 }
 
 TEST(AgendaScreen, anOutOfRangeValueIsShownAgainInItsField) {
   AgendaVisit v;
-  v.run("32\r");
+  EXPECT_EQ(v.run("32\r"), RunEnd::KeysRanOut) << "still asking for the day";
   EXPECT_EQ(v.row(8, 5, 11), "JOUR  :  32");
   EXPECT_EQ(v.t.console.screen.cursorColumn, 14);
   EXPECT_EQ(v.t.console.screen.at(14, 8).attribute, 0x3E) << "field on cyan";
@@ -89,14 +91,14 @@ TEST(AgendaScreen, anOutOfRangeValueIsShownAgainInItsField) {
 
 TEST(AgendaScreen, theNextVisitShowsThePreviousDate) {
   AgendaVisit v;
-  v.run("14\r7\r96\run\r ");
+  EXPECT_EQ(v.run("14\r7\r96\run\r "), RunEnd::Finished);
   EXPECT_EQ(v.t.console.screen.attribute & 0x0F, 14);
   EXPECT_EQ(rowText(v.t.console.screen, 8), std::string(80, ' ')) << "cleared after the prompt";
 
-  v.run("\r\r");  // the visit stops at the year field
+  EXPECT_EQ(v.run("\r\r"), RunEnd::KeysRanOut) << "the visit stops at the year field";
   EXPECT_EQ(v.row(8, 5, 39), "JOUR  :  14    MOIS :   7   ANNEE :  96");
 
-  v.run("\r\r\rdeux\r ");
+  EXPECT_EQ(v.run("\r\r\rdeux\r "), RunEnd::Finished);
   std::vector<std::string> lines = KeptLines;
   lines.push_back(TomorrowLine);
   lines.push_back("14/07/96;un");
@@ -106,7 +108,7 @@ TEST(AgendaScreen, theNextVisitShowsThePreviousDate) {
 
 TEST(AgendaScreen, goldenScreenWithItsHint) {
   AgendaVisit v;
-  v.run("5\r3\r96\r");
+  EXPECT_EQ(v.run("5\r3\r96\r"), RunEnd::KeysRanOut) << "in the text field";
   EXPECT_EQ(v.row(21, 15, 62),
             "Inscrivez votre texte pour le 5/3/96." + std::string(25, ' '));
   EXPECT_TRUE(test::matchesGolden(v.t.console.screen, "agenda_screen_hint"));

@@ -6,6 +6,7 @@
 #include "config/config_menu.h"
 #include "support/config_session.h"
 #include "support/golden.h"
+#include "text/program_end.h"
 
 namespace kavo {
 namespace {
@@ -53,7 +54,7 @@ TEST(BaseSettingsScreen, answersAreStored) {
   for (const AnswerCase& c : AnswerCases) {
     SCOPED_TRACE(c.name);
     ScreenSession s(DefaultLines);
-    s.run(keys({ToBaseSettings, c.script, Quit}));
+    EXPECT_EQ(s.run(keys({ToBaseSettings, c.script, Quit})), RunEnd::Finished);
     std::vector<std::string> lines = c.stored;
     lines.insert(lines.end(), {"LONG=", "LAT="});
     EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(lines));
@@ -65,14 +66,15 @@ TEST(BaseSettingsScreen, escInTheNameEndsItLikeEnter) {
   s.t.console.typeCodes(keys({ToBaseSettings, typed("oo1ab"), Keys{27}}));
   // Later keys, so that the Esc stands alone and is not read as an extended key.
   s.t.console.typeCodesAt(1'000'000, keys({typed("x"), Enter, Quit}));
-  s.exitCode = configurationMode(s.t.devices);
+  EXPECT_EQ(test::runOnKeys(s.t.console, [&] { s.exitCode = configurationMode(s.t.devices); }),
+            RunEnd::Finished) << "QUITTER was reached";
   EXPECT_EQ(test::readBytes("KAVO.DAT"),
             test::dosLines({"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=ab.x", "LONG=", "LAT="}));
 }
 
 TEST(BaseSettingsScreen, leavingBeforeTheLastAnswerChangesNothing) {
   ScreenSession s(DefaultLines);
-  s.run(keys({ToBaseSettings, typed("nn0rapport"), Enter, typed("tx")}));
+  EXPECT_EQ(s.run(keys({ToBaseSettings, typed("nn0rapport"), Enter, typed("tx")})), RunEnd::KeysRanOut);
   EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(DefaultLines));
   EXPECT_FALSE(test::exists("KAVO.BAK"));
 }
@@ -95,7 +97,7 @@ TEST(BaseSettingsScreen, goldenAtEachQuestion) {
   for (const QuestionCase& c : Questions) {
     SCOPED_TRACE(c.golden);
     ScreenSession s(DefaultLines);
-    s.run(keys({ToBaseSettings, c.answered}));
+    EXPECT_EQ(s.run(keys({ToBaseSettings, c.answered})), RunEnd::KeysRanOut);
     EXPECT_TRUE(test::matchesGolden(s.t.console.screen, c.golden));
   }
 }
@@ -114,7 +116,7 @@ TEST(BaseSettingsScreen, cursorShownOnlyForTheFileFields) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScreenSession s(DefaultLines);
-    s.run(keys({ToBaseSettings, c.answered}));
+    EXPECT_EQ(s.run(keys({ToBaseSettings, c.answered})), RunEnd::KeysRanOut);
     EXPECT_EQ(s.t.console.screen.cursorShape.visible(), c.visible);
     if (c.visible) {
       EXPECT_EQ(s.t.console.screen.cursorColumn, c.column);

@@ -7,13 +7,14 @@
 #include "config/coordinates_screen.h"
 #include "text/cp437.h"
 #include "devices/memory_devices.h"
-#include "text/program_end.h"
 #include "support/golden.h"
 #include "support/screen_visit.h"
 #include "support/temp_dir.h"
 
 namespace kavo {
 namespace {
+
+using test::RunEnd;
 
 const std::vector<std::string> SettingsLines = {
     "PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=-2.200", "LAT=48.520",
@@ -56,7 +57,7 @@ TEST(CoordinatesScreen, storesTheConvertedPlace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CoordinatesVisit v;
-    v.run(c.keys);
+    EXPECT_EQ(v.run(c.keys), RunEnd::KeysRanOut) << "at the closing prompt";
     EXPECT_EQ(v.row(20, 56, 6), c.locator);
     EXPECT_EQ(v.row(21, 56, std::string(c.dms).size() + 1), std::string(c.dms) + " ");
     const std::string decimal = std::string(c.longitude) + "/" + c.latitude;
@@ -80,7 +81,7 @@ TEST(CoordinatesScreen, anEntryThatCannotBeConvertedChangesNothingButTheBackup) 
     SCOPED_TRACE(c.name);
     CoordinatesVisit v;
     test::writeBytes("KAVO.BAK", test::dosLines({"stale"}));
-    v.run(c.keys);
+    EXPECT_EQ(v.run(c.keys), RunEnd::KeysRanOut) << "at the closing prompt";
     EXPECT_EQ(v.row(21, 15, 44), cp437("Calcul arrêté: données incorrectes.        ") + " ");
     EXPECT_EQ(v.row(22, 15, 59), std::string(59, ' '));
     EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(SettingsLines));
@@ -110,14 +111,15 @@ TEST(CoordinatesScreen, asksAgainUntilEachFieldIsInRange) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CoordinatesVisit v;
-    v.run(c.keys);
+    EXPECT_EQ(v.run(c.keys), RunEnd::KeysRanOut) << "at the closing prompt";
     EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(withCoordinates(c.longitude, c.latitude)));
   }
 }
 
 TEST(CoordinatesScreen, waitsForTheMethodKeyOnly) {
   CoordinatesVisit v;
-  v.run("x3\r2");  // only "2" chooses; the locator field then waits
+  // Only "2" chooses; the locator field then waits.
+  EXPECT_EQ(v.run("x3\r2"), RunEnd::KeysRanOut);
   EXPECT_EQ(v.row(8, 5, 13), "LOCATOR    : ");
   EXPECT_EQ(v.t.console.screen.at(18, 8).attribute, 0x3E) << "locator field on cyan";
   EXPECT_TRUE(v.t.console.screen.cursorShape.visible());
@@ -125,15 +127,16 @@ TEST(CoordinatesScreen, waitsForTheMethodKeyOnly) {
 
 TEST(CoordinatesScreen, aSecondVisitShowsTheNumbersButNotTheSigns) {
   CoordinatesVisit v;
-  v.run("1+\r2\r20\r-\r48\r50\r ");  // the blank closes the prompt
+  EXPECT_EQ(v.run("1+\r2\r20\r-\r48\r50\r "), RunEnd::Finished) << "the blank closes the prompt";
   EXPECT_EQ(v.config.longitudeDegrees, 2);
   EXPECT_EQ(v.config.latitudeMinutes, 50);
 
-  v.run("1\r");  // Enter on the sign: it starts blank, so it is asked again and this visit stops
+  // Enter on the sign: it starts blank, so it is asked again and this visit stops.
+  EXPECT_EQ(v.run("1\r"), RunEnd::KeysRanOut);
   EXPECT_EQ(v.t.console.screen.cursorColumn, 18);
   EXPECT_EQ(v.row(8, 18, 6), "      ");
 
-  v.run("1+\r");  // a third visit stops in the degrees field
+  EXPECT_EQ(v.run("1+\r"), RunEnd::KeysRanOut) << "a third visit stops in the degrees field";
   EXPECT_EQ(v.row(8, 18, 5), "+   2");
   EXPECT_EQ(v.t.console.screen.cursorColumn, 20);
   EXPECT_EQ(v.config.longitudeMinutes, 20);
@@ -141,15 +144,15 @@ TEST(CoordinatesScreen, aSecondVisitShowsTheNumbersButNotTheSigns) {
 
 TEST(CoordinatesScreen, aFailedVisitDoesNotKeepALaterOneFromStoring) {
   CoordinatesVisit v;
-  v.run("2JN18E\r ");
+  EXPECT_EQ(v.run("2JN18E\r "), RunEnd::Finished);
   EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(SettingsLines));
-  v.run("2JN18ET\r");
+  EXPECT_EQ(v.run("2JN18ET\r"), RunEnd::KeysRanOut);
   EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(withCoordinates("2.375", "48.813")));
 }
 
 TEST(CoordinatesScreen, promptEndsOnAClearedYellowScreenWithTheCursorHidden) {
   CoordinatesVisit v;
-  v.run("2JN18ET\r ");
+  EXPECT_EQ(v.run("2JN18ET\r "), RunEnd::Finished);
   EXPECT_EQ(v.t.console.keysLeft(), 0u);
   EXPECT_EQ(rowText(v.t.console.screen, 21), std::string(80, ' '));
   EXPECT_EQ(v.t.console.screen.attribute & 0x0F, 14);
@@ -168,7 +171,7 @@ TEST(CoordinatesScreen, goldenScreens) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);
     CoordinatesVisit v;
-    v.run(c.keys);
+    EXPECT_EQ(v.run(c.keys), RunEnd::KeysRanOut);
     EXPECT_TRUE(test::matchesGolden(v.t.console.screen, c.golden));
   }
 }

@@ -6,7 +6,7 @@
 #include "config/form.h"
 #include "text/cp437.h"
 #include "devices/memory_devices.h"
-#include "text/program_end.h"
+#include "support/run_end.h"
 
 namespace kavo {
 namespace {
@@ -64,11 +64,7 @@ struct FieldRun {
   Outcome run(const Keys& script, int width, Input input) {
     t.console.typeCodes(script);
     Outcome o;
-    try {
-      input();
-      o.ended = true;
-    } catch (const ProgramEnd&) {
-    }
+    o.ended = test::runOnKeys(t.console, input) == test::RunEnd::Finished;
     const std::string row = rowText(t.console.screen, FieldRow);
     o.shown = row.substr(FieldColumn - 1, static_cast<std::size_t>(width));
     o.after = row.substr(static_cast<std::size_t>(FieldColumn - 1 + width), 1);

@@ -7,8 +7,8 @@
 #include "config/help_pages.h"
 #include "text/cp437.h"
 #include "devices/memory_devices.h"
-#include "text/program_end.h"
 #include "support/golden.h"
+#include "support/run_end.h"
 
 namespace kavo {
 namespace {
@@ -52,12 +52,8 @@ TEST(HelpPages, keysLeadThroughTheNinePages) {
     TestDevices t;
     ConfigState config;
     t.console.typeCodes(c.codes);
-    bool returned = true;
-    try {
-      showHelpPages(t.devices, config);
-    } catch (const ProgramEnd&) {
-      returned = false;
-    }
+    const bool returned =
+        test::runOnKeys(t.console, [&] { showHelpPages(t.devices, config); }) == test::RunEnd::Finished;
     EXPECT_EQ(returned, c.returns);
     if (returned) {
       EXPECT_EQ(rowText(t.console.screen, 1), std::string(80, ' '));
@@ -75,7 +71,8 @@ TEST(HelpPages, goldenScreens) {
     ConfigState config;
     clearScreen(t.console);  // as the menu leaves it: blank, yellow on black
     t.console.typeCodes(std::vector<int>(page - 1, ' '));  // the last page shown waits
-    EXPECT_THROW(showHelpPages(t.devices, config), ProgramEnd);
+    EXPECT_EQ(test::runOnKeys(t.console, [&] { showHelpPages(t.devices, config); }),
+              test::RunEnd::KeysRanOut);
     EXPECT_TRUE(test::matchesGolden(t.console.screen, "help_page_" + std::to_string(page)));
   }
 }

@@ -31,7 +31,7 @@ struct AlertRun {
   explicit AlertRun(const std::vector<std::string>& lines) {
     writeBytes("KAVO.DAT", dosLines(lines));
     run.t.clock.set(1996, 7, 14, 9, 0, 0);
-    test::runDaily(run.devices);
+    EXPECT_EQ(test::runDaily(run).how, test::RunEnd::Finished) << "no pause: the run ends";
   }
   std::string row(int r) const { return rowText(run.console.screen, r); }
   int count(Kind kind, int value = -1) const {

@@ -28,13 +28,16 @@ std::vector<std::string> with(std::vector<std::string> lines, const std::vector<
   return lines;
 }
 
-// One daily run without pause on the given date at 08:30:15, in the current directory.
+// One daily run without pause on the given date at 08:30:15, in the current directory; it
+// ends after the report.
 struct DailyRun {
   TestDevices t;
   int exitCode = -1;
   explicit DailyRun(int year = 1996, int month = 7, int day = 14) {
     t.clock.set(year, month, day, 8, 30, 15);
-    exitCode = test::runDaily(t.devices);
+    const test::DailyEnd end = test::runDaily(t);
+    EXPECT_EQ(end.how, test::RunEnd::Finished);
+    exitCode = end.exitCode;
   }
   std::string row(int r) const { return rowText(t.console.screen, r); }
   std::string at(int column, int row, std::size_t n) const {
@@ -276,7 +279,7 @@ TEST(ReportFile, aFailureEndsTheRunAfterTheScreenAndBeforeTheWarning) {
     TestDevices t;
     t.clock.set(1996, 7, 14, 8, 30, 15);
     try {
-      test::runDaily(t.devices);
+      test::runDaily(t);
       ADD_FAILURE() << "no error";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.code, c.code);

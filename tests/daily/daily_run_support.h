@@ -10,13 +10,14 @@
 #include "daily/daily_run.h"
 #include "devices/cursor.h"
 #include "devices/memory_devices.h"
+#include "support/run_end.h"
 #include "text/program_end.h"
 
 namespace kavo::test {
 
 // Keys, delays and waits as the memory console gives them, on a screen of its own. Each input
 // wait records the clock field of row 12 and its timeout; at stopAtMs the run ends with the
-// screen left as drawn; onWait runs before every wait (to move the clock, say).
+// screen left as drawn (and stopped set); onWait runs before every wait (to move the clock, say).
 class WatchedConsole final : public Console {
  public:
   explicit WatchedConsole(TestDevices& t) : t_(t) {}
@@ -27,6 +28,7 @@ class WatchedConsole final : public Console {
   std::vector<int> waitTimeouts;
   TextScreen screenAtFirstDelay;        // the screen when the first delay (an alarm) began
   bool delayed = false;
+  bool stopped = false;                 // the run ended at stopAtMs
 
   bool keyWaiting() override { return t_.console.keyWaiting(); }
   int nextKeyCode() override { return t_.console.nextKeyCode(); }
@@ -39,7 +41,10 @@ class WatchedConsole final : public Console {
     clockTexts.push_back(rowText(screen, 12).substr(35, 8));
     waitTimeouts.push_back(timeoutMs);
     if (onWait) onWait();
-    if (stopAtMs >= 0 && t_.time.nowMs >= stopAtMs) throw ProgramEnd{0};
+    if (stopAtMs >= 0 && t_.time.nowMs >= stopAtMs) {
+      stopped = true;
+      throw ProgramEnd{0};
+    }
     t_.console.waitForInput(timeoutMs);
   }
   void bell() override { t_.console.bell(); }
@@ -49,27 +54,39 @@ class WatchedConsole final : public Console {
   TestDevices& t_;
 };
 
-// A daily run as the program starts one without arguments (yellow on black in a colour mode,
-// white otherwise, cursor hidden); gives the exit code of its orderly end.
-inline int runDaily(Devices& dev) {
-  setTextColour(dev.console, isColourMode(dev.console) ? 14 : 15);
-  setTextBackground(dev.console, 0);
-  hideCursor(dev.console);
-  try {
-    DailyState state;
-    runDailyComputation(dev, state);
-  } catch (const ProgramEnd& end) {
-    return end.exitCode;
-  }
-  return 0;
-}
-
 // The memory backends with a watched console in place of the memory console.
 struct WatchedRun {
   TestDevices t;
   WatchedConsole console{t};
   Devices devices{console, t.clock, t.mouse, t.sound};
 };
+
+// How a daily run ended, and the exit code it ended with.
+struct DailyEnd {
+  RunEnd how = RunEnd::Finished;  // Finished: a key, a click or the end without pause
+  int exitCode = -1;
+};
+
+// A daily run as the program starts one without arguments (yellow on black in a colour mode,
+// white otherwise, cursor hidden), on the devices whose keys come from the memory console.
+inline DailyEnd runDaily(Devices& dev, MemoryConsole& keys, const WatchedConsole* watched) {
+  setTextColour(dev.console, isColourMode(dev.console) ? 14 : 15);
+  setTextBackground(dev.console, 0);
+  hideCursor(dev.console);
+  keys.keysRanOut = false;
+  DailyEnd end;
+  try {
+    DailyState state;
+    runDailyComputation(dev, state);
+  } catch (const ProgramEnd& programEnd) {
+    end.exitCode = programEnd.exitCode;
+  }
+  if (watched && watched->stopped) end.how = RunEnd::Stopped;
+  else if (keys.keysRanOut) end.how = RunEnd::KeysRanOut;
+  return end;
+}
+inline DailyEnd runDaily(TestDevices& t) { return runDaily(t.devices, t.console, nullptr); }
+inline DailyEnd runDaily(WatchedRun& run) { return runDaily(run.devices, run.t.console, &run.console); }
 
 // The screen with the clock field of row 12 blanked, to compare screens drawn at other times.
 inline TextScreen withoutClock(TextScreen s) {

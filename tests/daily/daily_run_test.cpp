@@ -25,7 +25,7 @@ PassResult passAt(int hour, int minute, int second) {
   test::writeBytes("KAVO.DAT", test::dosLines({"SON=1", "LONG=2.35", "LAT=48.85", "14/07/96;Feu"}));
   TestDevices t;
   t.clock.set(1996, 7, 14, hour, minute, second);
-  test::runDaily(t.devices);
+  EXPECT_EQ(test::runDaily(t).how, test::RunEnd::Finished) << "the pass ends without pause";
   PassResult r;
   std::istringstream file(test::readBytes("kavo.txt"));
   for (std::string line; std::getline(file, line);) r.reportLines.push_back(line);

@@ -10,6 +10,7 @@ namespace {
 
 using test::dosLines;
 using test::readBytes;
+using test::RunEnd;
 using test::writeBytes;
 
 // A waiting report of 13 July 1996 from the given time, with the pause option.
@@ -17,6 +18,7 @@ struct Wait {
   test::TempDir dir;
   test::WatchedRun run;
   int exitCode = -1;
+  RunEnd end = RunEnd::Finished;
   explicit Wait(int hour = 12, int minute = 0, int second = 0,
                 const std::vector<std::string>& more = {}) {
     std::vector<std::string> lines = {"PAUSE=OUI", "LONG=2.350", "LAT=48.850"};
@@ -24,7 +26,11 @@ struct Wait {
     writeBytes("KAVO.DAT", dosLines(lines));
     run.t.clock.set(1996, 7, 13, hour, minute, second);
   }
-  void start() { exitCode = test::runDaily(run.devices); }
+  void start() {
+    const test::DailyEnd e = test::runDaily(run);
+    exitCode = e.exitCode;
+    end = e.how;
+  }
   const TextScreen& screen() const { return run.console.screen; }
   std::int64_t nowMs() const { return run.t.time.nowMs; }
   // The program left through leaveProgram: screen cleared, cursor shown.
@@ -37,6 +43,7 @@ TEST(WaitingScreen, theClockAdvancesEachSecondAndNothingElseChanges) {
   Wait w(12, 0, 0);
   w.run.console.stopAtMs = 60'000;
   w.start();
+  EXPECT_EQ(w.end, RunEnd::Stopped) << "still waiting after a minute";
   const std::vector<std::string>& clocks = w.run.console.clockTexts;
   ASSERT_GE(clocks.size(), 60u);
   EXPECT_LE(clocks.size(), 61u) << "one pass per second, no busy loop";
@@ -54,7 +61,7 @@ TEST(WaitingScreen, theClockAdvancesEachSecondAndNothingElseChanges) {
   test::WatchedRun fresh;
   fresh.t.clock.set(1996, 7, 13, 12, 1, 0);
   fresh.console.stopAtMs = 0;
-  test::runDaily(fresh.devices);
+  EXPECT_EQ(test::runDaily(fresh).how, RunEnd::Stopped);
   EXPECT_EQ(test::withoutClock(w.screen()).cells, test::withoutClock(fresh.console.screen).cells);
 }
 
@@ -76,6 +83,7 @@ TEST(WaitingScreen, keysAboveTwelveEndTheWaitAndOthersAreConsumed) {
     w.run.t.console.typeCodesAt(1500, c.codes);
     w.run.t.console.typeCodesAt(4500, {'x'});  // ends a wait that the first keys did not
     w.start();
+    EXPECT_EQ(w.end, RunEnd::Finished);
     EXPECT_EQ(w.exitCode, 0);
     EXPECT_TRUE(w.left());
     EXPECT_EQ(w.nowMs(), c.ends ? 1500 : 4500);
@@ -86,6 +94,7 @@ TEST(WaitingScreen, aKeyTypedDuringTheReportEndsTheFirstPass) {
   Wait w(12, 0, 0, {"13/07/96;Feu"});
   w.run.t.console.typeCodes({9, 13});  // Tab consumed, Enter ends
   w.start();
+  EXPECT_EQ(w.end, RunEnd::Finished);
   EXPECT_TRUE(w.left());
   EXPECT_EQ(w.run.console.clockTexts.size(), 0u) << "ended before the first wait";
   EXPECT_EQ(w.run.t.console.keysLeft(), 0u);
@@ -107,6 +116,7 @@ TEST(WaitingScreen, onlyTheLeftButtonAloneEndsTheWait) {
     w.run.t.mouse.holdAt(1600, 0);
     w.run.t.console.typeCodesAt(4500, {'x'});
     w.start();
+    EXPECT_EQ(w.end, RunEnd::Finished);
     EXPECT_TRUE(w.left());
     EXPECT_EQ(w.nowMs(), c.ends ? 1500 : 4500);
     EXPECT_EQ(w.run.t.mouse.resetCount, c.ends ? 2 : 1) << "init, then reset on the click";
@@ -119,6 +129,7 @@ TEST(WaitingScreen, withoutMouseDriverOnlyKeysEndIt) {
   w.run.t.mouse.holdAt(1500, 1);
   w.run.t.console.typeCodesAt(3500, {' '});
   w.start();
+  EXPECT_EQ(w.end, RunEnd::Finished);
   EXPECT_EQ(w.nowMs(), 3500);
   EXPECT_EQ(w.run.t.mouse.resetCount, 0);
 }
@@ -130,7 +141,9 @@ TEST(WaitingScreen, withoutPauseTheMouseIsPreparedAndTheReportStays) {
     writeBytes("KAVO.DAT", dosLines({line}));
     test::WatchedRun run;
     run.t.clock.set(1996, 7, 13);
-    EXPECT_EQ(test::runDaily(run.devices), 0);
+    const test::DailyEnd end = test::runDaily(run);
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(end.how, RunEnd::Finished);
     EXPECT_EQ(run.t.mouse.resetCount, 1);
     EXPECT_EQ(run.t.mouse.horizontalMax, 632);
     EXPECT_EQ(run.t.mouse.verticalMax, 192);
@@ -147,7 +160,7 @@ struct Fresh {
   Fresh(int second, std::int64_t stopAtMs) {
     run.t.clock.set(1996, 7, 14, 0, 0, second);
     run.console.stopAtMs = stopAtMs;
-    test::runDaily(run.devices);
+    EXPECT_EQ(test::runDaily(run).how, RunEnd::Stopped);
     report = readBytes("kavo.txt");
   }
 };
@@ -156,6 +169,7 @@ TEST(WaitingScreen, midnightRedrawsTheNextDaysReport) {
   Wait w(23, 59, 50, {"14/07/96;Bal", "SON=1"});
   w.run.console.stopAtMs = 15'000;  // 00:00:05
   w.start();
+  EXPECT_EQ(w.end, RunEnd::Stopped) << "still waiting on the new day";
   const TextScreen waited = w.screen();
   const std::string waitedReport = readBytes("kavo.txt");
   // The alarm of the new day began at midnight exactly, not before.
@@ -182,6 +196,7 @@ TEST(WaitingScreen, aDateChangeWithoutSeeingMidnightAlsoRedraws) {
   };
   w.run.console.stopAtMs = 6'000;
   w.start();
+  EXPECT_EQ(w.end, RunEnd::Stopped);
   for (const std::string& clock : w.run.console.clockTexts) EXPECT_NE(clock, "00:00:00");
   const Fresh fresh(30, 0);
   EXPECT_EQ(test::withoutClock(w.screen()).cells, test::withoutClock(fresh.run.console.screen).cells);
@@ -195,6 +210,7 @@ TEST(WaitingScreen, theNewDaysReportIsDrawnOnceNotOnEveryPassOfItsFirstSecond) {
   w.run.t.console.typeCodesAt(1'600, {9});
   w.run.console.stopAtMs = 2'500;
   w.start();
+  EXPECT_EQ(w.end, RunEnd::Stopped);
   EXPECT_EQ(w.run.t.console.keysLeft(), 0u);
   EXPECT_EQ(w.run.t.mouse.resetCount, 2) << "the mouse is prepared once after each report";
   EXPECT_NE(rowText(w.screen(), 2).find("Dimanche 14 Juillet 1996"), std::string::npos);

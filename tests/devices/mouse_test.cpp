@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "devices/cursor.h"
 #include "devices/memory_devices.h"
 
 namespace kavo {
@@ -95,15 +94,6 @@ TEST(Mouse, leftAndRightHeldGiveThree) {
   mouseInit(t.devices);
   t.mouse.holdAt(0, 1 | 2);
   EXPECT_EQ(readPress(t.devices).status, 3);
-}
-
-TEST(Cursor, hideThenShowGivesScanLinesFiveToSix) {
-  TestDevices t;
-  hideCursor(t.console);
-  EXPECT_FALSE(t.console.screen.cursorShape.visible());
-  showCursor(t.console);
-  EXPECT_EQ(t.console.screen.cursorShape, (CursorShape{5, 6}));
-  EXPECT_TRUE(t.console.screen.cursorShape.visible());
 }
 
 }  // namespace

@@ -28,22 +28,22 @@ pcm.!default {
 }
 CONF
 
-# Runs the daily run with the sound mode and an agenda line of today, the ALSA configuration
+# The run's clock starts on 14 July 1996 at noon, the day of the agenda line.
+e2e_faketime_env '1996-07-14 12:00:00'
+
+# Runs the daily run with the sound mode and an agenda line of the day, the ALSA configuration
 # given; sets $status and $elapsed (seconds); its screen goes to $E2E_DIR/screen.txt.
 daily_run() {
-  local sound=$1 config=$2 today
-  today=$(date +%d/%m/%y)
-  printf 'LONG=2.350\r\nLAT=48.850\r\nSON=%s\r\n%s;Rendez-vous\r\n' "$sound" "$today" \
-    >"$E2E_WORK/KAVO.DAT"
+  local sound=$1 config=$2
+  printf 'LONG=2.350\r\nLAT=48.850\r\nSON=%s\r\n14/07/96;Rendez-vous\r\n' "$sound" >"$E2E_WORK/KAVO.DAT"
   rm -f "$capture"
   local start end
   start=$(date +%s.%N)
   status=0
-  (cd "$E2E_WORK" && ALSA_CONFIG_PATH="$config" "$E2E_KAVO" </dev/null \
-    >"$E2E_DIR/screen.txt" 2>"$E2E_DIR/stderr.txt") || status=$?
+  (cd "$E2E_WORK" && e2e_bounded env "${E2E_FAKETIME_ENV[@]}" ALSA_CONFIG_PATH="$config" "$E2E_KAVO" \
+    </dev/null >"$E2E_DIR/screen.txt" 2>"$E2E_DIR/stderr.txt") || status=$?
   end=$(date +%s.%N)
   elapsed=$(python3 -c "print(round($end - $start, 3))")
-  [ "$(date +%d/%m/%y)" = "$today" ] || e2e_fail "midnight passed during the run; run again"
   grep -qF "Rendez-vous" "$E2E_DIR/screen.txt" || e2e_fail "SON=$sound: agenda text not shown"
   [ ! -s "$E2E_DIR/stderr.txt" ] || e2e_fail "SON=$sound: printed $(cat "$E2E_DIR/stderr.txt")"
 }

@@ -16,7 +16,7 @@ expect_settings() {
 }
 
 
-e2e_start /config
+e2e_start --faketime '1996-07-14 08:30:00' /config
 e2e_wait_at 26 18 " CONFIGURATION DE KAVO.EXE,"
 expect_settings "on the title screen" PAUSE=OUI COULEUR=OUI SON=1 FICHIER=KAVO.TXT LONG= LAT=
 e2e_wait_at 29 24 "Appuyez une touche ..."

@@ -32,7 +32,7 @@ open_item() {
 
 DEFAULTS=(PAUSE=OUI COULEUR=OUI SON=1 FICHIER=KAVO.TXT)
 
-e2e_start /config
+e2e_start --faketime '1996-07-14 08:30:00' /config
 e2e_wait_at 29 24 "Appuyez une touche ..."
 e2e_keys Space
 

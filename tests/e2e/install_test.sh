@@ -3,7 +3,7 @@
 # French under fr/) render without warnings and have the same sections, and runs the installed
 # program as a script would (output to a file, no input).
 #   bash install_test.sh path/to/build/kavo
-set -euo pipefail
+source "$(dirname "$0")/lib.sh"  # the fixed clock and the time-out, without tmux
 kavo=$(realpath "$1")
 build=$(dirname "$kavo")
 work=$(mktemp -d)
@@ -91,11 +91,14 @@ for same in SYNOPSIS DESCRIPTION KAVO.DAT KAVO.BAK; do
     fail "$same is not at the same place in both pages"
 done
 
-# The installed program, from a directory without settings file, as cron would run it.
+# The installed program, from a directory without settings file, as cron would run it (its
+# clock started at a fixed moment).
 run="$work/run"
 mkdir "$run"
+e2e_faketime_env '2024-01-04 12:00:00'
 status=0
-(cd "$run" && "$bin" >"$work/out.txt" 2>"$work/err.txt" </dev/null) || status=$?
+(cd "$run" && e2e_bounded env "${E2E_FAKETIME_ENV[@]}" "$bin" >"$work/out.txt" 2>"$work/err.txt" </dev/null) ||
+  status=$?
 [ "$status" -eq 0 ] || fail "installed kavo exited $status: $(cat "$work/err.txt")"
 if grep -q $'\x1b' "$work/out.txt"; then fail "escape sequence in output that is not a terminal"; fi
 for text in "Semaine" "LUNE" "SOLEIL" "KAVO V 2.00"; do

@@ -11,7 +11,9 @@
 #   e2e_expect_terminal_given_back
 #   e2e_pass
 #
-# Time-outs are generous: a CI machine may be slow and share two cores.
+# Time-outs are generous: a CI machine may be slow and share two cores. Every run of kavo that
+# reads the date (a daily run, the configuration mode) starts its clock at a fixed moment, so
+# that a test run across midnight gives the same result.
 
 set -euo pipefail
 
@@ -52,6 +54,26 @@ e2e_faketime_library() {
   return 1
 }
 
+# Sets E2E_FAKETIME_ENV to the environment (NAME=VALUE ...) under which kavo's clock starts at
+# the moment 'YYYY-MM-DD hh:mm:ss' and runs on at normal speed.
+e2e_faketime_env() {
+  local lib
+  lib=$(e2e_faketime_library) || e2e_fail "libfaketime is missing"
+  # "@" makes the clock start at that moment and run on.
+  E2E_FAKETIME_ENV=("LD_PRELOAD=$lib" "FAKETIME=@$1" "FAKETIME_NO_CACHE=1")
+  # A sanitizer build wants its runtime first; the preloaded clock does no harm to it.
+  E2E_FAKETIME_ENV+=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+}
+
+# Runs a command that should end by itself (kavo outside tmux, say) within the time-out; a run
+# still going then is killed, and its exit code is 124 (137 when it had to be killed with -9).
+e2e_bounded() {
+  local status=0
+  timeout -k 5 "$E2E_TIMEOUT" "$@" || status=$?
+  [ "$status" != 124 ] && [ "$status" != 137 ] || echo "$E2E_NAME: $1 ran past the time-out of $E2E_TIMEOUT s" >&2
+  return "$status"
+}
+
 # Starts kavo with the given arguments in a fresh pane; options before the arguments:
 #   --faketime 'YYYY-MM-DD hh:mm:ss'  the clock starts there and runs on (libfaketime)
 #   --size COLSxROWS                  pane size (default 80x25; larger to see the prompt below)
@@ -76,12 +98,8 @@ e2e_start() {
     esac
   done
   if [ -n "$fake" ]; then
-    local lib
-    lib=$(e2e_faketime_library) || e2e_fail "libfaketime is missing"
-    # "@" makes the clock start at that moment and run on at normal speed.
-    envs+=("LD_PRELOAD=$lib" "FAKETIME=@$fake" "FAKETIME_NO_CACHE=1")
-    # A sanitizer build wants its runtime first; the preloaded clock does no harm to it.
-    envs+=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+    e2e_faketime_env "$fake"
+    envs+=("${E2E_FAKETIME_ENV[@]}")
   fi
   local run="$E2E_DIR/run.sh" redirections=""
   [ -n "$in" ] && redirections+=" <$(printf '%q' "$in")"

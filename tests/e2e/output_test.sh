@@ -19,7 +19,7 @@ expect_plain() {
 # Neither side a terminal. A key piped in ends the usage screen: the last screen is the cleared one.
 out="$E2E_DIR/keyed.txt"
 status=0
-(cd "$E2E_WORK" && printf 'x' | "$E2E_KAVO" x >"$out") || status=$?
+(cd "$E2E_WORK" && printf 'x' | e2e_bounded "$E2E_KAVO" x >"$out") || status=$?
 [ "$status" = 0 ] || e2e_fail "piped key: exit code $status"
 expect_plain "piped key" "$out"
 [ -z "$(tr -d ' \n' <"$out")" ] || e2e_fail "piped key: the cleared screen is not empty: $(cat "$out")"
@@ -27,7 +27,7 @@ expect_plain "piped key" "$out"
 # The end of the input at the key prompt is an orderly end with the usage screen as it stood.
 out="$E2E_DIR/ended.txt"
 status=0
-(cd "$E2E_WORK" && "$E2E_KAVO" x </dev/null >"$out") || status=$?
+(cd "$E2E_WORK" && e2e_bounded "$E2E_KAVO" x </dev/null >"$out") || status=$?
 [ "$status" = 0 ] || e2e_fail "input at its end: exit code $status"
 expect_plain "input at its end" "$out"
 [ "$(sed -n 19p "$out")" = "$banner" ] || e2e_fail "input at its end: row 19 is \"$(sed -n 19p "$out")\""
@@ -72,7 +72,7 @@ e2e_stop
 # a left click (press and release in one burst) ends it.
 for term in screen dumb; do
   printf 'PAUSE=OUI\r\nSON=0\r\n' >"$E2E_WORK/KAVO.DAT"
-  e2e_start --env "TERM=$term"
+  e2e_start --faketime '2024-01-04 12:00:00' --env "TERM=$term"
   e2e_wait_text "Semaine"
   expected=1
   [ "$term" = dumb ] && expected=0

@@ -71,7 +71,7 @@ printf 'kavo 2.00\n' | cmp -s - "$E2E_DIR/version.out" ||
 
 # The configuration entry, with a further argument: whatever screens it shows (a title screen
 # waiting for a key, the menu), it is left through QUITTER and ends cleared with exit code 0.
-e2e_start /setup extra
+e2e_start --faketime '1996-07-14 08:30:00' /setup extra
 stage=start
 for ((tries = E2E_TIMEOUT * 20; tries > 0; tries--)); do
   [ -e "$E2E_DIR/rc" ] && break

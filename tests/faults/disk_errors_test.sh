@@ -42,8 +42,9 @@ run_kavo() {
   while [ "$1" != -- ]; do envs+=("$1"); shift; done
   shift
   FAULTS_RC=0
-  (cd "$dir" && env LD_PRELOAD="$FAULTS_SHIM" KAVO_FAULT_DIR="$(pwd)" KAVO_FAULT_NO_SLEEP=1 "${envs[@]}" \
-    "$FAULTS_KAVO" "$@" </dev/null >"$dir.out" 2>"$dir.err") || FAULTS_RC=$?
+  (cd "$dir" && faults_bounded env LD_PRELOAD="$FAULTS_SHIM" KAVO_FAULT_DIR="$(pwd)" KAVO_FAULT_NO_SLEEP=1 \
+    "${envs[@]}" "$FAULTS_KAVO" "$@" </dev/null >"$dir.out" 2>"$dir.err") || FAULTS_RC=$?
+  faults_check_time_out "kavo $* in $dir"
 }
 
 # Fails unless the run ended with exactly this message and code, left KAVO.DAT as it was

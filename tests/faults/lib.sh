@@ -7,6 +7,7 @@
 set -euo pipefail
 
 FAULTS_NAME=$(basename "$0" .sh)
+FAULTS_TIMEOUT=${FAULTS_TIMEOUT:-30}  # seconds one run of kavo may take before the test fails
 
 # Sets $FAULTS_KAVO, $FAULTS_SHIM and $FAULTS_DIR (scratch, removed at exit).
 faults_init() {
@@ -30,6 +31,29 @@ faults_cleanup() {
 
 faults_fail() { echo "$FAULTS_NAME: FAIL: $*" >&2; exit 1; }
 faults_pass() { echo "$FAULTS_NAME: ok${1:+ ($1)}"; exit 0; }
+
+# Runs a command (kavo in the foreground) within the time-out: a run still going then is ended
+# with exit code 124, which no run of kavo gives by itself (or 137 if it held out 5 s more
+# against SIGTERM). faults_check_time_out turns the 124 into a failure.
+faults_bounded() { timeout -k 5 "$FAULTS_TIMEOUT" "$@"; }
+faults_check_time_out() {
+  [ "$FAULTS_RC" != 124 ] || faults_fail "$1: kavo ran past the time-out of $FAULTS_TIMEOUT s"
+}
+
+# Waits for the background kavo of pid and sets $FAULTS_RC to its exit code; a run still going
+# after the time-out is killed and fails the test. tail notices the end within 5 ms; the shell's
+# notice of a killed process is silenced.
+faults_wait() {
+  local pid=$1 ended=no
+  { timeout "$FAULTS_TIMEOUT" tail --pid="$pid" -s 0.005 -f /dev/null && ended=yes; } 2>/dev/null
+  if [ "$ended" = no ]; then
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    faults_fail "pid $pid ran past the time-out of $FAULTS_TIMEOUT s"
+  fi
+  FAULTS_RC=0
+  wait "$pid" 2>/dev/null || FAULTS_RC=$?
+}
 
 # The settings file as a user keeps it: options (one in lower case), a comment, an agenda line
 # of the past (always before today in this century) and one of the future, and a line of another
@@ -72,8 +96,9 @@ faults_run_change() {
   faults_keys "$change" >"$dir.keys"
   FAULTS_RC=0
   # The outer redirection silences the shell's notice of a killed process.
-  (cd "$dir" && env LD_PRELOAD="$FAULTS_SHIM" KAVO_FAULT_DIR="$dir" KAVO_FAULT_NO_SLEEP=1 "$@" \
+  (cd "$dir" && faults_bounded env LD_PRELOAD="$FAULTS_SHIM" KAVO_FAULT_DIR="$dir" KAVO_FAULT_NO_SLEEP=1 "$@" \
     "$FAULTS_KAVO" /config <"$dir.keys" >"$dir.out" 2>"$dir.err") 2>/dev/null || FAULTS_RC=$?
+  faults_check_time_out "$change in $dir"
 }
 
 # The new content of a change: a run without fault, with a check that it did its change.

@@ -7,10 +7,14 @@
 # finishes the file it is writing before it ends.
 #   bash settings_random_kill_test.sh path/to/kavo path/to/fault_shim.so
 #   KAVO_FAULT_KILLS=n  kills -9 per change (default 30); a third of that per ending signal
+#   KAVO_FAULT_SEED=n   the seed of the moments (printed at the start), to replay a run
 source "$(dirname "$0")/lib.sh"
 faults_init "${1:-}" "${2:-}"
 
 kills=${KAVO_FAULT_KILLS:-30}
+seed=${KAVO_FAULT_SEED:-$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')}
+RANDOM=$seed
+echo "$FAULTS_NAME: seed $seed (KAVO_FAULT_SEED=$seed gives the same moments again)"
 slowUs=2000  # per counted call: a change of about 20 calls takes about 40 ms
 
 # Starts the change in dir in the background and sends the signal after delayUs microseconds.
@@ -26,8 +30,7 @@ hit() {
   local pid=$!
   sleep "$(printf '0.%06d' "$delayUs")"
   kill -s "$signal" "$pid" 2>/dev/null || true
-  FAULTS_RC=0
-  wait "$pid" 2>/dev/null || FAULTS_RC=$?
+  faults_wait "$pid"
   calls=$( [ -e "$dir.log" ] && wc -l <"$dir.log" || echo 0)
 }
 
@@ -70,4 +73,4 @@ for change in "${FAULTS_CHANGES[@]}"; do
     done
   done
 done
-faults_pass "$runs runs: $during ended inside a change, $before before its first or after its last file call, $after after the program's end"
+faults_pass "$runs runs, seed $seed: $during ended inside a change, $before before its first or after its last file call, $after after the program's end"

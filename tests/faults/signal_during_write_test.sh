@@ -13,15 +13,27 @@ faults_init "${1:-}" "${2:-}"
 alsaConfig="$FAULTS_DIR/null.conf"
 printf 'pcm.!default {\n  type null\n}\n' >"$alsaConfig"
 
-# Runs kavo (arguments after the environment, as in faults_run_change) in dir in the background,
-# holding it at the counted call number at; sends the signal once it is held, then lets it go.
+# The daily runs' clock starts on 14 July 1996 (libfaketime after the shim), the day of their
+# agenda line, so that a test run across midnight finds the line in both runs.
+faketimeLibrary=""
+for lib in /usr/lib/*/faketime/libfaketimeMT.so.1 /usr/lib/faketime/libfaketimeMT.so.1; do
+  [ -e "$lib" ] && faketimeLibrary=$lib && break
+done
+[ -n "$faketimeLibrary" ] || faults_fail "libfaketime is missing"
+dailyClock=(FAKETIME="@1996-07-14 08:30:00" FAKETIME_NO_CACHE=1)
+
+# Runs kavo in dir in the background, holding it at the counted call number at; sends the signal
+# once it is held, then lets it go. After the input come the preloaded libraries (the shim,
+# then maybe libfaketime), more environment (NAME=VALUE ...), then --, then kavo's arguments.
 # Sets $FAULTS_RC and $threads (the program's threads while held).
 hit_held_call() {
-  local dir=$1 at=$2 signal=$3 input=$4
-  shift 4
+  local dir=$1 at=$2 signal=$3 input=$4 preload=$5 envs=()
+  shift 5
+  while [ "$1" != -- ]; do envs+=("$1"); shift; done
+  shift
   local hold="$dir.hold"
   rm -f "$hold.held" "$hold.go"
-  (cd "$dir" && exec env --default-signal=INT LD_PRELOAD="$FAULTS_SHIM" KAVO_FAULT_DIR="$dir" \
+  (cd "$dir" && exec env --default-signal=INT LD_PRELOAD="$preload" "${envs[@]}" KAVO_FAULT_DIR="$dir" \
     KAVO_FAULT_NO_SLEEP=1 KAVO_FAULT_AT="$at" KAVO_FAULT_ACTION=hold KAVO_FAULT_HOLD="$hold" \
     ALSA_CONFIG_PATH="$alsaConfig" "$FAULTS_KAVO" "$@" <"$input" >"$dir.out" 2>"$dir.err") 2>/dev/null &
   local pid=$! tries=3000
@@ -33,8 +45,7 @@ hit_held_call() {
   threads=$(ls "/proc/$pid/task" | wc -l)
   kill -s "$signal" "$pid"
   touch "$hold.go"
-  FAULTS_RC=0
-  wait "$pid" 2>/dev/null || FAULTS_RC=$?
+  faults_wait "$pid"
 }
 
 # The number of the first counted write into a file whose name matches pattern, from a log.
@@ -45,21 +56,23 @@ signals=("TERM 143" "INT 130" "HUP 129")
 cases=0
 
 # --- The report file of a daily run that then waits (PAUSE=OUI), without and with an alarm.
-today=$(date +%d/%m/%y)
 for sound in 0 1; do
   for row in "${signals[@]}"; do
     read -r signal code <<<"$row"
     what="report file, SON=$sound, SIG$signal"
     dir="$FAULTS_DIR/report"
     rm -rf "$dir" && mkdir "$dir"
-    printf 'PAUSE=OUI\r\nLONG=2.350\r\nLAT=48.850\r\nSON=%s\r\n%s;Rendez-vous\r\n' "$sound" "$today" >"$dir/KAVO.DAT"
+    printf 'PAUSE=OUI\r\nLONG=2.350\r\nLAT=48.850\r\nSON=%s\r\n14/07/96;Rendez-vous\r\n' "$sound" >"$dir/KAVO.DAT"
     rm -f "$dir.log"
-    (cd "$dir" && env LD_PRELOAD="$FAULTS_SHIM" KAVO_FAULT_DIR="$dir" KAVO_FAULT_NO_SLEEP=1 KAVO_FAULT_LOG="$dir.log" \
-      ALSA_CONFIG_PATH="$alsaConfig" "$FAULTS_KAVO" </dev/null >/dev/null 2>&1) || true
+    FAULTS_RC=0
+    (cd "$dir" && faults_bounded env LD_PRELOAD="$FAULTS_SHIM $faketimeLibrary" "${dailyClock[@]}" \
+      KAVO_FAULT_DIR="$dir" KAVO_FAULT_NO_SLEEP=1 KAVO_FAULT_LOG="$dir.log" \
+      ALSA_CONFIG_PATH="$alsaConfig" "$FAULTS_KAVO" </dev/null >/dev/null 2>&1) || FAULTS_RC=$?
+    faults_check_time_out "$what, the run that finds the call"
     at=$(first_write_to "$dir.log" 'kavo\.txt$')
     [ -n "$at" ] || faults_fail "$what: the daily run wrote no report file"
     rm "$dir/kavo.txt"
-    hit_held_call "$dir" "$at" "$signal" /dev/null
+    hit_held_call "$dir" "$at" "$signal" /dev/null "$FAULTS_SHIM $faketimeLibrary" "${dailyClock[@]}" --
     [ "$FAULTS_RC" = "$code" ] || faults_fail "$what: exit code $FAULTS_RC, not $code"
     [ "$(grep -c $'\r$' "$dir/kavo.txt")" = 11 ] && [ "$(tail -c 2 "$dir/kavo.txt" | od -An -tx1 | tr -d ' ')" = 0d0a ] ||
       faults_fail "$what: the report file is not whole ($(wc -c <"$dir/kavo.txt") bytes)"
@@ -81,7 +94,7 @@ for change in "${FAULTS_CHANGES[@]}"; do
     what="$change, SIG$signal while KAVO.DAT is written"
     dir=$(faults_fresh_dir held)
     faults_keys "$change" >"$dir.keys"
-    hit_held_call "$dir" "$at" "$signal" "$dir.keys" /config
+    hit_held_call "$dir" "$at" "$signal" "$dir.keys" "$FAULTS_SHIM" -- /config
     [ "$FAULTS_RC" = "$code" ] || faults_fail "$what: exit code $FAULTS_RC, not $code"
     [ "$(faults_judge "$change" "$dir" "$what")" = new ] || faults_fail "$what: KAVO.DAT is not the new file"
     [ "$(faults_temp_count "$dir")" = 0 ] || faults_fail "$what: temporary file left"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "devices/memory_devices.h"
+#include "support/golden.h"
+#include "support/run_end.h"
 #include "support/temp_dir.h"
-#include "text/cp437.h"
-#include "text/program_end.h"
 
 namespace kavo::test {
 
@@ -47,13 +47,14 @@ struct Session {
     t.clock.set(1996, 7, 14);
     if (!settingsLines.empty()) writeBytes("KAVO.DAT", dosLines(settingsLines));
   }
-  void run(const Keys& script) {
+  // Runs the mode on the script: Finished when it ended in order, KeysRanOut when the keys ran
+  // out inside it (the program then ends as at the end of its input).
+  RunEnd run(const Keys& script) {
     t.console.typeCodes(script);
-    exitCode = mode(t.devices);
+    return runOnKeys(t.console, [&] { exitCode = mode(t.devices); });
   }
   std::string glyphs(int column, int row, int count) const {
-    return cp437ToUtf8(rowText(t.console.screen, row).substr(static_cast<std::size_t>(column - 1),
-                                                             static_cast<std::size_t>(count)));
+    return glyphsAt(t.console.screen, column, row, count);
   }
 };
 

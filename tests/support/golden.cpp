@@ -41,6 +41,11 @@ std::string screenGlyphs(const TextScreen& screen) {
   return out;
 }
 
+std::string glyphsAt(const TextScreen& screen, int column, int row, int count) {
+  return cp437ToUtf8(rowText(screen, row).substr(static_cast<std::size_t>(column - 1),
+                                                 static_cast<std::size_t>(count)));
+}
+
 std::string screenAttributes(const TextScreen& screen) {
   std::map<std::uint8_t, char> letters;
   std::string legend, out;

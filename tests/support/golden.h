@@ -13,6 +13,8 @@ namespace kavo::test {
 
 // The 25 rows as UTF-8 glyphs, trailing blanks kept, one line each.
 std::string screenGlyphs(const TextScreen& screen);
+// The glyphs of count cells from (column, row) on, as UTF-8.
+std::string glyphsAt(const TextScreen& screen, int column, int row, int count);
 // The attribute plane: 25 lines of letters, then "legend: A=0E B=1E ...".
 std::string screenAttributes(const TextScreen& screen);
 // Glyphs and attributes together, as a golden file holds them.

@@ -7,7 +7,7 @@
 
 #include "config/config_menu.h"
 #include "devices/memory_devices.h"
-#include "text/program_end.h"
+#include "support/run_end.h"
 #include "support/temp_dir.h"
 
 namespace kavo::test {
@@ -27,13 +27,11 @@ struct ScreenVisit {
     clearScreen(t.console);
     writeBytes("KAVO.DAT", dosLines(settingsLines));
   }
-  // Runs the screen on CP437 keys; without a key for the closing prompt the run stops there.
-  void run(const std::string& keys) {
+  // Runs the screen on CP437 keys: Finished when it returned, KeysRanOut when it was still
+  // asking (without a key for the closing prompt the run stops there).
+  RunEnd run(const std::string& keys) {
     t.console.type(keys);
-    try {
-      screen(t.devices, config);
-    } catch (const ProgramEnd&) {
-    }
+    return runOnKeys(t.console, [&] { screen(t.devices, config); });
   }
   // Characters column .. column + length - 1 of a row.
   std::string row(int r, int column, std::size_t length) const {

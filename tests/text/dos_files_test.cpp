@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "settings/settings_file.h"
 #include "text/program_end.h"
 #include "support/temp_dir.h"
 
@@ -51,7 +50,7 @@ TEST(CreateTextFile, neverReplacesAnEntryOfThatName) {
     ASSERT_EQ(::lstat(c.entry, &before), 0);
     const std::string bytes = readBytes(c.entry);
     try {
-      createTextFile(SettingsFileName, {"PAUSE=OUI", "SON=1"});
+      createTextFile("KAVO.DAT", {"PAUSE=OUI", "SON=1"});
       ADD_FAILURE() << "created over the existing entry";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.code, DosError::AccessDenied);
@@ -72,8 +71,5 @@ TEST(CreateTextFile, writesANewFileWhole) {
   EXPECT_EQ(otherEntries({"KAVO.DAT"}), 0);
 }
 
-// Regression: the configuration mode took a settings file that it could not open (access
-// denied, a read error) for a missing one and replaced it with the default lines, losing the
-// user's agenda. Creating the default file must fail instead.
 }  // namespace
 }  // namespace kavo
