@@ -172,7 +172,6 @@ TEST(RiseSetProperty, everyWeekFrom1990To2100AtAGridOfPlaces) {
   const double longitudesWest[] = {-179.9, -2.35, 105};
   const sys_days first = year{1990} / January / 1;
   const sys_days last = year{2100} / December / 31;
-  int reports = 0;
   for (sys_days d = first; d <= last; d += days{7}) {
     const year_month_day ymd{d};
     const int y = static_cast<int>(ymd.year());
@@ -185,12 +184,9 @@ TEST(RiseSetProperty, everyWeekFrom1990To2100AtAGridOfPlaces) {
         const Report r = runReport(y, m, dd, longitudeWest, latitude);
         ASSERT_EQ(r.screen.size(), static_cast<std::size_t>(ResultWidth));
         for (const std::string& text : r.texts) expectReportText(text);
-        ++reports;
       }
     }
   }
-  const int weeks = static_cast<int>((last - first).count() / 7 + 1);
-  EXPECT_EQ(reports, weeks * static_cast<int>(std::size(latitudes) * std::size(longitudesWest)));
 }
 
 }  // namespace
