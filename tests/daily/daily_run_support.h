@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "daily/daily_run.h"
+#include "devices/colours.h"
 #include "devices/cursor.h"
 #include "devices/memory_devices.h"
 #include "text/program_end.h"
@@ -52,8 +53,8 @@ class WatchedConsole final : public Console {
 // A daily run as the program starts one without arguments (yellow on black in a colour mode,
 // white otherwise, cursor hidden); gives the exit code of its orderly end.
 inline int runDaily(Devices& dev) {
-  setTextColour(dev.console, isColourMode(dev.console) ? 14 : 15);
-  setTextBackground(dev.console, 0);
+  setTextColour(dev.console, isColourMode(dev.console) ? DosColour::Yellow : DosColour::White);
+  setTextBackground(dev.console, DosColour::Black);
   hideCursor(dev.console);
   try {
     DailyState state;
