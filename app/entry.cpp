@@ -3,6 +3,7 @@
 #include "config/config_menu.h"
 #include "daily/daily_run.h"
 #include "daily/program_exit.h"
+#include "devices/colours.h"
 #include "devices/cursor.h"
 #include "devices/devices.h"
 #include "text/cp437.h"
@@ -12,10 +13,6 @@
 
 namespace kavo {
 namespace {
-
-constexpr int Yellow = 14;
-constexpr int White = 15;
-constexpr int BlinkingYellow = 16 + Yellow;
 
 // The usage screen, (column, row): the banner, the two command lines, the key prompt.
 constexpr int BannerColumn = 5, BannerRow = 19;
@@ -37,8 +34,8 @@ std::string versionLine() { return "kavo " + std::string(ProgramVersion) + "\n";
 int runProgram(Devices& dev, const std::vector<std::string>& args) {
   try {
     Console& con = dev.console;
-    setTextColour(con, isColourMode(con) ? Yellow : White);
-    setTextBackground(con, 0);
+    setTextColour(con, isColourMode(con) ? DosColour::Yellow : DosColour::White);
+    setTextBackground(con, DosColour::Black);
     DailyState state;
     applyDefaults(state, dev.clock.now());
     hideCursor(con);
@@ -72,7 +69,7 @@ void showUsage(Devices& dev, const DailyState& state) {
   gotoXY(con, CommandsColumn, SecondCommandRow);
   writeText(con, cp437("        \"KAVO /CONFIG\" :   pour configurer le programme et obtenir l'aide"));
   writeLine(con);
-  setTextColour(con, BlinkingYellow);
+  setTextColour(con, DosColour::BlinkingYellow);
   gotoXY(con, PromptColumn, PromptRow);
   writeText(con, cp437("Appuyez sur une touche ..."));
   readPlainKey(con);

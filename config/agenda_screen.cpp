@@ -28,10 +28,10 @@ void askDatePart(Devices& dev, ConfigState& config, int column, std::string_view
                  std::int16_t& value, int min, int max) {
   do {
     writeUtf8At(dev.console, column, DateRow, label);
-    setTextBackground(dev.console, ConfigColour::Cyan);
+    setTextBackground(dev.console, DosColour::Cyan);
     showCursor(dev.console);
     value = inputNumber(dev, config.form, value, 2);
-    setTextBackground(dev.console, ConfigColour::Black);
+    setTextBackground(dev.console, DosColour::Black);
   } while (value < min || value > max);
 }
 
@@ -39,8 +39,8 @@ void askDatePart(Devices& dev, ConfigState& config, int column, std::string_view
 
 void runAgendaEntryScreen(Devices& dev, ConfigState& config) {
   Console& con = dev.console;
-  setTextColour(con, ConfigColour::Yellow);
-  setTextBackground(con, ConfigColour::Black);
+  setTextColour(con, DosColour::Yellow);
+  setTextBackground(con, DosColour::Black);
   drawScreenHeader(dev, "Saisies d'événements pour une date donnée.", true);
   writeUtf8At(con, HintColumn, FirstHintRow, "Donnez la date correspondante au message.");
   askDatePart(dev, config, LabelColumn, "JOUR  :  ", config.agendaDay, 1, 31);
@@ -54,9 +54,9 @@ void runAgendaEntryScreen(Devices& dev, ConfigState& config) {
               ".                        ");
   writeUtf8At(con, HintColumn, SecondHintRow, "(Maximum 64 caractères)");
   writeUtf8At(con, LabelColumn, TextRow, "TEXTE :  ");
-  setTextBackground(con, ConfigColour::Cyan);
+  setTextBackground(con, DosColour::Cyan);
   const std::string typed = inputText(dev, config.form, std::string(AgendaTextWidth, ' '));
-  setTextBackground(con, ConfigColour::Black);
+  setTextBackground(con, DosColour::Black);
 
   AgendaEntry entry;
   entry.day = config.agendaDay;

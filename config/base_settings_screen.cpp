@@ -24,9 +24,9 @@ constexpr std::string_view SoundDigits = "012";
 // A label, then its choice hint on cyan, then back to black.
 void writeQuestion(Console& con, int row, std::string_view label, std::string_view hint) {
   writeUtf8At(con, LabelColumn, row, label);
-  setTextBackground(con, ConfigColour::Cyan);
+  setTextBackground(con, DosColour::Cyan);
   writeText(con, cp437(hint));
-  setTextBackground(con, ConfigColour::Black);
+  setTextBackground(con, DosColour::Black);
 }
 
 // Plain key reads until one of the allowed codes; an extended key's two codes count one by one.
@@ -66,18 +66,18 @@ void runBaseSettingsScreen(Devices& dev, ConfigState& config) {
   writeUtf8At(con, WideHintColumn, SecondHintRow,
           "Si vous ne désirez pas de fichier, tapez 2 fois 'ENTER'                 ");
   writeUtf8At(con, LabelColumn, ReportRow, " FICHIER:    ");
-  setTextBackground(con, ConfigColour::Cyan);
+  setTextBackground(con, DosColour::Cyan);
   gotoXY(con, NameFieldColumn, ReportRow);
   showCursor(con);
   const std::string reportName = inputText(dev, config.form, std::string(8, ' '));
 
   gotoXY(con, ExtensionLabelColumn, ReportRow);
-  setTextBackground(con, ConfigColour::Black);
+  setTextBackground(con, DosColour::Black);
   writeText(con, " EXTENTION:    ");
-  setTextBackground(con, ConfigColour::Cyan);
+  setTextBackground(con, DosColour::Cyan);
   gotoXY(con, ExtensionFieldColumn, ReportRow);
   const std::string reportExtension = inputText(dev, config.form, std::string(3, ' '));
-  setTextBackground(con, ConfigColour::Black);
+  setTextBackground(con, DosColour::Black);
 
   hideCursor(con);
   saveBaseOptions(isYes(pauseAnswer), isYes(colourAnswer), static_cast<SoundMode>(soundDigit - '0'),

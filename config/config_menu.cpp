@@ -12,7 +12,9 @@
 #include "config/title_screen.h"
 #include "text/cp437.h"
 #include "devices/cursor.h"
+#include "devices/colours.h"
 #include "devices/devices.h"
+#include "devices/key_codes.h"
 
 namespace kavo {
 namespace {
@@ -38,16 +40,6 @@ constexpr MainMenuItem MainMenuItems[] = {
 
 enum MainChoice { ChoiceBase = 1, ChoiceCoordinates, ChoiceAgenda, ChoiceHelp, ChoiceQuit };
 static_assert(std::size(MainMenuItems) == ChoiceQuit);
-
-// Menu key codes; the typed capitals K, H, M, P, G, O carry the same codes.
-constexpr int KeyLeft = 75;
-constexpr int KeyUp = 72;
-constexpr int KeyRight = 77;
-constexpr int KeyDown = 80;
-constexpr int KeyHome = 71;
-constexpr int KeyEnd = 79;
-constexpr int KeyEnter = 13;
-constexpr int KeyEsc = 27;
 
 }  // namespace
 
@@ -107,7 +99,7 @@ void menuShowItem(Devices& dev, const Menu& menu, int index, bool highlighted) {
   gotoXY(con, menu.descriptionColumn, menu.descriptionRow);
   if (highlighted) {
     writeText(con, item.description);
-    setTextBackground(con, ConfigColour::Cyan);
+    setTextBackground(con, DosColour::Cyan);
   } else {
     writeText(con, std::string(item.description.size(), ' '));
   }
@@ -122,14 +114,15 @@ int menuChoose(Devices& dev, Menu& menu, int start) {
   int current = std::clamp(start, 1, count);
   menuShowItem(dev, menu, current, true);
   for (;;) {
-    // An extended key's scan code stands in for its 27, so typed capitals act like the keys.
+    // An extended key's scan code stands in for its 27, so the typed capitals K, H, M, P, G and
+    // O, which carry the same codes, act like the keys.
     const int code = readFormKey(dev.console).code;
     int next = current;
     switch (code) {
-      case KeyLeft: case KeyUp: if (current > 1) next = current - 1; break;
-      case KeyRight: case KeyDown: if (current < count) next = current + 1; break;
-      case KeyHome: next = 1; break;
-      case KeyEnd: next = count; break;
+      case ScanCode::Left: case ScanCode::Up: if (current > 1) next = current - 1; break;
+      case ScanCode::Right: case ScanCode::Down: if (current < count) next = current + 1; break;
+      case ScanCode::Home: next = 1; break;
+      case ScanCode::End: next = count; break;
       default: break;
     }
     if (next != current) {
@@ -137,7 +130,7 @@ int menuChoose(Devices& dev, Menu& menu, int start) {
       menuShowItem(dev, menu, next, true);
       current = next;
     }
-    if (code == KeyEnter || code == KeyEsc) break;
+    if (code == KeyCode::Enter || code == KeyCode::Esc) break;
   }
   menuShowItem(dev, menu, current, false);
   menuReset(menu);

@@ -67,11 +67,11 @@ std::string askAngle(Devices& dev, ConfigState& config, const AngleQuestion& q) 
   writeUtf8At(con, HintColumn, FirstHintRow, q.firstHint);
   writeUtf8At(con, HintColumn, SecondHintRow, q.secondHint);
   writeUtf8At(con, LabelColumn, q.row, q.label);
-  setTextBackground(con, ConfigColour::Cyan);
+  setTextBackground(con, DosColour::Cyan);
   const std::string sign = askSign(dev, config, q.row);
   askNumber(dev, config, q.degreesColumn, q.row, config.*q.degrees, q.degreesDigits, q.maxDegrees);
   askNumber(dev, config, MinutesColumn, q.row, config.*q.minutes, 2, 59);
-  setTextBackground(con, ConfigColour::Black);
+  setTextBackground(con, DosColour::Black);
   return sign + std::to_string(config.*q.degrees) + ":" + std::to_string(config.*q.minutes) + ":00";
 }
 
@@ -87,9 +87,9 @@ std::string askLocator(Devices& dev, ConfigState& config) {
   writeUtf8At(con, HintColumn, FirstHintRow, "Entrez votre locator.                       ");
   writeUtf8At(con, HintColumn, SecondHintRow, "Exemple:  JN18ET pour Paris.                ");
   writeUtf8At(con, LabelColumn, LongitudeRow, "LOCATOR    : ");
-  setTextBackground(con, ConfigColour::Cyan);
+  setTextBackground(con, DosColour::Cyan);
   const std::string place = inputText(dev, config.form, std::string(LocatorLength, ' '));
-  setTextBackground(con, ConfigColour::Black);
+  setTextBackground(con, DosColour::Black);
   return place;
 }
 
@@ -109,15 +109,15 @@ void showSummary(Console& con, const Coordinates& place, std::string_view longit
 
 void runCoordinatesScreen(Devices& dev, ConfigState& config) {
   Console& con = dev.console;
-  setTextColour(con, ConfigColour::Yellow);
-  setTextBackground(con, ConfigColour::Black);
+  setTextColour(con, DosColour::Yellow);
+  setTextBackground(con, DosColour::Black);
   drawScreenHeader(dev, "Détermination des coordonnées géographiques.", true);
   writeUtf8At(con, HintColumn, FirstHintRow, "Longitude et latitude  :   1 ");
   writeUtf8At(con, HintColumn, SecondHintRow, "Locator (radio-amateur):   2 ");
   writeUtf8At(con, LabelColumn, 6, "COORDONNEES: ");
-  setTextBackground(con, ConfigColour::Cyan);
+  setTextBackground(con, DosColour::Cyan);
   writeText(con, " 1 / 2 ");
-  setTextBackground(con, ConfigColour::Black);
+  setTextBackground(con, DosColour::Black);
   int method = 0;
   while (method != '1' && method != '2') method = readPlainKey(con);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devices/devices.h"
+#include "devices/key_codes.h"
 #include "text/text_helpers.h"
 
 namespace kavo {
@@ -23,60 +24,36 @@ constexpr FrameChars FrameStyles[] = {
     {0xC9, 0xCD, 0xBB, 0xBA, 0xC8, 0xBC},  // 4: ╔ ═ ╗ ║ ╚ ╝
 };
 
-// The codes of the field editor's key table (WordStar control codes).
-namespace Code {
-constexpr int CtrlRight = 2;
-constexpr int PgDn = 3;
-constexpr int Right = 4;
-constexpr int Up = 5;
-constexpr int Backspace = 8;
-constexpr int Enter = 13;
-constexpr int PgUp = 18;
-constexpr int Left = 19;
-constexpr int CtrlU = 21;
-constexpr int Ins = 22;
-constexpr int CtrlEnd = 23;
-constexpr int Down = 24;
-constexpr int CtrlLeft = 26;
-constexpr int Esc = 27;
-constexpr int CtrlHome = 29;
-constexpr int CtrlPgDn = 30;
-constexpr int CtrlPgUp = 31;
-}  // namespace Code
-
-// Extended keys that take a code of the table (PC scan code → code).
+// Extended keys that take a code of the key table (scan code → WordStar code).
 struct ExtendedKey {
   std::uint8_t scanCode;
   std::uint8_t code;
 };
 
 constexpr ExtendedKey ExtendedKeys[] = {
-    {77, Code::Right},      // Right arrow
-    {75, Code::Left},       // Left arrow
-    {72, Code::Up},         // Up arrow
-    {80, Code::Down},       // Down arrow
-    {73, Code::PgUp},       // PgUp
-    {81, Code::PgDn},       // PgDn
-    {117, Code::CtrlEnd},   // Ctrl+End
-    {132, Code::CtrlPgUp},  // Ctrl+PgUp
-    {118, Code::CtrlPgDn},  // Ctrl+PgDn
-    {116, Code::CtrlRight}, // Ctrl+Right
-    {115, Code::CtrlLeft},  // Ctrl+Left
-    {119, Code::CtrlHome},  // Ctrl+Home
-    {82, Code::Ins},        // Ins
+    {ScanCode::Right,     WordStarCode::Right},
+    {ScanCode::Left,      WordStarCode::Left},
+    {ScanCode::Up,        WordStarCode::Up},
+    {ScanCode::Down,      WordStarCode::Down},
+    {ScanCode::PgUp,      WordStarCode::PgUp},
+    {ScanCode::PgDn,      WordStarCode::PgDn},
+    {ScanCode::CtrlEnd,   WordStarCode::CtrlEnd},
+    {ScanCode::CtrlPgUp,  WordStarCode::CtrlPgUp},
+    {ScanCode::CtrlPgDn,  WordStarCode::CtrlPgDn},
+    {ScanCode::CtrlRight, WordStarCode::CtrlRight},
+    {ScanCode::CtrlLeft,  WordStarCode::CtrlLeft},
+    {ScanCode::CtrlHome,  WordStarCode::CtrlHome},
+    {ScanCode::Ins,       WordStarCode::Ins},
 };
-
-// Extended keys with an action of their own and no code of the table.
-constexpr int ScanHome = 71;
-constexpr int ScanEnd = 79;
-constexpr int ScanDel = 83;
+// Home, End and Del act in the field and take no code of the table.
 
 constexpr std::size_t MaxNumberWidth = 3;
 
 bool endsField(int code) {
   switch (code) {
-    case Code::PgDn: case Code::Up: case Code::Enter: case Code::PgUp: case Code::CtrlEnd:
-    case Code::Down: case Code::Esc: case Code::CtrlPgDn: case Code::CtrlPgUp:
+    case WordStarCode::PgDn: case WordStarCode::Up: case KeyCode::Enter: case WordStarCode::PgUp:
+    case WordStarCode::CtrlEnd: case WordStarCode::Down: case KeyCode::Esc:
+    case WordStarCode::CtrlPgDn: case WordStarCode::CtrlPgUp:
       return true;
     default:
       return false;
@@ -84,12 +61,16 @@ bool endsField(int code) {
 }
 
 bool endsForm(int code) {
-  return code == Code::CtrlEnd || code == Code::Esc || code == Code::CtrlPgDn ||
-         code == Code::CtrlPgUp;
+  return code == WordStarCode::CtrlEnd || code == KeyCode::Esc || code == WordStarCode::CtrlPgDn ||
+         code == WordStarCode::CtrlPgUp;
 }
 
-bool movesBack(int code) { return code == Code::Up || code == Code::PgUp || code == Code::Left; }
-bool movesOn(int code) { return code == Code::PgDn || code == Code::Enter || code == Code::Down; }
+bool movesBack(int code) {
+  return code == WordStarCode::Up || code == WordStarCode::PgUp || code == WordStarCode::Left;
+}
+bool movesOn(int code) {
+  return code == WordStarCode::PgDn || code == KeyCode::Enter || code == WordStarCode::Down;
+}
 
 // One field being edited: its text, where it stands and the cursor within it.
 struct FieldEdit {
@@ -163,9 +144,9 @@ struct FieldEdit {
   // The actions of the codes that an extended key is translated into.
   void tableCode(int code) {
     switch (code) {
-      case Code::Right: moveRight(); break;
-      case Code::Left: moveLeft(); break;
-      case Code::Ins: form.insertMode = !form.insertMode; break;
+      case WordStarCode::Right: moveRight(); break;
+      case WordStarCode::Left: moveLeft(); break;
+      case WordStarCode::Ins: form.insertMode = !form.insertMode; break;
       default: break;  // the ending codes act by ending; Ctrl+Right, Ctrl+Left, Ctrl+Home nothing
     }
   }
@@ -174,9 +155,9 @@ struct FieldEdit {
   int act(const FormKey& key) {
     if (key.extended) {
       switch (key.code) {
-        case ScanHome: p = 1; return key.code;
-        case ScanEnd: p = lastPosition(); return key.code;
-        case ScanDel: deleteUnderCursor(); return key.code;
+        case ScanCode::Home: p = 1; return key.code;
+        case ScanCode::End: p = lastPosition(); return key.code;
+        case ScanCode::Del: deleteUnderCursor(); return key.code;
         default: break;
       }
       for (const ExtendedKey& e : ExtendedKeys) {
@@ -189,10 +170,10 @@ struct FieldEdit {
     }
     if (key.code >= 32 && key.code <= 254) {
       typeChar(key.code);
-    } else if (key.code == Code::Backspace) {
+    } else if (key.code == KeyCode::Backspace) {
       if (p > 1) --p;
       deleteUnderCursor();
-    } else if (key.code == Code::CtrlU) {
+    } else if (key.code == KeyCode::CtrlU) {
       text = entryText;
       drawFrom(1);
       p = 1;
@@ -267,7 +248,7 @@ void refusalPause(Devices& dev) {
 
 FormKey readFormKey(Console& con) {
   const int code = readDeviceKey(con);
-  if (code == Code::Esc && keyWaiting(con)) return {readPlainKey(con), true};
+  if (code == KeyCode::Esc && keyWaiting(con)) return {readPlainKey(con), true};
   return {code, false};
 }
 

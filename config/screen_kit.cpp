@@ -17,8 +17,8 @@ constexpr int PromptRow = 24;
 
 void setStandardColours(Devices& dev) {
   Console& con = dev.console;
-  setTextColour(con, isColourMode(con) ? ConfigColour::Yellow : ConfigColour::White);
-  setTextBackground(con, ConfigColour::Black);
+  setTextColour(con, isColourMode(con) ? DosColour::Yellow : DosColour::White);
+  setTextBackground(con, DosColour::Black);
 }
 
 void drawScreenHeader(Devices& dev, const std::string& subtitle, bool withLowerBox) {
@@ -33,12 +33,12 @@ void drawScreenHeader(Devices& dev, const std::string& subtitle, bool withLowerB
 
 void waitKeyPrompt(Devices& dev, const std::string& text) {
   Console& con = dev.console;
-  setTextColour(con, ConfigColour::BlinkingYellow);
+  setTextColour(con, DosColour::BlinkingYellow);
   gotoXY(con, PromptColumn, PromptRow);
   writeText(con, cp437(text));
   readDeviceKey(con);  // one code: an extended key leaves its scan code for the next read
   clearScreen(con);
-  setTextColour(con, ConfigColour::Yellow);
+  setTextColour(con, DosColour::Yellow);
 }
 
 void writeUtf8At(Console& con, int column, int row, std::string_view utf8) {

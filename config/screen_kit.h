@@ -7,20 +7,16 @@
 #include <string_view>
 
 #include "config/form.h"
+#include "devices/colours.h"
 
 namespace kavo {
 
 struct Devices;
 class Console;
 
-// Colour numbers of the configuration screens.
-namespace ConfigColour {
-inline constexpr int Black = 0;
-inline constexpr int Cyan = 3;            // input fields, choice hints, highlighted menu item
-inline constexpr int Yellow = 14;         // texts, frames, labels
-inline constexpr int White = 15;          // standard colour outside a colour text mode
-inline constexpr int BlinkingYellow = 142;  // key prompts
-}  // namespace ConfigColour
+// The screens' colours (DosColour): texts, frames and labels yellow on black (white outside a
+// colour text mode), input fields, choice hints and the highlighted menu item on cyan, key
+// prompts blinking yellow.
 
 // Where the screens put their hints (inside the lower box) and the labels of their fields.
 namespace ConfigLayout {

@@ -5,6 +5,7 @@
 #include "calendar/calendar.h"
 #include "daily/program_exit.h"
 #include "devices/devices.h"
+#include "devices/key_codes.h"
 
 namespace kavo {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 constexpr int ClockColumn = 35;
 constexpr int ClockRow = 12;
 constexpr std::int16_t LeftButtonOnly = 1;
-constexpr int LastIgnoredKeyCode = 12;  // Ctrl+A .. Ctrl+L, Backspace and Tab among them
+constexpr int LastIgnoredKeyCode = KeyCode::CtrlL;  // Ctrl+A .. Ctrl+L, Backspace and Tab among them
 
 void drawClock(Console& con, const DailyState& state, const ClockReading& now) {
   gotoXY(con, ClockColumn, ClockRow);

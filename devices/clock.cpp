@@ -16,7 +16,6 @@ ClockReading SystemClock::now() {
   r.hour = local.tm_hour;
   r.minute = local.tm_min;
   r.second = local.tm_sec > 59 ? 59 : local.tm_sec;
-  r.hundredths = static_cast<int>(ts.tv_nsec / 10'000'000);
   r.msToNextSecond = 1000 - static_cast<int>(ts.tv_nsec / 1'000'000);
   return r;
 }

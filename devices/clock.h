@@ -10,7 +10,6 @@ struct ClockReading {
   int hour = 0;     // 0..23
   int minute = 0;
   int second = 0;
-  int hundredths = 0;
   int msToNextSecond = 1000;  // how long this reading stays true
 };
 

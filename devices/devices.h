@@ -1,5 +1,5 @@
-// The bundle of device faces handed to the rest of the program, with the one piece of state
-// the device unit keeps between calls (whether a mouse was found by mouseInit).
+// The bundle of device faces handed to the rest of the program. It holds no state of its own:
+// each face keeps what its device knows.
 #pragma once
 
 #include "devices/clock.h"
@@ -14,7 +14,6 @@ struct Devices {
   Clock& clock;
   Mouse& mouse;
   Sound& sound;
-  bool mousePresent = false;  // set only by mouseInit
 };
 
 }  // namespace kavo

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "devices/key_codes.h"
 #include "text/cp437.h"
 
 namespace kavo {
@@ -32,31 +33,31 @@ struct PcCodes {
   int plain, shift, ctrl, alt;
 };
 constexpr PcCodes PcKeyCodes[] = {
-    // key          plain      shift      ctrl       alt
-    {PcKey::Up,     Ext | 72,  Ext | 72,  Ext | 141, Ext | 152},
-    {PcKey::Down,   Ext | 80,  Ext | 80,  Ext | 145, Ext | 160},
-    {PcKey::Left,   Ext | 75,  Ext | 75,  Ext | 115, Ext | 155},
-    {PcKey::Right,  Ext | 77,  Ext | 77,  Ext | 116, Ext | 157},
-    {PcKey::Home,   Ext | 71,  Ext | 71,  Ext | 119, Ext | 151},
-    {PcKey::End,    Ext | 79,  Ext | 79,  Ext | 117, Ext | 159},
-    {PcKey::PgUp,   Ext | 73,  Ext | 73,  Ext | 132, Ext | 153},
-    {PcKey::PgDn,   Ext | 81,  Ext | 81,  Ext | 118, Ext | 161},
-    {PcKey::Ins,    Ext | 82,  Ext | 82,  Ext | 146, Ext | 162},
-    {PcKey::Del,    Ext | 83,  Ext | 83,  Ext | 147, Ext | 163},
-    {PcKey::F1,     Ext | 59,  Ext | 84,  Ext | 94,  Ext | 104},
-    {PcKey::F2,     Ext | 60,  Ext | 85,  Ext | 95,  Ext | 105},
-    {PcKey::F3,     Ext | 61,  Ext | 86,  Ext | 96,  Ext | 106},
-    {PcKey::F4,     Ext | 62,  Ext | 87,  Ext | 97,  Ext | 107},
-    {PcKey::F5,     Ext | 63,  Ext | 88,  Ext | 98,  Ext | 108},
-    {PcKey::F6,     Ext | 64,  Ext | 89,  Ext | 99,  Ext | 109},
-    {PcKey::F7,     Ext | 65,  Ext | 90,  Ext | 100, Ext | 110},
-    {PcKey::F8,     Ext | 66,  Ext | 91,  Ext | 101, Ext | 111},
-    {PcKey::F9,     Ext | 67,  Ext | 92,  Ext | 102, Ext | 112},
-    {PcKey::F10,    Ext | 68,  Ext | 93,  Ext | 103, Ext | 113},
-    {PcKey::F11,    Ext | 133, Ext | 135, Ext | 137, Ext | 139},
-    {PcKey::F12,    Ext | 134, Ext | 136, Ext | 138, Ext | 140},
-    {PcKey::Tab,    9,         Ext | 15,  Ext | 148, Ext | 165},
-    {PcKey::Enter,  13,        13,        10,        Ext | 28},
+    // key          plain                       shift                 ctrl                       alt
+    {PcKey::Up,     Ext | ScanCode::Up,         Ext | ScanCode::Up,    Ext | 141,                 Ext | 152},
+    {PcKey::Down,   Ext | ScanCode::Down,       Ext | ScanCode::Down,  Ext | 145,                 Ext | 160},
+    {PcKey::Left,   Ext | ScanCode::Left,       Ext | ScanCode::Left,  Ext | ScanCode::CtrlLeft,  Ext | 155},
+    {PcKey::Right,  Ext | ScanCode::Right,      Ext | ScanCode::Right, Ext | ScanCode::CtrlRight, Ext | 157},
+    {PcKey::Home,   Ext | ScanCode::Home,       Ext | ScanCode::Home,  Ext | ScanCode::CtrlHome,  Ext | 151},
+    {PcKey::End,    Ext | ScanCode::End,        Ext | ScanCode::End,   Ext | ScanCode::CtrlEnd,   Ext | 159},
+    {PcKey::PgUp,   Ext | ScanCode::PgUp,       Ext | ScanCode::PgUp,  Ext | ScanCode::CtrlPgUp,  Ext | 153},
+    {PcKey::PgDn,   Ext | ScanCode::PgDn,       Ext | ScanCode::PgDn,  Ext | ScanCode::CtrlPgDn,  Ext | 161},
+    {PcKey::Ins,    Ext | ScanCode::Ins,        Ext | ScanCode::Ins,   Ext | 146,                 Ext | 162},
+    {PcKey::Del,    Ext | ScanCode::Del,        Ext | ScanCode::Del,   Ext | 147,                 Ext | 163},
+    {PcKey::F1,     Ext | ScanCode::F1,         Ext | 84,              Ext | 94,                  Ext | 104},
+    {PcKey::F2,     Ext | ScanCode::F2,         Ext | 85,              Ext | 95,                  Ext | 105},
+    {PcKey::F3,     Ext | ScanCode::F3,         Ext | 86,              Ext | 96,                  Ext | 106},
+    {PcKey::F4,     Ext | ScanCode::F4,         Ext | 87,              Ext | 97,                  Ext | 107},
+    {PcKey::F5,     Ext | ScanCode::F5,         Ext | 88,              Ext | 98,                  Ext | 108},
+    {PcKey::F6,     Ext | ScanCode::F6,         Ext | 89,              Ext | 99,                  Ext | 109},
+    {PcKey::F7,     Ext | ScanCode::F7,         Ext | 90,              Ext | 100,                 Ext | 110},
+    {PcKey::F8,     Ext | ScanCode::F8,         Ext | 91,              Ext | 101,                 Ext | 111},
+    {PcKey::F9,     Ext | ScanCode::F9,         Ext | 92,              Ext | 102,                 Ext | 112},
+    {PcKey::F10,    Ext | ScanCode::F10,        Ext | 93,              Ext | 103,                 Ext | 113},
+    {PcKey::F11,    Ext | ScanCode::F11,        Ext | 135,             Ext | 137,                 Ext | 139},
+    {PcKey::F12,    Ext | ScanCode::F12,        Ext | 136,             Ext | 138,                 Ext | 140},
+    {PcKey::Tab,    KeyCode::Tab,               Ext | ScanCode::ShiftTab, Ext | 148,              Ext | 165},
+    {PcKey::Enter,  KeyCode::Enter,             KeyCode::Enter,        KeyCode::LineFeed,         Ext | 28},
 };
 static_assert(std::size(PcKeyCodes) == static_cast<std::size_t>(PcKey::Count));
 constexpr bool pcKeyCodesInOrder() {
@@ -339,14 +340,14 @@ Step decodeSs3(std::string_view bytes, bool timedOut) {
 }
 
 Step decodeEscape(std::string_view bytes, bool timedOut) {
-  if (bytes.size() == 1) return timedOut ? complete(1, 27) : partial();
+  if (bytes.size() == 1) return timedOut ? complete(1, KeyCode::Esc) : partial();
   const unsigned char next = byteAt(bytes, 1);
   // Esc and '[' or 'O' alone when the wait is over: Esc then '[', or Alt+O.
   const bool aloneAfterWait = timedOut && bytes.size() == 2;
-  if (next == '[') return aloneAfterWait ? complete(1, 27) : decodeCsi(bytes, timedOut);
+  if (next == '[') return aloneAfterWait ? complete(1, KeyCode::Esc) : decodeCsi(bytes, timedOut);
   if (next == 'O') return aloneAfterWait ? complete(2, *altKey('O')) : decodeSs3(bytes, timedOut);
   if (auto alt = altKey(next)) return complete(2, *alt);
-  return complete(1, 27);  // Esc, then the next byte on its own
+  return complete(1, KeyCode::Esc);  // Esc, then the next byte on its own
 }
 
 // A UTF-8 character as its CP437 code; invalid forms and characters CP437 lacks are dropped,
@@ -385,9 +386,9 @@ Step decodeOne(std::string_view bytes, bool timedOut) {
   const unsigned char c = byteAt(bytes, 0);
   if (c == Esc) return decodeEscape(bytes, timedOut);
   if (c >= 0x80) return decodeUtf8(bytes, timedOut);
-  if (c == 0x7F || c == 0x08) return complete(1, 8);   // Backspace
-  if (c == '\r' || c == '\n') return complete(1, 13);  // Enter
-  if (c == 0) return complete(1, Ext | 3);             // Ctrl+@, an extended key on the PC
+  if (c == 0x7F || c == 0x08) return complete(1, KeyCode::Backspace);
+  if (c == '\r' || c == '\n') return complete(1, KeyCode::Enter);
+  if (c == 0) return complete(1, Ext | 3);  // Ctrl+@, an extended key on the PC
   return complete(1, c);
 }
 

@@ -123,7 +123,6 @@ ClockReading SettableClock::now() {
   r.hour = static_cast<int>(inDay / 3'600'000);
   r.minute = static_cast<int>(inDay / 60'000 % 60);
   r.second = static_cast<int>(inDay / 1000 % 60);
-  r.hundredths = static_cast<int>(inDay % 1000 / 10);
   r.msToNextSecond = 1000 - static_cast<int>(inDay % 1000);
   return r;
 }
@@ -135,39 +134,31 @@ void ScriptedMouse::holdAt(std::int64_t atMs, int buttons, int x, int y) {
   if (atMs > time_.nowMs) time_.dueTimes.insert(atMs);
 }
 
+void ScriptedMouse::resetDriver() {
+  ++resetCount;
+  resetMouseDriver(driver);
+}
+
 void ScriptedMouse::setHorizontalRange(int min, int max) {
   horizontalMin = min;
   horizontalMax = max;
+  setMouseHorizontalRange(driver, min, max);
 }
 
 void ScriptedMouse::setVerticalRange(int min, int max) {
   verticalMin = min;
   verticalMax = max;
+  setMouseVerticalRange(driver, min, max);
 }
 
 MousePressInfo ScriptedMouse::pressInfo(int button) {
   while (applied_ < changes_.size() && changes_[applied_].atMs <= time_.nowMs) {
     const Change& c = changes_[applied_++];
-    for (int b = 0; b < 3; ++b) {
-      const int bit = 1 << b;
-      if ((c.buttons & bit) && !(held_ & bit)) {
-        ++counts_[b];
-        lastX_[b] = c.x;
-        lastY_[b] = c.y;
-      }
-    }
-    held_ = c.buttons;
+    releaseMouseButtons(driver, driver.held & ~c.buttons);
+    pressMouseButtons(driver, c.buttons & ~driver.held, c.x, c.y);
   }
   queriedButtons.push_back(button);
-  MousePressInfo info;
-  info.buttonsHeld = held_;
-  if (button >= 0 && button < 3) {
-    info.pressCount = counts_[button];
-    info.x = lastX_[button];
-    info.y = lastY_[button];
-    counts_[button] = 0;
-  }
-  return info;
+  return takeMousePressInfo(driver, button);
 }
 
 }  // namespace kavo

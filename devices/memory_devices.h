@@ -94,16 +94,17 @@ class SettableClock final : public Clock {
 class ScriptedMouse final : public Mouse {
  public:
   explicit ScriptedMouse(VirtualTime& time) : time_(time) {}
-  bool present = true;
+  bool present = true;  // a driver is installed: what driverPresent answers
   // From atMs on, these buttons are held at pixel (x, y); a newly held button counts a press.
   void holdAt(std::int64_t atMs, int buttons, int x = 0, int y = 0);
 
+  // The driver functions called: resets, the ranges last set (-1 before any), buttons queried.
   int resetCount = 0;
   int horizontalMin = -1, horizontalMax = -1, verticalMin = -1, verticalMax = -1;
   std::vector<int> queriedButtons;
 
   bool driverPresent() override { return present; }
-  void resetDriver() override { ++resetCount; }
+  void resetDriver() override;
   void setHorizontalRange(int min, int max) override;
   void setVerticalRange(int min, int max) override;
   MousePressInfo pressInfo(int button) override;
@@ -116,10 +117,6 @@ class ScriptedMouse final : public Mouse {
   VirtualTime& time_;
   std::vector<Change> changes_;
   std::size_t applied_ = 0;
-  int held_ = 0;
-  int counts_[3] = {0, 0, 0};
-  int lastX_[3] = {0, 0, 0};
-  int lastY_[3] = {0, 0, 0};
 };
 
 // Every sound event with its virtual time.

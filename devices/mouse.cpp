@@ -5,7 +5,6 @@
 namespace kavo {
 namespace {
 
-constexpr int PixelsPerCell = 8;
 constexpr int LastColumnPixel = (ScreenColumns - 1) * PixelsPerCell;  // 632
 constexpr int LastRowPixel = (ScreenRows - 1) * PixelsPerCell;        // 192
 
@@ -14,15 +13,15 @@ constexpr int LastRowPixel = (ScreenRows - 1) * PixelsPerCell;        // 192
 bool mouseDriverPresent(Devices& dev) { return dev.mouse.driverPresent(); }
 
 void mouseInit(Devices& dev) {
-  dev.mousePresent = mouseDriverPresent(dev);
-  if (!dev.mousePresent) return;
+  dev.mouse.driver.mousePresent = mouseDriverPresent(dev);
+  if (!dev.mouse.driver.mousePresent) return;
   mouseReset(dev);
   mouseSetHorizontalRange(dev, 0, LastColumnPixel);
   mouseSetVerticalRange(dev, 0, LastRowPixel);
 }
 
 void mouseReset(Devices& dev) {
-  if (dev.mousePresent) dev.mouse.resetDriver();
+  if (dev.mouse.driver.mousePresent) dev.mouse.resetDriver();
 }
 
 void mouseSetHorizontalRange(Devices& dev, std::int16_t min, std::int16_t max) {
@@ -36,7 +35,7 @@ void mouseSetVerticalRange(Devices& dev, std::int16_t min, std::int16_t max) {
 void mouseReadPress(Devices& dev, std::int16_t& status, std::int16_t& button, std::int16_t& column,
                     std::int16_t& row) {
   status = 0;
-  if (!dev.mousePresent) return;
+  if (!dev.mouse.driver.mousePresent) return;
   const MousePressInfo info = dev.mouse.pressInfo(button);
   status = static_cast<std::int16_t>(info.buttonsHeld);
   button = static_cast<std::int16_t>(info.pressCount);

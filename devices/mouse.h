@@ -4,21 +4,17 @@
 
 #include <cstdint>
 
+#include "devices/mouse_driver.h"
+
 namespace kavo {
 
 struct Devices;
 
-// What driver function 5 answers: buttons held now, presses counted, pixel place of the last one.
-struct MousePressInfo {
-  int buttonsHeld = 0;   // bit 0 left, bit 1 right, bit 2 middle
-  int pressCount = 0;    // presses of the queried button since the previous query
-  int x = 0;             // pixels, 8 per text column, 0 = column 1
-  int y = 0;             // pixels, 8 per text row, 0 = row 1
-};
-
 class Mouse {
  public:
   virtual ~Mouse() = default;
+  // What the driver knows, and whether mouseInit found it; the backend keeps it up to date.
+  MouseDriverState driver;
   // True when a driver is there (the terminal can report the mouse); calls no function.
   virtual bool driverPresent() = 0;
   // Function 0: resets the driver.
@@ -29,16 +25,6 @@ class Mouse {
   virtual void setVerticalRange(int min, int max) = 0;
   // Function 5 for button 0 left, 1 right, 2 middle.
   virtual MousePressInfo pressInfo(int button) = 0;
-};
-
-// A terminal without mouse reporting: no driver.
-class NoMouse final : public Mouse {
- public:
-  bool driverPresent() override { return false; }
-  void resetDriver() override {}
-  void setHorizontalRange(int, int) override {}
-  void setVerticalRange(int, int) override {}
-  MousePressInfo pressInfo(int) override { return {}; }
 };
 
 // True when a mouse driver is there; calls no driver function.

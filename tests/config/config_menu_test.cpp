@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/title_screen.h"
+#include "devices/key_codes.h"
 #include "devices/memory_devices.h"
 #include "support/golden.h"
 #include "support/run_end.h"
@@ -16,8 +17,11 @@ namespace {
 using test::RunEnd;
 
 using Keys = std::vector<int>;
-const Keys Right{0, 77}, Left{0, 75}, Up{0, 72}, Down{0, 80}, Home{0, 71}, End{0, 79};
-const Keys Enter{13}, Esc{27};
+Keys extended(int scanCode) { return {KeyCode::ExtendedPrefix, scanCode}; }
+const Keys Right = extended(ScanCode::Right), Left = extended(ScanCode::Left);
+const Keys Up = extended(ScanCode::Up), Down = extended(ScanCode::Down);
+const Keys Home = extended(ScanCode::Home), End = extended(ScanCode::End);
+const Keys Enter{KeyCode::Enter}, Esc{KeyCode::Esc};
 
 Keys keys(std::initializer_list<Keys> parts) {
   Keys all;

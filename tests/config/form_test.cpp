@@ -5,6 +5,7 @@
 
 #include "config/form.h"
 #include "text/cp437.h"
+#include "devices/key_codes.h"
 #include "devices/memory_devices.h"
 #include "support/run_end.h"
 
@@ -13,12 +14,17 @@ namespace {
 
 // Key scripts: text for typed characters, code lists for the rest.
 using Keys = std::vector<int>;
-const Keys Right{0, 77}, Left{0, 75}, Up{0, 72}, Down{0, 80}, PgUp{0, 73}, PgDn{0, 81};
-const Keys Home{0, 71}, End{0, 79}, Ins{0, 82}, Del{0, 83};
-const Keys CtrlEnd{0, 117}, CtrlPgUp{0, 132}, CtrlPgDn{0, 118};
-const Keys CtrlRight{0, 116}, CtrlLeft{0, 115}, CtrlHome{0, 119};
-const Keys AltE{0, 18}, F1{0, 59};
-const Keys Enter{13}, Esc{27}, Backspace{8}, CtrlU{21};
+Keys extended(int scanCode) { return {KeyCode::ExtendedPrefix, scanCode}; }
+const Keys Right = extended(ScanCode::Right), Left = extended(ScanCode::Left);
+const Keys Up = extended(ScanCode::Up), Down = extended(ScanCode::Down);
+const Keys PgUp = extended(ScanCode::PgUp), PgDn = extended(ScanCode::PgDn);
+const Keys Home = extended(ScanCode::Home), End = extended(ScanCode::End);
+const Keys Ins = extended(ScanCode::Ins), Del = extended(ScanCode::Del);
+const Keys CtrlEnd = extended(ScanCode::CtrlEnd), CtrlPgUp = extended(ScanCode::CtrlPgUp);
+const Keys CtrlPgDn = extended(ScanCode::CtrlPgDn), CtrlRight = extended(ScanCode::CtrlRight);
+const Keys CtrlLeft = extended(ScanCode::CtrlLeft), CtrlHome = extended(ScanCode::CtrlHome);
+const Keys AltE = extended(ScanCode::AltE), F1 = extended(ScanCode::F1);
+const Keys Enter{KeyCode::Enter}, Esc{KeyCode::Esc}, Backspace{KeyCode::Backspace}, CtrlU{KeyCode::CtrlU};
 
 struct KeyPart {
   KeyPart(const char* typed) { for (const char* c = typed; *c; ++c) codes.push_back(static_cast<unsigned char>(*c)); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "daily/daily_run.h"
+#include "devices/colours.h"
 #include "devices/cursor.h"
 #include "devices/memory_devices.h"
 #include "support/run_end.h"
@@ -70,8 +71,8 @@ struct DailyEnd {
 // A daily run as the program starts one without arguments (yellow on black in a colour mode,
 // white otherwise, cursor hidden), on the devices whose keys come from the memory console.
 inline DailyEnd runDaily(Devices& dev, MemoryConsole& keys, const WatchedConsole* watched) {
-  setTextColour(dev.console, isColourMode(dev.console) ? 14 : 15);
-  setTextBackground(dev.console, 0);
+  setTextColour(dev.console, isColourMode(dev.console) ? DosColour::Yellow : DosColour::White);
+  setTextBackground(dev.console, DosColour::Black);
   hideCursor(dev.console);
   keys.keysRanOut = false;
   DailyEnd end;

@@ -24,7 +24,7 @@ TEST(Mouse, withoutDriverNoDriverFunctionIsCalled) {
   t.mouse.holdAt(0, 1, 16, 16);
   EXPECT_FALSE(mouseDriverPresent(t.devices));
   mouseInit(t.devices);
-  EXPECT_FALSE(t.devices.mousePresent);
+  EXPECT_FALSE(t.mouse.driver.mousePresent);
   Press p;
   p.button = 4;
   p.column = 5;
@@ -45,7 +45,7 @@ TEST(Mouse, initResetsAndSetsTheRangesOfTheWholeScreen) {
   TestDevices t;
   t.mouse.setHorizontalRange(10, 20);
   mouseInit(t.devices);
-  EXPECT_TRUE(t.devices.mousePresent);
+  EXPECT_TRUE(t.mouse.driver.mousePresent);
   EXPECT_EQ(t.mouse.resetCount, 1);
   EXPECT_EQ(t.mouse.horizontalMin, 0);
   EXPECT_EQ(t.mouse.horizontalMax, 632);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/key_codes.h"
 #include "devices/memory_devices.h"
 #include "support/golden.h"
 #include "support/run_end.h"
@@ -15,7 +16,9 @@
 namespace kavo::test {
 
 using Keys = std::vector<int>;
-inline const Keys Right{0, 77}, End{0, 79}, Enter{13};
+inline const Keys Right{KeyCode::ExtendedPrefix, ScanCode::Right};
+inline const Keys End{KeyCode::ExtendedPrefix, ScanCode::End};
+inline const Keys Enter{KeyCode::Enter};
 
 inline Keys typed(const std::string& text) { return Keys(text.begin(), text.end()); }
 

@@ -1,0 +1,53 @@
+// The terminal given back on the ways out that the program does not see coming: the signal
+// handlers of a terminal session and the one process-wide state they read (a handler may
+// interrupt any operation of the session, so it touches nothing else).
+//   SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE: the terminal is given back and the program ends
+//     with exit code 128 + signal;
+//   SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL: the terminal is given back, then the signal takes
+//     the course it had before;
+//   SIGTSTP: the terminal is given back and the process stops; SIGCONT takes raw mode and mouse
+//     reporting again and asks for a full redraw;
+//   SIGWINCH: asks for a full redraw.
+// A redraw request also wakes the session: a byte is written to its wake pipe.
+#pragma once
+
+#include <termios.h>
+
+#include <cstddef>
+
+namespace kavo {
+
+// What the handlers give back and take again, copied before they are installed.
+struct TerminalHold {
+  int inFd = -1;
+  int outFd = -1;
+  bool inTty = false;
+  bool outTty = false;
+  termios saved{};  // the modes found at the start
+  termios raw{};    // the modes of the run
+  int wakeFd = -1;  // write end of the session's wake pipe
+};
+
+// The modes of the run: no echo, no line editing, bytes as typed; Ctrl+C, Ctrl+\ and Ctrl+Z
+// keep their signals.
+termios rawModes(termios found);
+// True while a session holds the terminal.
+bool terminalHeld();
+// Installs the handlers for this terminal (a signal that was ignored stays ignored).
+void holdTerminal(const TerminalHold& hold);
+// Gives the terminal back and puts the former handlers back. Later calls do nothing.
+void releaseTerminal();
+// Writes the give-back bytes (mouse reporting off, colours reset, cursor shown) and restores
+// the modes found; async-signal-safe.
+void giveBackTerminal();
+// Mouse reporting (xterm modes 1000 and 1006) on; a resumed session switches it on again.
+void switchMouseReportingOn();
+// True when a resize or a resume asked for a full redraw that no takeRedrawRequest took yet.
+bool redrawRequested();
+// redrawRequested, and the request is taken.
+bool takeRedrawRequest();
+// Writes all bytes, retrying after signals and waiting while a non-blocking descriptor is full;
+// false when a write failed (a terminal that is gone is not waited for). Async-signal-safe.
+bool writeFully(int fd, const char* bytes, std::size_t size);
+
+}  // namespace kavo
