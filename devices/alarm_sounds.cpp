@@ -57,7 +57,7 @@ void refusalPause(Devices& dev) {
 }
 
 void speakerAlarm(Devices& dev) {
-  dev.sound.beginAlarm();
+  dev.sound.beginAlarm(SoundMode::Speaker);
   for (const SpeakerTone& tone : SpeakerTune) {
     dev.sound.speakerOn(tone.hz);
     delayMs(dev.console, tone.durationMs);
@@ -118,7 +118,7 @@ void fmPlayKey(Devices& dev, char key) {
 }
 
 void fmAlarm(Devices& dev) {
-  dev.sound.beginAlarm();
+  dev.sound.beginAlarm(SoundMode::Fm);
   fmInit(dev);
   for (char key : FmAlarmKeys) fmPlayKey(dev, key);
   dev.sound.endAlarm();

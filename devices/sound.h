@@ -15,9 +15,10 @@ inline constexpr int FmDataPort = 0x389;
 class Sound {
  public:
   virtual ~Sound() = default;
-  // An alarm begins: a backend without audio device rings the bell here, once. Pairs of
-  // beginAlarm and endAlarm may nest; only the outermost pair makes an alarm.
-  virtual void beginAlarm() = 0;
+  // An alarm begins, on the speaker (SoundMode::Speaker) or the FM chip (SoundMode::Fm): a
+  // backend that cannot sound it rings the bell here, once. Pairs of beginAlarm and endAlarm
+  // may nest; only the outermost pair makes an alarm.
+  virtual void beginAlarm(SoundMode source) = 0;
   // The alarm is over: the backend may drain and close its device.
   virtual void endAlarm() = 0;
   // Starts a speaker tone of hz hertz (replacing any tone).
@@ -31,7 +32,7 @@ class Sound {
 // No sound at all.
 class SilentSound final : public Sound {
  public:
-  void beginAlarm() override {}
+  void beginAlarm(SoundMode) override {}
   void endAlarm() override {}
   void speakerOn(int) override {}
   void speakerOff() override {}

@@ -77,6 +77,7 @@ struct SignalShared {
   volatile sig_atomic_t mouseOn = 0;  // mouse reporting is switched on
   volatile sig_atomic_t redraw = 0;   // resized or resumed: the next present redraws everything
   volatile sig_atomic_t resumed = 0;  // SIGCONT came since the last suspend
+  volatile sig_atomic_t suspendFd = -1;  // where a suspend and a resume are told (the sound's)
   struct sigaction former[NSIG]{};    // what each handled signal did before the session
 };
 SignalShared shared;
@@ -130,8 +131,31 @@ void takeTerminalAgain() {
   wakeSession();
 }
 
+// Tells the suspend listener that the program stops, and gives it up to SuspendReplyMs to answer
+// (the sound fades out meanwhile). Async-signal-safe: read, write and poll only.
+void tellSuspend() {
+  const int fd = shared.suspendFd;
+  if (fd < 0) return;
+  char reply[16];
+  while (read(fd, reply, sizeof reply) > 0) {
+  }  // an answer that came after an earlier suspend had stopped waiting
+  if (write(fd, &SuspendNotice, 1) != 1) return;
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, SuspendReplyMs) > 0) {
+    [[maybe_unused]] const ssize_t n = read(fd, reply, sizeof reply);
+  }
+}
+
+void tellResume() {
+  const int fd = shared.suspendFd;
+  if (fd >= 0) {
+    [[maybe_unused]] const ssize_t n = write(fd, &ResumeNotice, 1);
+  }
+}
+
 extern "C" void onSuspend(int) {
   const int savedErrno = errno;
+  tellSuspend();
   const bool holding = shared.active;
   if (holding) giveBackTerminal();
   shared.resumed = 0;
@@ -146,13 +170,17 @@ extern "C" void onSuspend(int) {
   raise(SIGTSTP);  // the process stops here; SIGCONT (onResume) lets it go on
   sigaction(SIGTSTP, &mine, nullptr);
   // An orphaned process group is not stopped (the kernel drops the signal): go on at once.
-  if (holding && !shared.resumed) takeTerminalAgain();
+  if (!shared.resumed) {
+    if (holding) takeTerminalAgain();
+    tellResume();
+  }
   errno = savedErrno;
 }
 
 extern "C" void onResume(int) {
   const int savedErrno = errno;
   if (shared.active) takeTerminalAgain();
+  tellResume();
   shared.resumed = 1;
   errno = savedErrno;
 }
@@ -230,6 +258,7 @@ class TerminalConsole final : public Console {
   void waitForInput(int timeoutMs) override;
   void bell() override;
   void present() override;
+  void reportSuspendsTo(int socketFd) override { shared.suspendFd = socketFd; }
 
   void finish();
   bool mouseCapable() const { return inTty_ && outTty_ && termKnown_; }
@@ -283,6 +312,7 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, std::string_view term)
   shared.wakeFd = wakeWrite_;
   shared.mouseOn = 0;
   shared.redraw = 0;
+  shared.suspendFd = -1;
   shared.active = 1;
   installHandlers();  // before raw mode: no moment in raw mode without a way back
   if (inTty_) tcsetattr(inFd_, TCSANOW, &shared.raw);
@@ -322,6 +352,7 @@ void TerminalConsole::giveBack() {
     if (installed_[i]) sigaction(number, &shared.former[number], nullptr);
   }
   shared.wakeFd = -1;
+  shared.suspendFd = -1;
   close(wakeRead_);
   close(wakeWrite_);
   wakeRead_ = wakeWrite_ = -1;  // poll passes over them from now on
