@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -56,6 +57,7 @@ std::chrono::steady_clock::time_point monotonicPoint(std::int64_t ns) {
 enum class Phase {
   Idle,     // no stream; events change the mixer at once
   Opening,  // the program waits for the device to open
+  Opened,   // the device is open: the program starts the alarm's timeline
   Playing,  // the alarm sounds; events are queued with their times
   Ending,   // the alarm is over: the stream plays to its end, fades out, drains and closes
 };
@@ -122,7 +124,7 @@ Notice waitForWake(AudioLink& link, std::int64_t timeoutNs) {
         if (bytes[i] == ResumeNotice) notice = Notice::Resume;
       }
     }
-    if (n == 0) link.noticesOpen = false;
+    if (n == 0 || (n < 0 && errno != EAGAIN)) link.noticesOpen = false;  // the console's end is gone
   }
   return notice;
 }
@@ -203,7 +205,8 @@ void play(AudioLink& link, std::unique_lock<std::mutex>& lock, AlsaPcm& pcm) {
 void stream(AudioLink& link, std::unique_lock<std::mutex>& lock) {
   // Opening may start a process (a pipe sink, a sound server), which keeps this thread's held
   // signals: it gets them as the program has them, all but SIGPIPE. The program thread waits
-  // meanwhile, writing no file.
+  // meanwhile, writing no file (unless it gives up on an opening that hangs: a signal that ends
+  // the program may then land here and end it at once).
   sigset_t opening = audioThreadSignals();
   sigdelset(&opening, SIGPIPE);
   lock.unlock();
@@ -213,9 +216,14 @@ void stream(AudioLink& link, std::unique_lock<std::mutex>& lock) {
   lock.lock();
   if (link.forsaken) return;
   if (pcm) {
-    mixerStartAt(link.mixer, monotonicNs());
-    link.phase = Phase::Playing;
+    link.phase = Phase::Opened;
     link.answered.notify_all();
+    while (link.phase == Phase::Opened && !link.forsaken) {  // the timeline starts at once
+      lock.unlock();
+      if (waitForWake(link, -1) == Notice::Suspend) answerSuspend(link);
+      lock.lock();
+    }
+    if (link.forsaken) return;
     play(link, lock, *pcm);
     lock.unlock();
     pcm.reset();  // closes the device
@@ -296,8 +304,7 @@ SystemSound::~SystemSound() {
   close(noticeFd_);
 }
 
-// The audio thread and what it shares, made at the first alarm; false without libasound, and
-// once a device has been given up on.
+// The audio thread and what it shares, made at the first alarm; false without libasound.
 bool SystemSound::startLink() {
   if (link_) return true;
   if (alsaTried_) return false;
@@ -356,7 +363,12 @@ bool SystemSound::startStream(SoundMode source) {
     forsake();
     return false;
   }
-  return link_->phase == Phase::Playing;
+  if (link_->phase != Phase::Opened) return false;
+  // The timeline starts here, as the alarm's first event comes; the device starts on its cushion.
+  mixerStartAt(link_->mixer, monotonicNs());
+  link_->phase = Phase::Playing;
+  wake();
+  return true;
 }
 
 // Waits, until the close deadline of the last alarm, for its stream to be closed.

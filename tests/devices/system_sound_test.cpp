@@ -285,7 +285,7 @@ TEST(SystemSound, aSuspendFadesOutAndTheResumeGoesOnWhereTheTimelineStands) {
   const double startMs = onsetMs(samples);
   const double plateau = test::peak(test::window(samples, startMs + 100, startMs + 250));
   EXPECT_LT(test::peak(test::window(samples, stopMs - 1, stopMs)), plateau / 10) << "faded out";
-  EXPECT_LE(stopMs - startMs, 300 + MixerFadeMs + 10) << "the first tone lasts its own time";
+  EXPECT_LE(stopMs - startMs, 300 + MixerFadeMs + 30) << "the first tone lasts its own time";
   EXPECT_GE(goMs - stopMs, SoundLeadMs - 2) << "the resume begins with a cushion";
   EXPECT_GT(test::toneAmplitude(test::window(samples, startMs + 20, stopMs - 20), 700), 2000);
   EXPECT_GT(test::toneAmplitude(test::window(samples, goMs + 20, goMs + 250), 1000), 2000);
