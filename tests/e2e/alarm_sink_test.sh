@@ -3,7 +3,8 @@
 # writes into a pipe whose reader closes at once (the writes fail, the audio thread must not die
 # of SIGPIPE), or whose reader never reads (the writes block, then the drain and the close). The
 # run keeps its course: exit code 0, the whole report on the screen and in the report file, the
-# same as without sound, within the alarm's length plus 2 s. The output is a file.
+# same as without sound, within the alarm's length plus 2 s. The output is a file, and once a
+# terminal, which is given back.
 #   bash alarm_sink_test.sh path/to/kavo
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
@@ -81,5 +82,14 @@ for row in "${cases[@]}"; do
     e2e_fail "$what: the run took $elapsed s, for an alarm of $length s"
   echo "$E2E_NAME: $what: $elapsed s"
 done
-[ "$(wc -l <"$E2E_DIR/sleepers")" = 2 ] || e2e_fail "the blocking sink was not started twice"
+
+# On a real terminal, the device that blocks: the report stays on the screen above the prompt
+# and the terminal is given back as it was found.
+printf 'LONG=2.350\r\nLAT=48.850\r\nSON=1\r\n%s;Rendez-vous\r\n' "$today" >"$E2E_WORK/KAVO.DAT"
+e2e_start --env ALSA_CONFIG_PATH="$E2E_DIR/blocked.conf"
+e2e_wait_exit
+[ "$(e2e_rc)" = 0 ] || e2e_fail "on a terminal, sink blocked: exit code $(e2e_rc)"
+e2e_expect_terminal_given_back
+e2e_row 7 | grep -qF "Semaine" || e2e_fail "on a terminal, sink blocked: no report body"
+[ "$(wc -l <"$E2E_DIR/sleepers")" = 3 ] || e2e_fail "the blocking sink was not started three times"
 e2e_pass
