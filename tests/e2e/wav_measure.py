@@ -3,11 +3,11 @@
 writes it) and prints what is wrong with it, one line per fault, nothing when it is right.
 
   wav_measure.py tones  FILE MODE   the alarm's tones: SON=1 its three, SON=2 its fifteen keys
-  wav_measure.py levels FILE MODE   no sample above 1.3 times the plateau, and the last
+  wav_measure.py levels FILE MODE   no sample above 1.3 times the plateau (SON=2: away from the
+                                    chip's own steps at its key-ons and key-offs), and the last
                                     millisecond that sounds under a tenth of it
   wav_measure.py runs   FILE HZ     SON=1 stopped once during the tone of HZ: no tone longer
                                     than its own length, and the stop fades out
-  wav_measure.py length FILE        prints the capture's length in milliseconds
 
 Times are counted from the first clearly sounding sample (the onset). The speaker tune sounds
 from it; the FM alarm's first sound is channel 1's key-on, 31 ms into the alarm.
@@ -189,8 +189,6 @@ def main():
         levels(cap, sys.argv[3])
     elif what == "runs":
         runs(cap, int(sys.argv[3]))
-    elif what == "length":
-        print(len(cap.samples) // PER_MS)
 
 
 if __name__ == "__main__":
