@@ -51,7 +51,7 @@ std::uint8_t channelRegister(std::uint8_t base, int channel) {
 }  // namespace
 
 void speakerAlarm(Devices& dev) {
-  dev.sound.beginAlarm();
+  dev.sound.beginAlarm(AlarmSource::Speaker);
   for (const SpeakerTone& tone : SpeakerTune) {
     dev.sound.speakerOn(tone.hz);
     delayMs(dev.console, tone.durationMs);
@@ -112,7 +112,7 @@ void fmPlayKey(Devices& dev, char key) {
 }
 
 void fmAlarm(Devices& dev) {
-  dev.sound.beginAlarm();
+  dev.sound.beginAlarm(AlarmSource::Fm);
   fmInit(dev);
   for (char key : FmAlarmKeys) fmPlayKey(dev, key);
   dev.sound.endAlarm();

@@ -1,9 +1,10 @@
 #include "devices/alsa_output.h"
 
 #include <alsa/asoundlib.h>
-#include <dlfcn.h>
 
 #include <vector>
+
+#include "devices/dynamic_library.h"
 
 namespace kavo {
 
@@ -20,6 +21,8 @@ struct AlsaLibrary {
   decltype(&snd_pcm_sw_params_set_start_threshold) setStartThreshold = nullptr;
   decltype(&snd_pcm_sw_params) swParams = nullptr;
   decltype(&snd_pcm_drain) drain = nullptr;
+  decltype(&snd_pcm_drop) drop = nullptr;
+  decltype(&snd_pcm_prepare) prepare = nullptr;
   decltype(&snd_pcm_close) close = nullptr;
 };
 
@@ -32,14 +35,6 @@ struct AlsaPcm {
 };
 
 namespace {
-
-constexpr const char* AlsaLibraryName = "libasound.so.2";
-
-template <typename Function>
-bool bind(void* handle, const char* name, Function& entry) {
-  entry = reinterpret_cast<Function>(dlsym(handle, name));
-  return entry != nullptr;
-}
 
 // ALSA reports failures of its configuration and plugins on stderr unless told otherwise.
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
@@ -86,19 +81,21 @@ void AlsaPcmCloser::operator()(AlsaPcm* pcm) const {
 
 AlsaLibraryHandle openAlsaLibrary() {
   AlsaLibraryHandle library(new AlsaLibrary);
-  library->handle = dlopen(AlsaLibraryName, RTLD_NOW | RTLD_LOCAL);
+  library->handle = openSharedLibrary({"libasound.so.2"});
   if (!library->handle) return nullptr;
   void* h = library->handle;
+  AlsaLibrary& l = *library;
   const bool complete =
-      bind(h, "snd_lib_error_set_handler", library->setErrorHandler) &&
-      bind(h, "snd_pcm_open", library->open) && bind(h, "snd_pcm_set_params", library->setParams) &&
-      bind(h, "snd_pcm_writei", library->writei) && bind(h, "snd_pcm_recover", library->recover) &&
-      bind(h, "snd_pcm_sw_params_malloc", library->swParamsMalloc) &&
-      bind(h, "snd_pcm_sw_params_free", library->swParamsFree) &&
-      bind(h, "snd_pcm_sw_params_current", library->swParamsCurrent) &&
-      bind(h, "snd_pcm_sw_params_set_start_threshold", library->setStartThreshold) &&
-      bind(h, "snd_pcm_sw_params", library->swParams) && bind(h, "snd_pcm_drain", library->drain) &&
-      bind(h, "snd_pcm_close", library->close);
+      bindEntry(h, "snd_lib_error_set_handler", l.setErrorHandler) &&
+      bindEntry(h, "snd_pcm_open", l.open) && bindEntry(h, "snd_pcm_set_params", l.setParams) &&
+      bindEntry(h, "snd_pcm_writei", l.writei) && bindEntry(h, "snd_pcm_recover", l.recover) &&
+      bindEntry(h, "snd_pcm_sw_params_malloc", l.swParamsMalloc) &&
+      bindEntry(h, "snd_pcm_sw_params_free", l.swParamsFree) &&
+      bindEntry(h, "snd_pcm_sw_params_current", l.swParamsCurrent) &&
+      bindEntry(h, "snd_pcm_sw_params_set_start_threshold", l.setStartThreshold) &&
+      bindEntry(h, "snd_pcm_sw_params", l.swParams) && bindEntry(h, "snd_pcm_drain", l.drain) &&
+      bindEntry(h, "snd_pcm_drop", l.drop) && bindEntry(h, "snd_pcm_prepare", l.prepare) &&
+      bindEntry(h, "snd_pcm_close", l.close);
   if (!complete) return nullptr;
   library->setErrorHandler(ignoreAlsaError);
   return library;
@@ -120,6 +117,7 @@ AlsaPcmHandle openDefaultPcm(const AlsaLibrary& library, int rateHz, int bufferM
 }
 
 void pcmWrite(AlsaPcm& pcm, std::span<const std::int16_t> samples) {
+  if (pcm.failed) return;
   const std::int16_t* data = samples.data();
   if (pcm.channels == 2) {
     pcm.frames.resize(samples.size() * 2);
@@ -127,7 +125,13 @@ void pcmWrite(AlsaPcm& pcm, std::span<const std::int16_t> samples) {
       pcm.frames[2 * i] = pcm.frames[2 * i + 1] = samples[i];
     data = pcm.frames.data();
   }
-  if (!pcm.failed) pcm.failed = !writeFrames(pcm, data, samples.size());
+  pcm.failed = !writeFrames(pcm, data, samples.size());
+}
+
+void pcmRestart(AlsaPcm& pcm) {
+  if (pcm.failed) return;
+  pcm.library.drop(pcm.pcm);
+  pcm.failed = pcm.library.prepare(pcm.pcm) < 0;
 }
 
 void pcmDrain(AlsaPcm& pcm) {

@@ -2,6 +2,8 @@
 // samples. libasound is opened with dlopen when the first sound is made, so that the program's
 // start-up does not link it, and its own error messages are silenced: nothing is printed over
 // the screen. Writes block only when the device's buffer is full; the pacing is the caller's.
+// Any call on a device may block for as long as the device does (a hung sound server, a sink
+// that never reads): only a thread that may be given up on makes them.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +33,10 @@ AlsaPcmHandle openDefaultPcm(const AlsaLibrary& library, int rateHz, int bufferM
                              int startFrames);
 // Writes mono samples (the same on both channels of a stereo device). After an underrun the
 // device is prepared again and waits for startFrames before it plays on, which gives it back
-// its cushion.
+// its cushion. Once the device has failed for good nothing more is written.
 void pcmWrite(AlsaPcm& pcm, std::span<const std::int16_t> samples);
+// Drops what the device holds and prepares it again: it waits for startFrames before it plays.
+void pcmRestart(AlsaPcm& pcm);
 // Waits until everything written has been played.
 void pcmDrain(AlsaPcm& pcm);
 

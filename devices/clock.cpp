@@ -4,6 +4,12 @@
 
 namespace kavo {
 
+std::int64_t monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return std::int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+}
+
 ClockReading SystemClock::now() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);

@@ -1,6 +1,8 @@
 // The clock face: the system's local date and time, which is what the DOS clock held.
 #pragma once
 
+#include <cstdint>
+
 namespace kavo {
 
 struct ClockReading {
@@ -19,6 +21,10 @@ class Clock {
   // The date and time now.
   virtual ClockReading now() = 0;
 };
+
+// Nanoseconds of the monotonic clock (CLOCK_MONOTONIC, which steady_clock is too): for waits
+// and deadlines, never for the date.
+std::int64_t monotonicNs();
 
 // The system's local time (localtime_r).
 class SystemClock final : public Clock {

@@ -42,6 +42,12 @@ struct TextScreen {
   Cell& at(int column, int row) { return cells[row - 1][column - 1]; }
 };
 
+// What a suspend listener reads (Console::reportSuspendsTo) and how long the suspend waits for
+// its reply before the program stops.
+inline constexpr char SuspendNotice = 'S';
+inline constexpr char ResumeNotice = 'C';
+inline constexpr int SuspendReplyMs = 50;
+
 // What a backend must give: keys, time passing, and putting the buffer on view.
 class Console {
  public:
@@ -62,6 +68,11 @@ class Console {
   virtual void bell() = 0;
   // Brings the view up to date with the buffer.
   virtual void present() = 0;
+  // From now on tells a suspend (Ctrl+Z) and the resume after it on this non-blocking socket:
+  // SuspendNotice just before the program stops, then a wait of up to SuspendReplyMs for one
+  // byte back, and ResumeNotice when it goes on. -1 ends it. A console that never stops the
+  // program ignores it.
+  virtual void reportSuspendsTo(int /*socketFd*/) {}
 };
 
 // Fills every cell with a blank in the current attribute; cursor to (1, 1).

@@ -126,13 +126,15 @@ class SoundRecorder final : public Sound {
   struct Event {
     std::int64_t atMs;
     Kind kind;
-    int value;              // hertz for SpeakerOn, port for PortWrite
+    int value;              // hertz for SpeakerOn, port for PortWrite, AlarmSource for BeginAlarm
     std::uint8_t data = 0;  // byte for PortWrite
   };
   explicit SoundRecorder(VirtualTime& time) : time_(time) {}
   std::vector<Event> events;
 
-  void beginAlarm() override { events.push_back({time_.nowMs, Kind::BeginAlarm, 0}); }
+  void beginAlarm(AlarmSource source) override {
+    events.push_back({time_.nowMs, Kind::BeginAlarm, static_cast<int>(source)});
+  }
   void endAlarm() override { events.push_back({time_.nowMs, Kind::EndAlarm, 0}); }
   void speakerOn(int hz) override { events.push_back({time_.nowMs, Kind::SpeakerOn, hz}); }
   void speakerOff() override { events.push_back({time_.nowMs, Kind::SpeakerOff, 0}); }

@@ -1,7 +1,5 @@
 #include "devices/opl_library.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <type_traits>
 
@@ -11,11 +9,10 @@ extern "C" {
 #include <adplug/fmopl.h>
 }
 
+#include "devices/dynamic_library.h"
+
 namespace kavo {
 namespace {
-
-// The runtime package's name first, then the development link.
-constexpr const char* OplLibraryNames[] = {"libadplug-2.3.3.so.0", "libadplug.so"};
 
 // The AdLib card's crystal: the YM3812 runs at 3579545 Hz and sounds at clock / 72.
 constexpr int AdlibClockHz = 3579545;
@@ -25,12 +22,6 @@ static_assert(std::is_same_v<decltype(&OPLDestroy), decltype(OplLibrary::destroy
 static_assert(std::is_same_v<decltype(&OPLWrite), decltype(OplLibrary::write)>);
 static_assert(std::is_same_v<decltype(&YM3812UpdateOne), decltype(OplLibrary::update)>);
 
-template <typename Function>
-bool bind(void* handle, const char* name, Function& entry) {
-  entry = reinterpret_cast<Function>(dlsym(handle, name));
-  return entry != nullptr;
-}
-
 }  // namespace
 
 OplLibrary::~OplLibrary() {
@@ -39,15 +30,14 @@ OplLibrary::~OplLibrary() {
 
 std::unique_ptr<OplLibrary> openOplLibrary() {
   auto library = std::make_unique<OplLibrary>();
-  for (const char* name : OplLibraryNames) {
-    library->handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (library->handle) break;
-  }
+  // The runtime package's name first, then the development link.
+  library->handle = openSharedLibrary({"libadplug-2.3.3.so.0", "libadplug.so"});
   if (!library->handle) return nullptr;
-  const bool complete = bind(library->handle, "OPLCreate", library->create) &&
-                        bind(library->handle, "OPLDestroy", library->destroy) &&
-                        bind(library->handle, "OPLWrite", library->write) &&
-                        bind(library->handle, "YM3812UpdateOne", library->update);
+  void* h = library->handle;
+  const bool complete = bindEntry(h, "OPLCreate", library->create) &&
+                        bindEntry(h, "OPLDestroy", library->destroy) &&
+                        bindEntry(h, "OPLWrite", library->write) &&
+                        bindEntry(h, "YM3812UpdateOne", library->update);
   return complete ? std::move(library) : nullptr;
 }
 

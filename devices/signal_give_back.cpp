@@ -1,5 +1,7 @@
 #include "devices/signal_give_back.h"
 
+#include "devices/console.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -53,6 +55,7 @@ struct SignalShared {
   volatile sig_atomic_t mouseOn = 0;  // mouse reporting is switched on
   volatile sig_atomic_t redraw = 0;   // resized or resumed: the next present redraws everything
   volatile sig_atomic_t resumed = 0;  // SIGCONT came since the last suspend
+  volatile sig_atomic_t suspendFd = -1;  // where a suspend and a resume are told (the sound's)
   bool installed[HandledCount]{};     // which handlers to take away again
   struct sigaction former[NSIG]{};    // what each handled signal did before the session
 };
@@ -85,8 +88,31 @@ void takeTerminalAgain() {
   wakeSession();
 }
 
+// Tells the suspend listener that the program stops, and gives it up to SuspendReplyMs to answer
+// (the sound fades out meanwhile). Async-signal-safe: read, write and poll only.
+void tellSuspend() {
+  const int fd = shared.suspendFd;
+  if (fd < 0) return;
+  char reply[16];
+  while (read(fd, reply, sizeof reply) > 0) {
+  }  // an answer that came after an earlier suspend had stopped waiting
+  if (write(fd, &SuspendNotice, 1) != 1) return;
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, SuspendReplyMs) > 0) {
+    [[maybe_unused]] const ssize_t n = read(fd, reply, sizeof reply);
+  }
+}
+
+void tellResume() {
+  const int fd = shared.suspendFd;
+  if (fd >= 0) {
+    [[maybe_unused]] const ssize_t n = write(fd, &ResumeNotice, 1);
+  }
+}
+
 extern "C" void onSuspend(int) {
   const int savedErrno = errno;
+  tellSuspend();
   const bool holding = shared.active;
   if (holding) giveBackTerminal();
   shared.resumed = 0;
@@ -101,13 +127,17 @@ extern "C" void onSuspend(int) {
   raise(SIGTSTP);  // the process stops here; SIGCONT (onResume) lets it go on
   sigaction(SIGTSTP, &mine, nullptr);
   // An orphaned process group is not stopped (the kernel drops the signal): go on at once.
-  if (holding && !shared.resumed) takeTerminalAgain();
+  if (!shared.resumed) {
+    if (holding) takeTerminalAgain();
+    tellResume();
+  }
   errno = savedErrno;
 }
 
 extern "C" void onResume(int) {
   const int savedErrno = errno;
   if (shared.active) takeTerminalAgain();
+  tellResume();
   shared.resumed = 1;
   errno = savedErrno;
 }
@@ -135,6 +165,7 @@ void holdTerminal(const TerminalHold& hold) {
   shared.hold = hold;
   shared.mouseOn = 0;
   shared.redraw = 0;
+  shared.suspendFd = -1;
   shared.active = 1;
   for (std::size_t i = 0; i < HandledCount; ++i) {
     const auto [number, role] = HandledSignals[i];
@@ -170,7 +201,10 @@ void releaseTerminal() {
     shared.installed[i] = false;
   }
   shared.hold.wakeFd = -1;
+  shared.suspendFd = -1;
 }
+
+void reportSuspendsTo(int socketFd) { shared.suspendFd = socketFd; }
 
 void giveBackTerminal() {
   const TerminalHold& h = shared.hold;

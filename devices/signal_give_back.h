@@ -5,8 +5,9 @@
 //     with exit code 128 + signal;
 //   SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL: the terminal is given back, then the signal takes
 //     the course it had before;
-//   SIGTSTP: the terminal is given back and the process stops; SIGCONT takes raw mode and mouse
-//     reporting again and asks for a full redraw;
+//   SIGTSTP: the suspend listener is told, the terminal is given back and the process stops;
+//     SIGCONT takes raw mode and mouse reporting again, asks for a full redraw and tells the
+//     listener;
 //   SIGWINCH: asks for a full redraw.
 // A redraw request also wakes the session: a byte is written to its wake pipe.
 #pragma once
@@ -42,6 +43,9 @@ void releaseTerminal();
 void giveBackTerminal();
 // Mouse reporting (xterm modes 1000 and 1006) on; a resumed session switches it on again.
 void switchMouseReportingOn();
+// From now on tells a suspend and the resume after it on this socket (SuspendNotice, a wait of
+// up to SuspendReplyMs for a reply, ResumeNotice); -1 ends it.
+void reportSuspendsTo(int socketFd);
 // True when a resize or a resume asked for a full redraw that no takeRedrawRequest took yet.
 bool redrawRequested();
 // redrawRequested, and the request is taken.

@@ -6,15 +6,19 @@
 
 namespace kavo {
 
+// What an alarm sounds on: the speaker alone, or the FM chip (the speaker stays available).
+enum class AlarmSource : std::uint8_t { Speaker = 1, Fm = 2 };
+
 inline constexpr int FmAddressPort = 0x388;
 inline constexpr int FmDataPort = 0x389;
 
 class Sound {
  public:
   virtual ~Sound() = default;
-  // An alarm begins: a backend without audio device rings the bell here, once. Pairs of
-  // beginAlarm and endAlarm may nest; only the outermost pair makes an alarm.
-  virtual void beginAlarm() = 0;
+  // An alarm begins, on the speaker (AlarmSource::Speaker) or the FM chip (AlarmSource::Fm): a
+  // backend that cannot sound it rings the bell here, once. Pairs of beginAlarm and endAlarm
+  // may nest; only the outermost pair makes an alarm.
+  virtual void beginAlarm(AlarmSource source) = 0;
   // The alarm is over: the backend may drain and close its device.
   virtual void endAlarm() = 0;
   // Starts a speaker tone of hz hertz (replacing any tone).

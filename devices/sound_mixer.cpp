@@ -20,14 +20,15 @@ constexpr double HighPassHz = 50;
 constexpr double HighPassPole = 0.9934763870659812;
 static_assert(HighPassHz == 50 && MixerRateHz == 48000, "recompute HighPassPole");
 
-// Band-limited step correction of a square wave's edges (polynomial band-limited step).
-double edgeCorrection(double phase, double step) {
-  if (phase < step) {
-    const double t = phase / step;
+// The correction of a band-limited step (polynomial) at a signed distance d from the edge, in
+// parts of a period, over one sample step on either side of it.
+double edgeCorrection(double d, double step) {
+  if (d >= 0 && d < step) {
+    const double t = d / step;
     return t + t - t * t - 1;
   }
-  if (phase > 1 - step) {
-    const double t = (phase - 1) / step;
+  if (d < 0 && d > -step) {
+    const double t = d / step;
     return t * t + t + t + 1;
   }
   return 0;
@@ -36,15 +37,45 @@ double edgeCorrection(double phase, double step) {
 // A phase in [0, 1.5) brought back into [0, 1).
 double wrapPhase(double p) { return p >= 1 ? p - 1 : p; }
 
+// The gain of sample i of a fade of n samples, from just under 1 down to 0: a cubic smooth step,
+// flat at both ends (no maths library: the program links none).
+double fadeGain(std::size_t i, std::size_t n) {
+  const double x = static_cast<double>(i + 1) / static_cast<double>(n);
+  return (1 - x) * (1 - x) * (1 + x + x);
+}
+
 double speakerSample(SoundMixer& m) {
   if (m.speakerHz <= 0) return 0;
   const double step = std::min(0.5, static_cast<double>(m.speakerHz) / MixerRateHz);
-  const double p = m.speakerPhase;
-  double v = p < 0.5 ? 1 : -1;
-  v += edgeCorrection(p, step);
-  v -= edgeCorrection(wrapPhase(p + 0.5), step);
-  m.speakerPhase = wrapPhase(p + step);
-  return v * SpeakerAmplitude;
+  double v = speakerWave(m.speakerPhase, step) * SpeakerAmplitude;
+  m.speakerPhase = wrapPhase(m.speakerPhase + step);
+  if (m.speakerFadeLeft > 0) {
+    v *= fadeGain(static_cast<std::size_t>(MixerFadeFrames - m.speakerFadeLeft), MixerFadeFrames);
+    if (--m.speakerFadeLeft == 0) m.speakerHz = 0;
+  }
+  return v;
+}
+
+// Applies an event; while rendering, a tone that is silenced fades out.
+void applyEvent(SoundMixer& m, const SoundEvent& event, bool rendering) {
+  switch (event.kind) {
+    case SoundEvent::Kind::SpeakerOn:
+      if (m.speakerHz <= 0) m.speakerPhase = 0;
+      m.speakerHz = event.value;
+      m.speakerFadeLeft = 0;
+      break;
+    case SoundEvent::Kind::SpeakerOff:
+      if (rendering && m.speakerHz > 0) {
+        if (m.speakerFadeLeft == 0) m.speakerFadeLeft = MixerFadeFrames;
+      } else {
+        m.speakerHz = 0;
+        m.speakerFadeLeft = 0;
+      }
+      break;
+    case SoundEvent::Kind::PortWrite:
+      if (m.chip) m.chip->writePort(event.value, event.data);
+      break;
+  }
 }
 
 double highPass(HighPass& s, double x) {
@@ -54,29 +85,61 @@ double highPass(HighPass& s, double x) {
   return y;
 }
 
-// One output sample of the summed sources: filtered, then clipped to 16 bits.
-std::int16_t mixSample(SoundMixer& m, double x) {
+// The summed sources filtered.
+double filtered(SoundMixer& m, double x) {
   if (!m.primed) {  // start the filter on the first sample rather than with a step from 0
     m.stages[0] = {x, 0};
     m.stages[1] = {0, 0};
     m.primed = true;
   }
-  const double y = highPass(m.stages[1], highPass(m.stages[0], x));
-  const double clipped = std::clamp(y, -32767.0, 32767.0);
-  return static_cast<std::int16_t>(clipped < 0 ? clipped - 0.5 : clipped + 0.5);  // to nearest
+  return highPass(m.stages[1], highPass(m.stages[0], x));
 }
 
-void renderSpan(SoundMixer& m, std::int16_t* out, int count) {
+// A filtered value clipped to 16 bits, to the nearest.
+std::int16_t toSample(double y) {
+  const double clipped = std::clamp(y, -32767.0, 32767.0);
+  return static_cast<std::int16_t>(clipped < 0 ? clipped - 0.5 : clipped + 0.5);
+}
+
+// Renders count samples of the sources as they stand; with fade, they fade out over the count.
+void renderSpan(SoundMixer& m, std::int16_t* out, int count, bool fade = false) {
   std::int16_t fm[256];
   for (int from = 0; from < count; from += static_cast<int>(std::size(fm))) {
     const int n = std::min(count - from, static_cast<int>(std::size(fm)));
-    m.chip.render(fm, n);
-    for (int i = 0; i < n; ++i) out[from + i] = mixSample(m, fm[i] + speakerSample(m));
+    if (m.chip) {
+      m.chip->render(fm, n);
+    } else {
+      std::fill(fm, fm + n, std::int16_t{0});
+    }
+    for (int i = 0; i < n; ++i) {
+      const double y = filtered(m, fm[i] + speakerSample(m));
+      const auto at = static_cast<std::size_t>(from + i);
+      out[at] = toSample(fade ? y * fadeGain(at, static_cast<std::size_t>(count)) : y);
+    }
   }
   m.renderedSamples += count;
 }
 
 }  // namespace
+
+double speakerWave(double phase, double step) {
+  // The distances to the rising edge (at 0, or 1) and to the falling one (at 0.5). Near its edge
+  // each is a difference of two numbers within a factor of two of each other, which is exact:
+  // a phase next to an edge is never rounded onto it (that would count the edge twice).
+  const bool firstHalf = phase < 0.5;
+  const double toRising = firstHalf ? phase : phase - 1;
+  const double toFalling = phase - 0.5;
+  return (firstHalf ? 1 : -1) + edgeCorrection(toRising, step) - edgeCorrection(toFalling, step);
+}
+
+bool mixerUseChip(SoundMixer& mixer, const OplLibrary& opl) {
+  if (!mixer.chip) {
+    auto chip = std::make_unique<OplChip>(opl, MixerRateHz);
+    if (!chip->valid()) return false;
+    mixer.chip = std::move(chip);
+  }
+  return true;
+}
 
 std::int64_t mixerSampleAt(const SoundMixer& mixer, std::int64_t atNs) {
   const std::int64_t dt = atNs - mixer.originNs;
@@ -96,20 +159,7 @@ void mixerStartAt(SoundMixer& mixer, std::int64_t originNs) {
 
 void mixerQueue(SoundMixer& mixer, const SoundEvent& event) { mixer.pending.push_back(event); }
 
-void mixerApply(SoundMixer& mixer, const SoundEvent& event) {
-  switch (event.kind) {
-    case SoundEvent::Kind::SpeakerOn:
-      if (mixer.speakerHz <= 0) mixer.speakerPhase = 0;
-      mixer.speakerHz = event.value;
-      break;
-    case SoundEvent::Kind::SpeakerOff:
-      mixer.speakerHz = 0;
-      break;
-    case SoundEvent::Kind::PortWrite:
-      mixer.chip.writePort(event.value, event.data);
-      break;
-  }
-}
+void mixerApply(SoundMixer& mixer, const SoundEvent& event) { applyEvent(mixer, event, false); }
 
 void mixerFlush(SoundMixer& mixer) {
   for (const SoundEvent& e : mixer.pending) mixerApply(mixer, e);
@@ -121,7 +171,7 @@ void mixerRender(SoundMixer& mixer, std::span<std::int16_t> out) {
   while (done < out.size()) {
     while (!mixer.pending.empty() &&
            mixerSampleAt(mixer, mixer.pending.front().atNs) <= mixer.renderedSamples) {
-      mixerApply(mixer, mixer.pending.front());
+      applyEvent(mixer, mixer.pending.front(), true);
       mixer.pending.pop_front();
     }
     std::size_t count = out.size() - done;
@@ -132,6 +182,19 @@ void mixerRender(SoundMixer& mixer, std::span<std::int16_t> out) {
     renderSpan(mixer, out.data() + done, static_cast<int>(count));
     done += count;
   }
+}
+
+void mixerFadeOut(SoundMixer& mixer, std::span<std::int16_t> out) {
+  renderSpan(mixer, out.data(), static_cast<int>(out.size()), true);
+}
+
+void mixerSkipTo(SoundMixer& mixer, std::int64_t atNs) {
+  const std::int64_t sample = mixerSampleAt(mixer, atNs);
+  while (!mixer.pending.empty() && mixerSampleAt(mixer, mixer.pending.front().atNs) <= sample) {
+    mixerApply(mixer, mixer.pending.front());
+    mixer.pending.pop_front();
+  }
+  mixer.renderedSamples = std::max(mixer.renderedSamples, sample);
 }
 
 }  // namespace kavo

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "devices/clock.h"
 #include "devices/key_decoder.h"
 #include "devices/mouse_driver.h"
 #include "devices/presenter.h"
@@ -27,17 +28,7 @@ constexpr std::size_t ReadChunkBytes = 256;
 
 void writeAll(int fd, std::string_view bytes) { writeFully(fd, bytes.data(), bytes.size()); }
 
-std::int64_t monotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return std::int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1'000'000;
-}
-
-std::int64_t monotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return std::int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
-}
+std::int64_t monotonicMs() { return monotonicNs() / 1'000'000; }
 
 // A delay that starts within this time of the previous one's end continues its cadence: a run of
 // short waits (the FM alarm makes thousands of 1 ms waits) keeps its total length, whatever each
@@ -67,6 +58,7 @@ class TerminalConsole final : public Console {
   void waitForInput(int timeoutMs) override;
   void bell() override;
   void present() override;
+  void reportSuspendsTo(int socketFd) override { kavo::reportSuspendsTo(socketFd); }
 
   void finish();
   bool mouseCapable() const { return inTty_ && outTty_ && termKnown_; }

@@ -4,7 +4,8 @@
 // through the key decoder, and gives the terminal back exactly as it found it (modes, cursor
 // shown, mouse reporting off, colours reset) on every way out: finish, destruction, SIGINT,
 // SIGTERM, SIGHUP, SIGQUIT, SIGPIPE (exit code 128 + signal), a crash, and a suspend (SIGTSTP), after
-// which SIGCONT takes raw mode again and redraws.
+// which SIGCONT takes raw mode again and redraws. A suspend and the resume are told to the socket
+// that the console's reportSuspendsTo names (the sound stops while the program is stopped).
 //
 // Standard input need not be a terminal (keys can be piped in); its end ends the program in an
 // orderly way. When standard output is not a terminal nothing is written during the run and

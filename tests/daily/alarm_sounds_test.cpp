@@ -222,7 +222,7 @@ TEST(AgendaAlarm, eachSoundModeGivesItsAlarm) {
   struct Expected {
     Kind kind;
     std::int64_t atMs;
-    int hz = 0;
+    int value = 0;  // hertz of a tone, the source of an alarm
   };
   struct Case {
     const char* name;
@@ -235,13 +235,16 @@ TEST(AgendaAlarm, eachSoundModeGivesItsAlarm) {
       {"speaker",
        SoundMode::Speaker,
        3597,
-       {{Kind::BeginAlarm, 0},
+       {{Kind::BeginAlarm, 0, static_cast<int>(AlarmSource::Speaker)},
         {Kind::SpeakerOn, 0, 700},
         {Kind::SpeakerOn, 999, 1000},
         {Kind::SpeakerOn, 1998, 800},
         {Kind::SpeakerOff, 3597},
         {Kind::EndAlarm, 3597}}},
-      {"fm", SoundMode::Fm, 3906, {{Kind::BeginAlarm, 0}, {Kind::EndAlarm, 3906}}},
+      {"fm",
+       SoundMode::Fm,
+       3906,
+       {{Kind::BeginAlarm, 0, static_cast<int>(AlarmSource::Fm)}, {Kind::EndAlarm, 3906}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,8 +259,8 @@ TEST(AgendaAlarm, eachSoundModeGivesItsAlarm) {
     for (std::size_t i = 0; i < other.size(); ++i) {
       EXPECT_EQ(other[i].kind, c.speakerEvents[i].kind) << i;
       EXPECT_EQ(other[i].atMs, c.speakerEvents[i].atMs) << i;
-      if (other[i].kind == Kind::SpeakerOn) {
-        EXPECT_EQ(other[i].value, c.speakerEvents[i].hz);
+      if (other[i].kind == Kind::SpeakerOn || other[i].kind == Kind::BeginAlarm) {
+        EXPECT_EQ(other[i].value, c.speakerEvents[i].value) << i;
       }
     }
     EXPECT_EQ(t.console.keysLeft(), 1u) << "a key typed before the alarm stays waiting";

@@ -5,12 +5,15 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -388,6 +391,65 @@ TEST(TerminalSignals, aCrashGivesTheTerminalBackAndStillCrashes) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGABRT);
   EXPECT_TRUE(sameModes(pty.modes(), pty.original));
+}
+
+// Waits up to 5 s for the child to stop (true) or, with stopped false, to exit with status 0.
+bool childReaches(pid_t child, bool stopped) {
+  for (int tries = 0; tries < 500; ++tries) {
+    int status = 0;
+    const pid_t got = waitpid(child, &status, WNOHANG | WUNTRACED);
+    if (got == child) return stopped ? WIFSTOPPED(status) : WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The byte that comes on fd within 5 s, or 0.
+char nextByte(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  char byte = 0;
+  if (poll(&p, 1, 5000) == 1 && read(fd, &byte, 1) != 1) byte = 0;
+  return byte;
+}
+
+// A child process, in a process group of its own so that a suspend stops it alone, suspends
+// itself; the test is the listener on the other end of the socket.
+TEST(TerminalSignals, aSuspendAndItsResumeAreToldToTheListener) {
+  for (const bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "the listener answers" : "the listener does not answer");
+    Pty pty;
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, sockets), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setpgid(0, 0);
+      signal(SIGTSTP, SIG_DFL);  // an ignored signal would stay ignored
+      TerminalSession session(pty.slave, pty.slave, "xterm");
+      session.console().reportSuspendsTo(sockets[1]);
+      raise(SIGTSTP);  // returns after SIGCONT
+      session.finish();
+      _exit(0);
+    }
+    close(sockets[1]);
+    EXPECT_EQ(nextByte(sockets[0]), SuspendNotice);
+    if (answered) {
+      ASSERT_EQ(write(sockets[0], "A", 1), 1);
+    }
+    const bool stopped = childReaches(child, true);
+    EXPECT_TRUE(stopped) << "the suspend did not stop the program";
+    if (stopped) {
+      char early = 0;
+      EXPECT_EQ(read(sockets[0], &early, 1), -1) << "nothing is told while stopped";
+      kill(child, SIGCONT);
+      EXPECT_EQ(nextByte(sockets[0]), ResumeNotice);
+      EXPECT_TRUE(childReaches(child, false));
+    } else {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+    close(sockets[0]);
+  }
 }
 
 }  // namespace

@@ -98,6 +98,13 @@ inline double rms(std::span<const std::int16_t> samples) {
   return std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
+// The largest magnitude of the samples.
+inline double peak(std::span<const std::int16_t> samples) {
+  int most = 0;
+  for (std::int16_t s : samples) most = std::max(most, std::abs(static_cast<int>(s)));
+  return most;
+}
+
 // The recorder's tone and port events as mixer events, virtual milliseconds as nanoseconds.
 inline std::vector<SoundEvent> mixerEvents(const SoundRecorder& recorder) {
   std::vector<SoundEvent> events;
