@@ -35,6 +35,10 @@ end_sleepers() {
 }
 trap end_sleepers EXIT
 
+# The real clock: under a faked monotonic clock the audio thread's deadlines are not kept (the
+# waits of its condition variables run on the kernel's clock). The runs take under a minute, so
+# from 23:58 the test waits for the new day: every run then has the same date.
+while [ "$(date +%H%M)" -ge 2358 ]; do sleep 5; done
 today=$(date +%d/%m/%y)
 # Runs the daily run with the sound mode and the ALSA configuration; its screen goes to
 # $E2E_DIR/screen.$name, its report file to $E2E_DIR/report.$name; sets $status and $elapsed.
@@ -49,7 +53,6 @@ daily_run() {
     >"$E2E_DIR/screen.$name" 2>"$E2E_DIR/stderr.$name") || status=$?
   end=$(date +%s.%N)
   elapsed=$(python3 -c "print(round($end - $start, 3))")
-  [ "$(date +%d/%m/%y)" = "$today" ] || e2e_fail "midnight passed during the run; run again"
   # The clock of the last row runs on; everything else must be the same.
   sed 's/[0-9][0-9]:[0-9][0-9]:[0-9][0-9]/hh:mm:ss/' "$E2E_DIR/screen.$name" >"$E2E_DIR/screen.$name.masked"
   cp "$E2E_WORK/kavo.txt" "$E2E_DIR/report.$name" 2>/dev/null || true

@@ -12,17 +12,7 @@ command -v python3 >/dev/null || e2e_fail "python3 is missing"
 measure="$(dirname "$0")/wav_measure.py"
 
 capture="$E2E_DIR/capture.wav"
-cat >"$E2E_DIR/capture.conf" <<CONF
-pcm.!default {
-  type file
-  slave.pcm "discard"
-  file "$capture"
-  format "wav"
-}
-pcm.discard {
-  type null
-}
-CONF
+e2e_capture_conf "$E2E_DIR/capture.conf" "$capture"
 cat >"$E2E_DIR/broken.conf" <<'CONF'
 pcm.!default {
   type file

@@ -10,22 +10,11 @@ command -v python3 >/dev/null || e2e_fail "python3 is missing"
 measure="$(dirname "$0")/wav_measure.py"
 
 capture="$E2E_DIR/capture.wav"
-cat >"$E2E_DIR/capture.conf" <<CONF
-pcm.!default {
-  type file
-  slave.pcm "discard"
-  file "$capture"
-  format "wav"
-}
-pcm.discard {
-  type null
-}
-CONF
+e2e_capture_conf "$E2E_DIR/capture.conf" "$capture"
 
-today=$(date +%d/%m/%y)
-printf 'LONG=2.350\r\nLAT=48.850\r\nSON=1\r\nPAUSE=NON\r\n%s;Rendez-vous\r\n' "$today" \
-  >"$E2E_WORK/KAVO.DAT"
-e2e_start --env ALSA_CONFIG_PATH="$E2E_DIR/capture.conf"
+# The clock starts on 14 July 1996 at noon, the day of the agenda line.
+printf 'LONG=2.350\r\nLAT=48.850\r\nSON=1\r\nPAUSE=NON\r\n14/07/96;Rendez-vous\r\n' >"$E2E_WORK/KAVO.DAT"
+e2e_start --faketime '1996-07-14 12:00:00' --env ALSA_CONFIG_PATH="$E2E_DIR/capture.conf"
 e2e_wait_text "Rendez-vous"
 # The agenda text shows as the first tone begins; the second sounds from 999 to 1998 ms.
 sleep 1.4
@@ -36,7 +25,6 @@ e2e_resume
 e2e_wait_exit
 [ "$(e2e_rc)" = 0 ] || e2e_fail "exit code $(e2e_rc)"
 e2e_expect_terminal_given_back
-[ "$(date +%d/%m/%y)" = "$today" ] || e2e_fail "midnight passed during the run; run again"
 [ "$(tr -d '\r' <"$E2E_WORK/kavo.txt" | wc -l)" = 11 ] || e2e_fail "the report file is not 11 lines"
 e2e_row 7 | grep -qF "Semaine" || e2e_fail "no report body after the resume"
 

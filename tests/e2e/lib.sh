@@ -65,6 +65,21 @@ e2e_faketime_env() {
   E2E_FAKETIME_ENV+=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
 }
 
+# Writes an ALSA configuration whose default device writes what it plays to a WAV file.
+e2e_capture_conf() {
+  cat >"$1" <<CONF
+pcm.!default {
+  type file
+  slave.pcm "discard"
+  file "$2"
+  format "wav"
+}
+pcm.discard {
+  type null
+}
+CONF
+}
+
 # Runs a command that should end by itself (kavo outside tmux, say) within the time-out; a run
 # still going then is killed, and its exit code is 124 (137 when it had to be killed with -9).
 e2e_bounded() {
