@@ -1,4 +1,5 @@
 // The program on a real terminal: the terminal session, the system clock and sound, then the run.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +18,19 @@
 
 namespace {
 
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so that no file or pipe
+// the program opens later takes one of them: a closed standard input is then the end of input.
+void openClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
 // Gives the terminal back before the message, so that it lands on a terminal in line mode.
 int failWith(kavo::TerminalSession& session, const std::string& message, int code) {
   session.finish();
@@ -27,6 +41,7 @@ int failWith(kavo::TerminalSession& session, const std::string& message, int cod
 }  // namespace
 
 int main(int argc, char** argv) {
+  openClosedStandardDescriptors();
   const char* term = std::getenv("TERM");
   kavo::TerminalSession session(STDIN_FILENO, STDOUT_FILENO, term ? term : "");
   try {
