@@ -86,6 +86,10 @@ void runBaseSettingsScreen(Devices& dev, ConfigState& config) {
     const std::string name = trim(reportName) + "." + trim(reportExtension);
     if (name == "." || !isSettingsFileName(name)) break;
     refusalPause(dev);
+    gotoXY(con, ExtensionFieldColumn, ReportRow);
+    setTextBackground(con, ConfigColour::Cyan);
+    writeText(con, std::string(reportExtension.size(), ' '));
+    setTextBackground(con, ConfigColour::Black);
   }
 
   hideCursor(con);
