@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -184,6 +185,7 @@ bool sameFile(std::string_view a, std::string_view b) {
 }
 
 std::size_t lineCutLength(std::string_view line) {
+  if (line.size() <= TextLineCapacity) return line.size();  // 255 characters take 255 bytes or more
   std::size_t i = 0;
   for (std::size_t characters = 0; characters < TextLineCapacity && i < line.size(); ++characters) {
     const std::size_t length = utf8SequenceLength(line, i);
@@ -240,6 +242,7 @@ void TextFileReader::open(Missing missing) {
 
 void TextFileReader::rewind() {
   begin_ = end_ = 0;
+  nextLf_ = nextCr_ = nextCtrlZ_ = Unknown;
   atEnd_ = false;
   skipLf_ = false;
   if (::lseek(fd_, 0, SEEK_SET) != 0) fail(name_, errno, false);
@@ -252,9 +255,19 @@ bool TextFileReader::fill() {
     if (n < 0) fail(name_, errno == EISDIR ? EACCES : errno, false);
     begin_ = 0;
     end_ = static_cast<std::size_t>(n);
+    nextLf_ = nextCr_ = nextCtrlZ_ = Unknown;
     if (n == 0) atEnd_ = true;
     return n > 0;
   }
+}
+
+std::size_t TextFileReader::nextOf(char c, std::size_t& cached) {
+  // Each byte of a block is searched once for each character, however short the lines.
+  if (cached == Unknown || cached < begin_) {
+    const void* found = std::memchr(buffer_.get() + begin_, c, end_ - begin_);
+    cached = found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get()) : end_;
+  }
+  return cached;
 }
 
 bool TextFileReader::nextLine(std::string& line) {
@@ -271,8 +284,7 @@ bool TextFileReader::nextLine(std::string& line) {
         continue;
       }
     }
-    std::size_t stop = begin_;
-    while (stop < end_ && data[stop] != '\r' && data[stop] != '\n' && data[stop] != CtrlZ) ++stop;
+    const std::size_t stop = std::min({nextOf('\n', nextLf_), nextOf('\r', nextCr_), nextOf(CtrlZ, nextCtrlZ_)});
     if (stop > begin_) started = true;
     if (line.size() < LineBytesKept) {
       line.append(data + begin_, std::min(stop - begin_, LineBytesKept - line.size()));
@@ -295,7 +307,11 @@ bool TextFileReader::nextLine(std::string& line) {
 
 void TextFileReader::lockExclusively() {
   for (;;) {
-    if (::flock(fd_, LOCK_EX) != 0) fail(name_, errno, false);
+    if (::flock(fd_, LOCK_EX) != 0) {
+      // A file system without locks: the change goes on unlocked, as a single session does.
+      if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return;
+      fail(name_, errno, false);
+    }
     // Another change may have renamed its new file over the name while this one waited: the
     // lock then holds the former file, which nobody will read again.
     struct stat now{};

@@ -72,13 +72,17 @@ class TextFileReader {
   void open(Missing missing);
   void rewind();
   bool fill();
+  // The place of the next c in the block from begin_ on, or end_; cached until passed.
+  std::size_t nextOf(char c, std::size_t& cached);
 
   std::string name_;
   std::string path_;
   int fd_ = -1;
   struct stat status_{};
   std::unique_ptr<char[]> buffer_;
+  static constexpr std::size_t Unknown = static_cast<std::size_t>(-1);
   std::size_t begin_ = 0, end_ = 0;
+  std::size_t nextLf_ = Unknown, nextCr_ = Unknown, nextCtrlZ_ = Unknown;
   bool atEnd_ = false;      // no more bytes, or Ctrl-Z
   bool skipLf_ = false;     // the last line ended with CR: an LF right after it belongs to it
 };
