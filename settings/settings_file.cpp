@@ -98,7 +98,7 @@ enum class Backup { Kept, Deleted };
 // appended line; KAVO.BAK becomes the former file byte for byte. Both new files are written
 // whole before either is renamed into place, so a failure or a kill leaves KAVO.DAT as it was
 // or as changed, never in between.
-void changeSettingsFile(const LineRule& rule, const std::optional<std::string>& appended,
+void changeSettingsFile(const LineRule& rule, const std::optional<std::string>& appended = std::nullopt,
                         Backup backupAfter = Backup::Kept) {
   TextFileReader settings(SettingsFileName, TextFileReader::Missing::IsAnError);
   settings.lockExclusively();
@@ -197,8 +197,10 @@ void showTodaysAgendaTexts(std::string_view todayDate, const std::function<void(
   TextFileReader file(SettingsFileName, TextFileReader::Missing::IsNoFile);
   std::string line, storage, text;
   while (file.nextLine(line)) {
-    // The date is ASCII: a line whose bytes do not start with it cannot be today's.
-    if (!line.starts_with(todayDate)) continue;
+    // Most lines are told apart by their first bytes alone: ASCII ones read the same as text.
+    const std::string_view head = characters(line, 0, DateTextLength);
+    const bool asciiHead = std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; });
+    if (asciiHead && head != todayDate) continue;
     if (todaysAgendaLineText(lineText(line, storage), todayDate, text)) show(text);
   }
 }
@@ -231,7 +233,7 @@ void saveBaseOptions(bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
       return LineChange::Keep;
     }
     return LineChange::Replace;
-  }, std::nullopt);
+  });
 }
 
 void saveCoordinates(bool converted, std::string_view longitudeText, std::string_view latitudeText) {
@@ -244,7 +246,7 @@ void saveCoordinates(bool converted, std::string_view longitudeText, std::string
       return LineChange::Keep;
     }
     return LineChange::Replace;
-  }, std::nullopt);
+  });
 }
 
 void addAgendaEntry(const AgendaEntry& entry, std::string_view todayDate) {

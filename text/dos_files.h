@@ -53,8 +53,6 @@ class TextFileReader {
   TextFileReader& operator=(const TextFileReader&) = delete;
 
   bool found() const { return fd_ >= 0; }
-  // The path opened (the name as found in its directory).
-  const std::string& path() const { return path_; }
   // The file's status as opened.
   const struct stat& status() const { return status_; }
   // The next line, as its bytes stand, cut by lineCutLength; false at the end of the text.
