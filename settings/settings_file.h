@@ -3,9 +3,11 @@
 // backup file KAVO.BAK. The file is read one line at a time, never whole. A line that is valid
 // UTF-8 is read as UTF-8 (its text turned into CP437); every other line is CP437.
 // Every change holds a lock on KAVO.DAT from its reading to the rename of the new file, so that
-// changes made at once by several sessions are made one after the other. KAVO.BAK becomes a
-// copy of the former KAVO.DAT byte for byte; the new KAVO.DAT keeps the lines it does not
-// change as their bytes stand. Every change takes typed values; nothing here touches the screen.
+// changes made at once by several sessions are made one after the other; it writes through
+// symbolic links and keeps the file's mode, owner and group, and a KAVO.DAT that the user may
+// not write is refused (code 5). KAVO.BAK becomes a copy of the former KAVO.DAT byte for byte;
+// the new KAVO.DAT keeps the lines it does not change as their bytes stand. Every change takes
+// typed values; nothing here touches the screen.
 #pragma once
 
 #include <cstdint>

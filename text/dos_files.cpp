@@ -237,14 +237,18 @@ void TextFileReader::open(Missing missing) {
     fd_ = -1;
     fail(name_, EACCES, false);
   }
-  rewind();
+  startOver();
 }
 
-void TextFileReader::rewind() {
+void TextFileReader::startOver() {
   begin_ = end_ = 0;
   nextLf_ = nextCr_ = nextCtrlZ_ = Unknown;
   atEnd_ = false;
   skipLf_ = false;
+}
+
+void TextFileReader::rewind() {
+  startOver();
   if (::lseek(fd_, 0, SEEK_SET) != 0) fail(name_, errno, false);
 }
 

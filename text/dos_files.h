@@ -68,6 +68,9 @@ class TextFileReader {
 
  private:
   void open(Missing missing);
+  // Reading state back to the first byte, the file's place not moved.
+  void startOver();
+  // Back to the first byte of the file.
   void rewind();
   bool fill();
   // The place of the next c in the block from begin_ on, or end_; cached until passed.
