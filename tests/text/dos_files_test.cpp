@@ -77,6 +77,10 @@ TEST(CreateTextFile, writesANewFileWhole) {
   EXPECT_EQ(otherEntries({"KAVO.DAT"}), 0);
 }
 
+// Regression: the configuration mode took a settings file that it could not open (access
+// denied, a read error) for a missing one and replaced it with the default lines, losing the
+// user's agenda. Creating the default file must fail instead.
+
 using test::repeatedText;
 
 // The lines of a file's bytes as the reader gives them.
