@@ -1,4 +1,5 @@
 // The program on a real terminal: the terminal session, the system clock and sound, then the run.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +17,19 @@
 #include "devices/terminal.h"
 
 namespace {
+
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so that no file or pipe
+// the program opens later takes one of them: a closed standard input is then the end of input.
+void openClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
 
 // Gives the terminal back before the message, so that it lands on a terminal in line mode.
 int failWith(kavo::TerminalSession& session, const std::string& message, int code) {
@@ -37,6 +51,7 @@ int printVersion() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  openClosedStandardDescriptors();
   const std::vector<std::string> args(argv + 1, argv + argc);
   // Before the terminal session: --version neither clears the screen nor waits for a key.
   if (kavo::runModeOf(args) == kavo::RunMode::Version) return printVersion();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures kavo's figures as whole processes and prints one line per figure: what, goal, result,
-# verdict. Exits 1 when a figure misses its goal. With --quick every measurement runs, shorter,
+# verdict; the large-file figures on a settings file of 1,000,000 lines (100,000 in a quick run). Exits 1 when a figure misses its goal. With --quick every measurement runs, shorter,
 # and no figure fails the script, only a measurement that does not work (the test suite uses it
 # to prove that the measurements work).
 #   bench/measure.sh [--quick] path/to/kavo
@@ -22,9 +22,9 @@ build=$(dirname "$kavo")
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ $quick -eq 1 ]; then
-  pairs=5 memoryRuns=1 waitS=3 benchMinTimeS=0.01
+  pairs=5 memoryRuns=1 waitS=3 benchMinTimeS=0.01 largeLines=100000 largeRuns=1
 else
-  pairs=31 memoryRuns=9 waitS=60 benchMinTimeS=0.5
+  pairs=31 memoryRuns=9 waitS=60 benchMinTimeS=0.5 largeLines=1000000 largeRuns=5
 fi
 
 work=$(mktemp -d)
@@ -185,5 +185,38 @@ case "$result" in
   *) figure "alarm start" "< 30 ms" "$delayMs ms (device open ${openMs}, tone at ${sampleMs})" \
        "$(verdict "$delayMs" '<' 30)" ;;
 esac
+
+# 6. A large settings file: the file is read one line at a time, so memory does not grow with
+# it. 1,000,000 lines of about 40 bytes (agenda lines and a few options), about 40 MB; the daily
+# run's wall time and peak memory, and the peak memory of a change made in the configuration.
+large="$work/large"
+mkdir -p "$large"
+awk -v n="$largeLines" 'BEGIN {
+  printf "PAUSE=NON\r\nSON=0\r\nFICHIER=KAVO.TXT\r\nLONG=2.333\r\nLAT=48.833\r\n"
+  for (i = 5; i < n; i++) printf "%02d/%02d/%02d;Rendez-vous %07d a Paris\r\n", i % 28 + 1, i % 12 + 1, i % 100, i
+}' >"$large/KAVO.DAT"
+largeMB=$(awk -v b="$(wc -c <"$large/KAVO.DAT")" 'BEGIN { printf "%.0f MB", b / 1e6 }')
+read -r largeUs _ <<<"$(cd "$large" && "$timer" paired "$largeRuns" "$kavo" /bin/true)"
+largeS=$(awk -v us="$largeUs" 'BEGIN { printf "%.3f", us / 1e6 }')
+figure "daily run, $largeLines lines" "< 0.3 s" "$largeS s ($largeMB)" "$(verdict "$largeS" '<' 0.3)"
+# The peak of the largest run, memory being the point here.
+peak() { sort -n | tail -n 1; }
+for _ in $(seq "$largeRuns"); do
+  (cd "$large" && /usr/bin/time -f %M -o "$work/rss" "$kavo" >/dev/null </dev/null)
+  tail -n 1 "$work/rss"
+done | peak >"$work/peak"
+largeKiB=$(cat "$work/peak")
+figure "daily run peak memory, $largeLines lines" "< 4 MiB" \
+  "$(awk -v k="$largeKiB" 'BEGIN { printf "%.2f MiB (%d KiB)", k / 1024, k }')" "$(verdict "$largeKiB" '<' 4096)"
+# A change: the place entered by the locator JN18ET (title screen, LONG/LAT, method 2).
+printf ' M\r2JN18ET\r ' >"$work/locator.keys"
+(cd "$large" && /usr/bin/time -f %M -o "$work/rss" "$kavo" /config <"$work/locator.keys" >/dev/null)
+changeKiB=$(tail -n 1 "$work/rss")
+if grep -qF "LONG=2.375" "$large/KAVO.DAT" && cmp -s <(tail -c 1000 "$large/KAVO.BAK") <(tail -c 1000 "$large/KAVO.DAT"); then
+  figure "change peak memory, $largeLines lines" "< 4 MiB" \
+    "$(awk -v k="$changeKiB" 'BEGIN { printf "%.2f MiB (%d KiB)", k / 1024, k }')" "$(verdict "$changeKiB" '<' 4096)"
+else
+  figure "change peak memory, $largeLines lines" "< 4 MiB" "the change was not made" FAILED
+fi
 
 exit $missed

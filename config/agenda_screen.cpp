@@ -35,6 +35,13 @@ void askDatePart(Devices& dev, ConfigState& config, int column, std::string_view
   } while (value < min || value > max);
 }
 
+// The days of a month (1..12) of a two-digit year; a year divisible by 4 is a leap year, as
+// in the program's calendar.
+int daysInMonth(int month, int year2) {
+  const int next = month == 12 ? 365 : MonthOffsets[month + 1];
+  return next - MonthOffsets[month] + (month == 2 && isLeapYear(year2) ? 1 : 0);
+}
+
 }  // namespace
 
 void runAgendaEntryScreen(Devices& dev, ConfigState& config) {
@@ -43,9 +50,14 @@ void runAgendaEntryScreen(Devices& dev, ConfigState& config) {
   setTextBackground(con, DosColour::Black);
   drawScreenHeader(dev, "Saisies d'événements pour une date donnée.", true);
   writeUtf8At(con, HintColumn, FirstHintRow, "Donnez la date correspondante au message.");
-  askDatePart(dev, config, LabelColumn, "JOUR  :  ", config.agendaDay, 1, 31);
-  askDatePart(dev, config, MonthLabelColumn, " MOIS :  ", config.agendaMonth, 1, 12);
-  askDatePart(dev, config, YearLabelColumn, " ANNEE :  ", config.agendaYear, 1, 99);
+  for (;;) {
+    askDatePart(dev, config, LabelColumn, "JOUR  :  ", config.agendaDay, 1, 31);
+    askDatePart(dev, config, MonthLabelColumn, " MOIS :  ", config.agendaMonth, 1, 12);
+    askDatePart(dev, config, YearLabelColumn, " ANNEE :  ", config.agendaYear, 1, 99);
+    // An event on a day the month does not have would never come.
+    if (config.agendaDay <= daysInMonth(config.agendaMonth, config.agendaYear)) break;
+    refusalPause(dev);
+  }
 
   // The full stop and the blanks after it erase the end of the earlier hint.
   writeUtf8At(con, HintColumn, FirstHintRow,

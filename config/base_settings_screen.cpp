@@ -3,10 +3,12 @@
 #include <string_view>
 
 #include "settings/settings_file.h"
+#include "config/form.h"
 #include "config/screen_kit.h"
 #include "text/cp437.h"
 #include "devices/cursor.h"
 #include "devices/devices.h"
+#include "text/text_helpers.h"
 
 namespace kavo {
 namespace {
@@ -65,19 +67,30 @@ void runBaseSettingsScreen(Devices& dev, ConfigState& config) {
   writeUtf8At(con, WideHintColumn, FirstHintRow, "Récupération des données de KAVO dans un fichier.         ");
   writeUtf8At(con, WideHintColumn, SecondHintRow,
           "Si vous ne désirez pas de fichier, tapez 2 fois 'ENTER'                 ");
-  writeUtf8At(con, LabelColumn, ReportRow, " FICHIER:    ");
-  setTextBackground(con, DosColour::Cyan);
-  gotoXY(con, NameFieldColumn, ReportRow);
-  showCursor(con);
-  const std::string reportName = inputText(dev, config.form, std::string(8, ' '));
+  std::string reportName, reportExtension;
+  for (;;) {
+    writeUtf8At(con, LabelColumn, ReportRow, " FICHIER:    ");
+    setTextBackground(con, DosColour::Cyan);
+    gotoXY(con, NameFieldColumn, ReportRow);
+    showCursor(con);
+    reportName = inputText(dev, config.form, std::string(8, ' '));
 
-  gotoXY(con, ExtensionLabelColumn, ReportRow);
-  setTextBackground(con, DosColour::Black);
-  writeText(con, " EXTENTION:    ");
-  setTextBackground(con, DosColour::Cyan);
-  gotoXY(con, ExtensionFieldColumn, ReportRow);
-  const std::string reportExtension = inputText(dev, config.form, std::string(3, ' '));
-  setTextBackground(con, DosColour::Black);
+    gotoXY(con, ExtensionLabelColumn, ReportRow);
+    setTextBackground(con, DosColour::Black);
+    writeText(con, " EXTENTION:    ");
+    setTextBackground(con, DosColour::Cyan);
+    gotoXY(con, ExtensionFieldColumn, ReportRow);
+    reportExtension = inputText(dev, config.form, std::string(3, ' '));
+    setTextBackground(con, DosColour::Black);
+    // The daily run would write its report over the options and the agenda, or their backup.
+    const std::string name = trim(reportName) + "." + trim(reportExtension);
+    if (name == "." || !isSettingsFileName(name)) break;
+    refusalPause(dev);
+    gotoXY(con, ExtensionFieldColumn, ReportRow);
+    setTextBackground(con, DosColour::Cyan);
+    writeText(con, std::string(reportExtension.size(), ' '));
+    setTextBackground(con, DosColour::Black);
+  }
 
   hideCursor(con);
   saveBaseOptions(isYes(pauseAnswer), isYes(colourAnswer), static_cast<SoundMode>(soundDigit - '0'),

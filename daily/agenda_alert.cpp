@@ -1,5 +1,7 @@
 #include "daily/agenda_alert.h"
 
+#include <algorithm>
+
 #include "daily/alarm_sounds.h"
 #include "devices/devices.h"
 #include "settings/settings_file.h"
@@ -19,15 +21,20 @@ int agendaTextColumn(std::size_t length) {
 
 void raiseAgendaAlert(Devices& dev, DailyState& state) {
   Console& con = dev.console;
-  for (const std::string& text : todaysAgendaTexts(state.todayDate)) {
+  int shownColumn = 1;
+  std::size_t shownLength = 0;  // the cells of row 10 that the earlier text took
+  showTodaysAgendaTexts(state.todayDate, [&](const std::string& text) {
     state.todaysAgendaText = text;
-    gotoXY(con, agendaTextColumn(text.size()), AgendaRow);
     setTextColour(con, state.colours.agendaForeground);
     setTextBackground(con, state.colours.background);
+    // Each text replaces the earlier one whole: no end of a longer one stays beside it.
+    if (shownLength > 0) writeAt(con, shownColumn, AgendaRow, std::string(shownLength, ' '));
     // A text too long to centre fills row 10 and stops there, so the rows below stay intact.
-    writeText(con, cutTo(text, ScreenColumns));
+    shownColumn = agendaTextColumn(text.size());
+    shownLength = std::min(text.size(), static_cast<std::size_t>(ScreenColumns - shownColumn + 1));
+    writeAt(con, shownColumn, AgendaRow, cutTo(text, shownLength));
     soundAgendaAlarm(dev, state.settings.soundMode);
-  }
+  });
 }
 
 }  // namespace kavo

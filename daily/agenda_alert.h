@@ -1,5 +1,6 @@
 // The agenda alert: every line of KAVO.DAT dated today is shown on row 10 and sounds the chosen
-// alarm, in file order; the text of the last one becomes todaysAgendaText for the report file.
+// alarm, in file order, each text replacing the one before it whole; the text of the last one
+// becomes todaysAgendaText for the report file.
 #pragma once
 
 #include <cstddef>

@@ -4,7 +4,9 @@
 
 #include "devices/console.h"
 #include "text/cp437.h"
+#include "settings/settings_file.h"
 #include "text/dos_files.h"
+#include "text/program_end.h"
 
 namespace kavo {
 namespace {
@@ -129,8 +131,11 @@ std::vector<std::string> reportFileLines(const DailyState& state, const Calendar
 }
 
 void writeReportFile(const DailyState& state, const CalendarFacts& facts) {
-  if (state.settings.reportFile.empty()) return;
-  writeTextFile(state.settings.reportFile, reportFileLines(state, facts));
+  const std::string& name = state.settings.reportFile;
+  if (name.empty()) return;
+  // The report would wipe the options and the agenda, or their backup.
+  if (isSettingsFileName(name)) throw RuntimeError{DosError::AccessDenied, name};
+  writeTextFile(name, reportFileLines(state, facts));
 }
 
 bool coordinateWarningNeeded(const Settings& settings) {

@@ -35,9 +35,10 @@ void showDailyReportBars(Console& con, const DailyState& state, const CalendarFa
 void showDailyReportBody(Console& con, const DailyState& state, const CalendarFacts& facts);
 // The eleven lines of the report file.
 std::vector<std::string> reportFileLines(const DailyState& state, const CalendarFacts& facts);
-// Writes the report file, unless Settings.reportFile is empty; failures throw RuntimeError.
+// Writes the report file, unless Settings.reportFile is empty; failures throw RuntimeError, and
+// so does a name that would be KAVO.DAT or KAVO.BAK (code 5), before anything is written.
 void writeReportFile(const DailyState& state, const CalendarFacts& facts);
-// True when the last coordinate value of the settings file was not a number.
+// True when the longitude or the latitude in use came from a value that was not read whole.
 bool coordinateWarningNeeded(const Settings& settings);
 // The warning about that value, on row 13.
 void showCoordinateWarning(Console& con, const DailyState& state);

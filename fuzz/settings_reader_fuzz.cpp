@@ -1,6 +1,9 @@
 // Arbitrary bytes as the settings file KAVO.DAT: the options read by loadSettings, the agenda
-// alert on a memory console, and two changes: one that concerns no line must give back every
-// line as read (in KAVO.DAT and in KAVO.BAK), and the purge may drop past agenda lines only.
+// alert on a memory console, and three changes. After each change KAVO.BAK is the file as it
+// was, byte for byte; one that concerns no line gives back every line as read; one that sets
+// the place replaces the LONG= and LAT= lines and leaves every other line byte for byte; the
+// purge may drop past agenda lines only. tests/suites/fuzz.sh also runs it on inputs of several
+// megabytes.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "daily/agenda_alert.h"
@@ -47,6 +51,16 @@ void require(bool condition, const char* what) {
   }
 }
 
+std::string fileBytes(std::string_view name) {
+  std::string bytes;
+  const int fd = open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC);
+  require(fd >= 0, "cannot open a file");
+  char block[65536];
+  for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;) bytes.append(block, static_cast<std::size_t>(n));
+  close(fd);
+  return bytes;
+}
+
 void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
   const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   require(fd >= 0, "cannot create the file");
@@ -68,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   applyDefaults(state, t.clock.now());
   loadSettings(state.settings, state.colours);
   const Settings& s = state.settings;
-  require(s.reportFile.size() <= ReportFileCapacity, "report file name over 12 characters");
+  // Twelve characters, each at most a four-byte UTF-8 sequence.
+  require(s.reportFile.size() <= 4 * ReportFileCapacity, "report file name over 12 characters");
   require(s.coordinateStatus == NoCoordinateLine || (s.coordinateStatus >= 0 && s.coordinateStatus <= 13),
           "coordinate status out of range");
   require(std::isfinite(s.longitude) && std::isfinite(s.latitude), "coordinate not finite");
@@ -77,20 +92,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   raiseAgendaAlert(t.devices, state);
   require(state.todaysAgendaText.size() <= TextLineCapacity, "agenda text over a line's capacity");
 
+  const std::string input(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> before = readTextLines(SettingsFileName);
   saveCoordinates(false, "", "");
   require(readTextLines(SettingsFileName) == before, "an unconverted place changed KAVO.DAT");
-  require(readTextLines(BackupFileName) == before, "KAVO.BAK is not the file as read");
+  require(fileBytes(BackupFileName) == input, "KAVO.BAK is not the former file byte for byte");
+
+  const std::string placed = fileBytes(SettingsFileName);
+  saveCoordinates(true, "7.517", "-48.520");
+  require(fileBytes(BackupFileName) == placed, "KAVO.BAK is not the former file byte for byte");
+  const std::vector<std::string> moved = readTextLines(SettingsFileName);
+  require(moved.size() == before.size(), "setting the place added or dropped lines");
+  std::string storage;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const std::string_view text = lineText(before[i], storage);
+    if (text.starts_with("LONG=")) {
+      require(moved[i] == "LONG=7.517", "a LONG= line not replaced");
+    } else if (text.starts_with("LAT=")) {
+      require(moved[i] == "LAT=-48.520", "a LAT= line not replaced");
+    } else {
+      require(moved[i] == before[i], "a line that the change does not concern is not byte for byte");
+    }
+  }
 
   purgePastAgendaEntries(state.todayDate);
   const std::vector<std::string> after = readTextLines(SettingsFileName);
   const double today = modifiedJulianDate(14, 7, 1996, 0);
   std::size_t kept = 0;
-  for (const std::string& line : before) {
+  for (const std::string& line : moved) {
     if (kept < after.size() && after[kept] == line) {
       ++kept;
     } else {
-      require(isPastAgendaLine(line, today), "the purge dropped a line that is not a past agenda line");
+      require(isPastAgendaLine(lineText(line, storage), today), "the purge dropped a line that is not a past agenda line");
     }
   }
   require(kept == after.size(), "the purge added or reordered lines");

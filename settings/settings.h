@@ -16,11 +16,12 @@ struct Settings {
   bool pauseEnabled = false;
   bool colourEnabled = true;
   SoundMode soundMode = SoundMode::Speaker;
-  std::string reportFile = "kavo.txt";  // capacity 12; empty: no report file
+  std::string reportFile = "kavo.txt";  // 12 characters, bytes as in the file; empty: none
   double longitude = -2.2;              // degrees, positive west
   double latitude = 48.52;              // degrees, positive north
-  // 999 no coordinate line; 0 the last one held a number; else the position of its first bad
-  // character (1 for an empty value).
+  // 999 no coordinate line; 0 the longitude and the latitude in use were read whole (or are
+  // the defaults); else the position of the first bad character of the last longitude value,
+  // or else of the last latitude value, that was not a number (1 for an empty value).
   std::int16_t coordinateStatus = NoCoordinateLine;
 };
 

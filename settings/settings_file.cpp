@@ -1,8 +1,8 @@
 #include "settings/settings_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <functional>
 #include <optional>
 
 #include "text/dos_files.h"
@@ -23,18 +23,51 @@ bool keyIs(std::string_view line, std::size_t n, std::string_view key) {
   return upperCase(characters(line, 0, n)) == key;
 }
 
-// The number of a LONG= or LAT= line: the value cut to 12 characters and trimmed.
-std::int16_t readCoordinate(std::string_view rest, double& value) {
-  return readReal(trim(characters(rest, 0, CoordinateValueCapacity)), value);
+// The first characters of the keys of loadSettings, either case: other lines are passed over
+// without a look at their text.
+bool mayHoldAnOption(std::string_view line) {
+  if (line.empty()) return false;
+  switch (line[0]) {
+    case 'L': case 'l': case 'P': case 'p': case 'S': case 's':
+    case 'F': case 'f': case 'C': case 'c':
+      return true;
+    default:
+      return false;
+  }
 }
 
-void applySettingsLine(std::string_view line, Settings& settings, ScreenColours& colours) {
+// The first n characters of a line's bytes: UTF-8 sequences in a UTF-8 line, else bytes.
+std::string_view firstCharacters(std::string_view bytes, std::size_t n, bool utf8) {
+  if (!utf8) return bytes.substr(0, n);
+  std::size_t i = 0;
+  for (std::size_t count = 0; count < n && i < bytes.size(); ++count) i += utf8SequenceLength(bytes, i);
+  return bytes.substr(0, i);
+}
+
+// The status of the last LONG= and of the last LAT= line read.
+struct CoordinateStatuses {
+  std::int16_t longitude = NoCoordinateLine;
+  std::int16_t latitude = NoCoordinateLine;
+};
+
+// The status of the coordinates in use: 999 without any coordinate line; else the status of
+// the longitude when its value was not read whole, else that of the latitude, else 0.
+std::int16_t coordinateStatusOf(const CoordinateStatuses& s) {
+  if (s.longitude == NoCoordinateLine && s.latitude == NoCoordinateLine) return NoCoordinateLine;
+  if (s.longitude != 0 && s.longitude != NoCoordinateLine) return s.longitude;
+  if (s.latitude != 0 && s.latitude != NoCoordinateLine) return s.latitude;
+  return 0;
+}
+
+// One line of the file: bytes as they stand, text as CP437 (the same for a CP437 line).
+void applySettingsLine(std::string_view bytes, std::string_view line, Settings& settings,
+                       ScreenColours& colours, CoordinateStatuses& statuses) {
   double v = 0;
   if (keyIs(line, 5, "LONG=")) {
-    settings.coordinateStatus = readCoordinate(characters(line, 5, line.size()), v);
+    statuses.longitude = readCoordinate(characters(line, 5, line.size()), v);
     settings.longitude = v == 0 ? 0.0 : -v;  // the file counts east positive
   } else if (keyIs(line, 4, "LAT=")) {
-    settings.coordinateStatus = readCoordinate(characters(line, 4, line.size()), v);
+    statuses.latitude = readCoordinate(characters(line, 4, line.size()), v);
     settings.latitude = v;
   } else if (keyIs(line, 9, "PAUSE=OUI")) {
     settings.pauseEnabled = true;
@@ -43,31 +76,51 @@ void applySettingsLine(std::string_view line, Settings& settings, ScreenColours&
   } else if (keyIs(line, 6, "SON=2")) {
     settings.soundMode = SoundMode::Fm;
   } else if (keyIs(line, 8, "FICHIER=")) {
-    const std::string_view rest = characters(line, 8, line.size());
-    settings.reportFile = rest.starts_with('.') ? "" : trim(characters(rest, 0, ReportFileCapacity));
+    // A name for the file system, not a text for the screen: taken as its bytes stand.
+    const std::string_view rest = characters(bytes, 8, bytes.size());
+    settings.reportFile =
+        rest.starts_with('.') ? "" : trim(firstCharacters(rest, ReportFileCapacity, isUtf8Line(bytes)));
   } else if (keyIs(line, 11, "COULEUR=NON")) {
     settings.colourEnabled = false;
     colours = MonochromeSet;
   }
 }
 
-// The lines of KAVO.DAT, after writing them to KAVO.BAK.
-std::vector<std::string> backUpSettings() {
-  std::vector<std::string> lines = readTextLines(SettingsFileName);
-  replaceTextFile(BackupFileName, lines);
-  return lines;
-}
+// What a change does with one line of KAVO.DAT.
+enum class LineChange { Keep, Drop, Replace };
+// Judges a line by its CP437 text; a replaced line's text goes to replacement.
+using LineRule = std::function<LineChange(std::string_view line, std::string& replacement)>;
 
-// The change pattern: every line through the rule (nothing drops it), then the appended lines.
-// KAVO.DAT is replaced whole, so a failure leaves it as it was.
-using LineRule = std::function<std::optional<std::string>(const std::string&)>;
-void changeSettingsFile(const LineRule& rule, const std::vector<std::string>& appended = {}) {
-  std::vector<std::string> changed;
-  for (const std::string& line : backUpSettings()) {
-    if (std::optional<std::string> kept = rule(line)) changed.push_back(std::move(*kept));
+// After a change: KAVO.BAK stays, or is deleted (already gone is no error).
+enum class Backup { Kept, Deleted };
+
+// The change pattern, under the lock of KAVO.DAT: every line through the rule, then the
+// appended line; KAVO.BAK becomes the former file byte for byte. Both new files are written
+// whole before either is renamed into place, so a failure or a kill leaves KAVO.DAT as it was
+// or as changed, never in between.
+void changeSettingsFile(const LineRule& rule, const std::optional<std::string>& appended = std::nullopt,
+                        Backup backupAfter = Backup::Kept) {
+  TextFileReader settings(SettingsFileName, TextFileReader::Missing::IsAnError);
+  settings.lockExclusively();
+  settings.requireWritable();
+  removeLeftoverTemporaryFiles(SettingsFileName);
+  removeLeftoverTemporaryFiles(BackupFileName);
+  const EndingSignalsHeld held;
+  FileReplacement changed(SettingsFileName, &settings.status());
+  std::string line, storage, replacement;
+  while (settings.nextLine(line)) {
+    switch (rule(lineText(line, storage), replacement)) {
+      case LineChange::Keep: changed.writeLine(line); break;
+      case LineChange::Replace: changed.writeLine(replacement); break;
+      case LineChange::Drop: break;
+    }
   }
-  changed.insert(changed.end(), appended.begin(), appended.end());
-  replaceTextFile(SettingsFileName, changed);
+  if (appended) changed.writeLine(*appended);
+  FileReplacement backup(BackupFileName, &settings.status());
+  settings.copyAllBytes(backup);
+  backup.commit();
+  changed.commit();
+  if (backupAfter == Backup::Deleted) deleteFileIfPresent(BackupFileName);
 }
 
 // MJD at 0 h of a DateText, with the year taken as 1900 + its two digits like the agenda lines.
@@ -78,9 +131,8 @@ double agendaToday(std::string_view date) {
 
 // Drops agenda lines dated before today; keeps every other line.
 LineRule dropPastAgendaLines(double today) {
-  return [today](const std::string& line) -> std::optional<std::string> {
-    if (isPastAgendaLine(line, today)) return std::nullopt;
-    return line;
+  return [today](std::string_view line, std::string&) {
+    return isPastAgendaLine(line, today) ? LineChange::Drop : LineChange::Keep;
   };
 }
 
@@ -117,10 +169,21 @@ std::int16_t readReal(std::string_view text, double& value) {
   return 0;
 }
 
+std::int16_t readCoordinate(std::string_view value, double& degrees) {
+  std::string text = trim(characters(value, 0, CoordinateValueCapacity));
+  std::replace(text.begin(), text.end(), ',', '.');  // the French decimal comma
+  return readReal(text, degrees);
+}
+
 bool loadSettings(Settings& settings, ScreenColours& colours) {
-  if (!fileExists(SettingsFileName)) return false;
-  for (const std::string& line : readTextLines(SettingsFileName))
-    applySettingsLine(line, settings, colours);
+  TextFileReader file(SettingsFileName, TextFileReader::Missing::IsNoFile);
+  if (!file.found()) return false;
+  CoordinateStatuses statuses;
+  std::string line, storage;
+  while (file.nextLine(line)) {
+    if (mayHoldAnOption(line)) applySettingsLine(line, lineText(line, storage), settings, colours, statuses);
+  }
+  settings.coordinateStatus = coordinateStatusOf(statuses);
   return true;
 }
 
@@ -130,14 +193,20 @@ bool todaysAgendaLineText(std::string_view line, std::string_view todayDate, std
   return true;
 }
 
-std::vector<std::string> todaysAgendaTexts(std::string_view todayDate) {
-  std::vector<std::string> texts;
-  if (!fileExists(SettingsFileName)) return texts;
-  std::string text;
-  for (const std::string& line : readTextLines(SettingsFileName)) {
-    if (todaysAgendaLineText(line, todayDate, text)) texts.push_back(text);
+void showTodaysAgendaTexts(std::string_view todayDate, const std::function<void(const std::string&)>& show) {
+  TextFileReader file(SettingsFileName, TextFileReader::Missing::IsNoFile);
+  std::string line, storage, text;
+  while (file.nextLine(line)) {
+    // Most lines are told apart by their first bytes alone: ASCII ones read the same as text.
+    const std::string_view head = characters(line, 0, DateTextLength);
+    const bool asciiHead = std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; });
+    if (asciiHead && head != todayDate) continue;
+    if (todaysAgendaLineText(lineText(line, storage), todayDate, text)) show(text);
   }
-  return texts;
+}
+
+bool isSettingsFileName(std::string_view name) {
+  return sameFile(name, SettingsFileName) || sameFile(name, BackupFileName);
 }
 
 void createDefaultSettingsFile() {
@@ -151,30 +220,41 @@ void saveBaseOptions(bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
   const auto yesNo = [](bool yes) { return yes ? "OUI" : "NON"; };
   const std::string reportLine = "FICHIER=" + trim(reportName) + "." + trim(reportExtension);
   const char soundDigit = static_cast<char>('0' + static_cast<int>(soundMode));
-  changeSettingsFile([&](const std::string& line) -> std::optional<std::string> {
-    if (line.starts_with("PAUSE=")) return std::string("PAUSE=") + yesNo(pauseEnabled);
-    if (line.starts_with("COULEUR=")) return std::string("COULEUR=") + yesNo(colourEnabled);
-    if (line.starts_with("SON=")) return "SON=" + std::string(1, soundDigit);
-    if (line.starts_with("FICHIER=")) return reportLine;
-    return line;
+  changeSettingsFile([&](std::string_view line, std::string& replacement) {
+    if (line.starts_with("PAUSE=")) {
+      replacement = std::string("PAUSE=") + yesNo(pauseEnabled);
+    } else if (line.starts_with("COULEUR=")) {
+      replacement = std::string("COULEUR=") + yesNo(colourEnabled);
+    } else if (line.starts_with("SON=")) {
+      replacement = std::string("SON=") + soundDigit;
+    } else if (line.starts_with("FICHIER=")) {
+      replacement = reportLine;
+    } else {
+      return LineChange::Keep;
+    }
+    return LineChange::Replace;
   });
 }
 
 void saveCoordinates(bool converted, std::string_view longitudeText, std::string_view latitudeText) {
-  changeSettingsFile([&](const std::string& line) -> std::optional<std::string> {
-    if (converted && line.starts_with("LONG=")) return "LONG=" + std::string(longitudeText);
-    if (converted && line.starts_with("LAT=")) return "LAT=" + std::string(latitudeText);
-    return line;
+  changeSettingsFile([&](std::string_view line, std::string& replacement) {
+    if (converted && line.starts_with("LONG=")) {
+      replacement = "LONG=" + std::string(longitudeText);
+    } else if (converted && line.starts_with("LAT=")) {
+      replacement = "LAT=" + std::string(latitudeText);
+    } else {
+      return LineChange::Keep;
+    }
+    return LineChange::Replace;
   });
 }
 
 void addAgendaEntry(const AgendaEntry& entry, std::string_view todayDate) {
-  changeSettingsFile(dropPastAgendaLines(agendaToday(todayDate)), {agendaLine(entry)});
+  changeSettingsFile(dropPastAgendaLines(agendaToday(todayDate)), agendaLine(entry));
 }
 
 void purgePastAgendaEntries(std::string_view todayDate) {
-  changeSettingsFile(dropPastAgendaLines(agendaToday(todayDate)));
-  deleteFile(BackupFileName);
+  changeSettingsFile(dropPastAgendaLines(agendaToday(todayDate)), std::nullopt, Backup::Deleted);
 }
 
 bool isPastAgendaLine(std::string_view line, double today) {

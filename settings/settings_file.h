@@ -1,13 +1,19 @@
 // The settings file KAVO.DAT: reading the options, the scan for today's agenda lines, creating
 // it with default lines, and the four changes the configuration screens make, each through the
-// backup file KAVO.BAK. Every change takes typed values; nothing here touches the screen.
+// backup file KAVO.BAK. The file is read one line at a time, never whole. A line that is valid
+// UTF-8 is read as UTF-8 (its text turned into CP437); every other line is CP437.
+// Every change holds a lock on KAVO.DAT from its reading to the rename of the new file, so that
+// changes made at once by several sessions are made one after the other; it writes through
+// symbolic links and keeps the file's mode, owner and group, and a KAVO.DAT that the user may
+// not write is refused (code 5). KAVO.BAK becomes a copy of the former KAVO.DAT byte for byte;
+// the new KAVO.DAT keeps the lines it does not change as their bytes stand. Every change takes
+// typed values; nothing here touches the screen.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
-
-#include <vector>
 
 #include "settings/settings.h"
 
@@ -24,10 +30,14 @@ struct AgendaEntry {
 };
 
 // Reads the options of KAVO.DAT into settings and colours; false, and nothing read, when there
-// is no file.
+// is no file. A file that is there but cannot be read is a run-time error.
 bool loadSettings(Settings& settings, ScreenColours& colours);
-// The texts of the agenda lines dated todayDate (dd/mm/yy), in file order; none without a file.
-std::vector<std::string> todaysAgendaTexts(std::string_view todayDate);
+// Calls show with the text of each agenda line dated todayDate (dd/mm/yy), in file order, the
+// file open meanwhile; nothing without a file.
+void showTodaysAgendaTexts(std::string_view todayDate, const std::function<void(const std::string&)>& show);
+// True when a file of that name would be KAVO.DAT or KAVO.BAK: the same file through any
+// link, or the same name in this directory in any case.
+bool isSettingsFileName(std::string_view name);
 // Creates KAVO.DAT with its six default lines.
 void createDefaultSettingsFile();
 // Rewrites the PAUSE=, COULEUR=, SON= and FICHIER= lines from the base settings screen's answers.
@@ -37,7 +47,8 @@ void saveBaseOptions(bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
 void saveCoordinates(bool converted, std::string_view longitudeText, std::string_view latitudeText);
 // Drops agenda lines dated before todayDate (dd/mm/yy) and appends the entry's line.
 void addAgendaEntry(const AgendaEntry& entry, std::string_view todayDate);
-// Drops agenda lines dated before todayDate (dd/mm/yy) and deletes KAVO.BAK.
+// Drops agenda lines dated before todayDate (dd/mm/yy) and deletes KAVO.BAK (already gone is
+// no error).
 void purgePastAgendaEntries(std::string_view todayDate);
 
 // The text of an agenda line when it is dated today (its first 8 characters are exactly
@@ -48,6 +59,9 @@ std::string agendaLine(const AgendaEntry& entry);
 // True for an agenda line (third character "/") dated before today, an MJD at 0 h; its year is
 // 1900 + its two digits, and a part that is not a number counts as 0.
 bool isPastAgendaLine(std::string_view line, double today);
+// The value of a LONG= or LAT= line (the rest after the key): cut to 12 characters, trimmed,
+// a decimal comma read as a point, then read by readReal.
+std::int16_t readCoordinate(std::string_view value, double& degrees);
 // Reads a whole text as a real in decimal notation (sign, digits, optional point and decimals,
 // optional exponent): 0 when it is one, else the 1-based position of the first character that
 // does not fit (the length + 1 when the text stops short, so 1 for an empty text; also for a

@@ -18,6 +18,10 @@ std::optional<std::uint8_t> codePointToCp437(char32_t c);
 // A UTF-8 text as CP437 bytes; characters that CP437 lacks are dropped.
 std::string cp437(std::string_view utf8);
 
+// A UTF-8 text as CP437 bytes; a character that CP437 lacks is written with a look-alike
+// (œ → oe, ’ → ', € → EUR, ô's capital → O), or dropped when there is none.
+std::string cp437Transliterated(std::string_view utf8);
+
 // CP437 bytes as UTF-8, each byte as its glyph (control range included).
 std::string cp437ToUtf8(std::string_view bytes);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,7 @@ TEST(AgendaScreen, addsTheEntryAfterTheKeptLines) {
       {"day 0 and 32 asked again", "0\r32\r31\r12\r99\rX\r", "31/12/99;X"},
       {"month 0 and 13 asked again", "1\r0\r13\r1\r97\rX\r", "01/01/97;X"},
       {"year 0 asked again", "1\r1\r0\r1\rX\r", "01/01/01;X"},
-      {"day not compared with the month", "31\r2\r95\rX\r", "31/02/95;X"},
+
       {"empty text", "5\r3\r96\r\r", "05/03/96;"},
       {"blanks trimmed at both ends, inner ones kept", "5\r3\r96\r   un  deux   \r",
        "05/03/96;un  deux"},
@@ -59,6 +61,43 @@ TEST(AgendaScreen, addsTheEntryAfterTheKeptLines) {
     EXPECT_EQ(v.run(c.keys), RunEnd::KeysRanOut) << "at the closing prompt";
     EXPECT_EQ(test::readBytes("KAVO.DAT"), fileWith(c.line));
     EXPECT_EQ(test::readBytes("KAVO.BAK"), test::dosLines(SettingsLines));
+  }
+}
+
+// Regression: 31/02/27 was stored, and its event never came.
+TEST(AgendaScreen, aDayThatTheMonthLacksIsRefusedAndTheDateAskedAgain) {
+  struct Case {
+    const char* name;
+    std::string keys;  // the date typed, up to the text
+    std::string line;
+    int refusals;
+  };
+  const Case cases[] = {
+      {"31 February", "31\r2\r27\r28\r\r\r", "28/02/27;X", 1},
+      {"31 April", "31\r4\r26\r30\r\r\r", "30/04/26;X", 1},
+      {"29 February of a common year", "29\r2\r27\r\r\r28\r", "29/02/28;X", 1},
+      {"29 February of a year divisible by 4", "29\r2\r96\r", "29/02/96;X", 0},
+      {"30 February even so", "30\r2\r96\r1\r3\r\r", "01/03/96;X", 1},
+      {"31 of each long month", "31\r12\r99\r", "31/12/99;X", 0},
+      {"31 June, then 31 September", "31\r6\r96\r\r9\r\r\r10\r\r", "31/10/96;X", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AgendaVisit v;
+    v.run(c.keys + "X\r");
+    EXPECT_EQ(test::readBytes("KAVO.DAT"), fileWith(c.line));
+    // The field editor refuses to move past the end of a two-digit field typed full, once for
+    // each such value; the rest are the refusals of the dates.
+    std::size_t fullFields = 0;
+    for (std::size_t at = 0; (at = c.keys.find('\r', at)) != std::string::npos; ++at) {
+      fullFields += at >= 2 && std::isdigit(static_cast<unsigned char>(c.keys[at - 1])) &&
+                    std::isdigit(static_cast<unsigned char>(c.keys[at - 2]));
+    }
+    const auto& events = v.t.sound.events;
+    const auto pauses = std::count_if(events.begin(), events.end(), [](const SoundRecorder::Event& e) {
+      return e.kind == SoundRecorder::Kind::SpeakerOff;
+    });
+    EXPECT_EQ(pauses - static_cast<long>(fullFields), c.refusals) << "one refusal pause per refused date";
   }
 }
 

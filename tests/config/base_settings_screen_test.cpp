@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,56 @@ TEST(BaseSettingsScreen, leavingBeforeTheLastAnswerChangesNothing) {
   EXPECT_EQ(s.run(keys({ToBaseSettings, typed("nn0rapport"), Enter, typed("tx")})), RunEnd::KeysRanOut);
   EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(DefaultLines));
   EXPECT_FALSE(test::exists("KAVO.BAK"));
+}
+
+// Regression: a report file named KAVO.DAT wiped the options and the agenda at the next daily
+// run. A name that would be the settings file or its backup gives the refusal pause, and the
+// name and its extension are asked again.
+TEST(BaseSettingsScreen, theSettingsFileAndItsBackupAreRefusedAsReportFile) {
+  const auto pauses = [](const ScreenSession& s) {
+    const auto& e = s.t.sound.events;
+    return std::count_if(e.begin(), e.end(), [](const SoundRecorder::Event& x) {
+      return x.kind == SoundRecorder::Kind::SpeakerOff;
+    });
+  };
+  struct Case {
+    const char* name;
+    const char* reportName;
+    const char* extension;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"the settings file", "KAVO", "DAT", true},
+      {"in lower case", "kavo", "dat", true},
+      {"the backup", "Kavo", "Bak", true},
+      {"a link to the settings file", "lien", "txt", true},
+      {"an ordinary name", "kavo", "txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenSession s(DefaultLines);
+    ASSERT_EQ(::symlink("KAVO.DAT", "LIEN.TXT"), 0);
+    const Keys answers = keys({ToBaseSettings, typed("oo1"), typed(c.reportName), Enter, typed(c.extension), Enter});
+    s.run(answers);
+    if (c.refused) {
+      EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(DefaultLines)) << "nothing stored yet";
+      EXPECT_EQ(s.t.console.screen.cursorColumn, 16) << "the name is asked again";
+      EXPECT_EQ(s.t.console.screen.cursorRow, 14);
+      EXPECT_EQ(s.glyphs(16, 14, 8), std::string(8, ' '));
+      EXPECT_EQ(s.glyphs(45, 14, 3), "   ");
+    }
+    // The same typing with another extension: as many refusals of the field editor.
+    ScreenSession plain(DefaultLines);
+    plain.run(keys({ToBaseSettings, typed("oo1"), typed(c.reportName), Enter, typed("txx"), Enter}));
+    EXPECT_EQ(pauses(s) - pauses(plain), c.refused ? 1 : 0) << "the refusal pause";
+    if (!c.refused) continue;
+
+    ScreenSession again(DefaultLines);
+    ASSERT_EQ(::symlink("KAVO.DAT", "LIEN.TXT"), 0);
+    again.run(keys({answers, typed("rapport"), Enter, typed("txt"), Enter, Quit}));
+    EXPECT_EQ(test::readBytes("KAVO.DAT"),
+              test::dosLines({"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=rapport.txt", "LONG=", "LAT="}));
+  }
 }
 
 // The screen at each question: what has been answered before it, and what the screen shows.

@@ -58,10 +58,37 @@ TEST(AgendaAlert, eachLineOfTodayIsShownAndSoundedInFileOrder) {
   EXPECT_EQ(a.reportLine10(), "      Bal");
 }
 
-TEST(AgendaAlert, aShorterLaterTextLeavesTheEndsOfTheEarlierOne) {
-  const AlertRun a({"14/07/96;Anniversaire", "14/07/96;Bal"});
-  EXPECT_EQ(a.row(10).substr(33, 12), "AnniBalsaire");
-  EXPECT_EQ(a.reportLine10(), "      Bal");
+// Regression: a shorter later text left the ends of the earlier one ("AnniBalsaire").
+TEST(AgendaAlert, eachLaterTextReplacesTheEarlierOneWhole) {
+  std::string tooLong;
+  for (int i = 0; i < 200; ++i) tooLong += static_cast<char>('a' + i % 26);
+  const auto centred = [](const std::string& text) {
+    const std::size_t column = static_cast<std::size_t>(agendaTextColumn(text.size()));
+    return std::string(column - 1, ' ') + text + std::string(80 - column + 1 - text.size(), ' ');
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> texts;
+    std::string row10;
+  };
+  const Case cases[] = {
+      {"a shorter one after a longer one", {"Anniversaire", "Bal"}, centred("Bal")},
+      {"a longer one after a shorter one", {"Bal", "Anniversaire"}, centred("Anniversaire")},
+      {"three of them", {"Deux", "Troisieme", "Un"}, centred("Un")},
+      {"a short one after one too long to centre", {tooLong, "Bal"}, centred("Bal")},
+      {"one too long after a short one", {"Bal", tooLong}, tooLong.substr(0, 80)},
+      {"an empty one last", {"Bal", ""}, std::string(80, ' ')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines;
+    for (const std::string& text : c.texts) lines.push_back("14/07/96;" + text);
+    const AlertRun a(lines);
+    EXPECT_EQ(a.row(10), c.row10);
+    EXPECT_EQ(a.row(11), std::string(80, ' '));
+    EXPECT_EQ(a.count(Kind::BeginAlarm), static_cast<int>(c.texts.size()));
+    EXPECT_EQ(a.reportLine10(), "      " + c.texts.back());
+  }
 }
 
 TEST(AgendaAlert, aLineOfTheDateAloneShowsNothingAndStillSounds) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -151,6 +152,9 @@ TEST(DailyReport, hintAndWarningFollowTheSettingsFile) {
       {"status 0", dosLines({"LONG=1"}), true, false, false},
       {"status 1: an empty value", dosLines({"LONG="}), true, false, true},
       {"status 2", dosLines({"LAT=4x"}), true, false, true},
+      {"a bad longitude before a good latitude", dosLines({"LONG=2;35", "LAT=48.85"}), true, false, true},
+      {"a bad latitude before a good longitude", dosLines({"LAT=48;85", "LONG=2.35"}), true, false, true},
+      {"decimal commas", dosLines({"LONG=2,35", "LAT=48,85"}), true, false, false},
   };
   const std::string hint =
       cp437("Lancez \"KAVO /SETUP\" pour configurer les différents paramètres de KAVO V 2.00");
@@ -287,6 +291,43 @@ TEST(ReportFile, aFailureEndsTheRunAfterTheScreenAndBeforeTheWarning) {
     EXPECT_NE(rowText(t.console.screen, 4), std::string(80, ' ')) << "saint drawn";
     EXPECT_EQ(rowText(t.console.screen, 13), std::string(80, ' ')) << "no warning yet";
     EXPECT_FALSE(t.console.screen.cursorShape.visible()) << "nothing cleaned up";
+  }
+}
+
+// Regression: FICHIER=KAVO.DAT wrote the report over the options and the agenda, exit code 0.
+TEST(ReportFile, neverReplacesTheSettingsFileOrItsBackup) {
+  struct Case {
+    const char* reportName;
+    bool backupThere;
+  };
+  const Case cases[] = {
+      {"KAVO.DAT", true}, {"kavo.dat", true},   {"Kavo.Dat", false},   {"KAVO.BAK", true},
+      {"kavo.bak", false}, {"LIEN.TXT", true},  {"DUR.TXT", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reportName);
+    test::TempDir dir;
+    const std::string settings = dosLines(with(Place, {std::string("FICHIER=") + c.reportName, "14/07/96;Bal"}));
+    writeBytes("KAVO.DAT", settings);
+    if (c.backupThere) writeBytes("KAVO.BAK", "PAUSE=NON\r\n");
+    ASSERT_EQ(::symlink("KAVO.DAT", "LIEN.TXT"), 0);
+    ASSERT_EQ(::link("KAVO.DAT", "DUR.TXT"), 0);
+    TestDevices t;
+    t.clock.set(1996, 7, 14, 8, 30, 15);
+    try {
+      test::runDaily(t.devices);
+      ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.code, DosError::AccessDenied);
+      EXPECT_EQ(e.place, c.reportName);
+    }
+    EXPECT_NE(rowText(t.console.screen, 4), std::string(80, ' ')) << "the screen is drawn";
+    EXPECT_EQ(readBytes("KAVO.DAT"), settings);
+    if (c.backupThere) {
+      EXPECT_EQ(readBytes("KAVO.BAK"), "PAUSE=NON\r\n");
+    } else {
+      EXPECT_FALSE(test::exists("KAVO.BAK"));
+    }
   }
 }
 

@@ -98,7 +98,8 @@ for change in "${FAULTS_CHANGES[@]}"; do
   done
 done
 
-# --- A read-only directory: the change cannot make its backup, and the configuration cannot
+# --- A read-only directory: the change cannot write its new settings file, and the message
+# names KAVO.DAT, though the backup beside it is a writable file; the configuration cannot
 # create a missing settings file. A read-only mount is a write-protected disk (150); without
 # mounts, a directory the user may not write to (5). Root writes to any directory: without
 # mounts there is no read-only directory for it.
@@ -111,7 +112,10 @@ for situation in "${readOnly[@]}"; do
   what="read-only directory, $situation"
   dir="$FAULTS_DIR/ro-$situation"
   mkdir -p "$dir"
-  [ "$situation" = change ] && cp "$FAULTS_DIR/old.dat" "$dir/KAVO.DAT"
+  if [ "$situation" = change ]; then
+    cp "$FAULTS_DIR/old.dat" "$dir/KAVO.DAT"
+    cp "$FAULTS_DIR/prior.bak" "$dir/KAVO.BAK"
+  fi
   if [ "$mountable" = yes ]; then
     mount --bind "$dir" "$dir" && mount -o remount,bind,ro "$dir"
     code=150
@@ -121,7 +125,8 @@ for situation in "${readOnly[@]}"; do
   fi
   if [ "$situation" = change ]; then
     faults_run_change base "$dir"
-    expect_error "$what" "$dir" "$code" KAVO.BAK
+    expect_error "$what" "$dir" "$code" KAVO.DAT
+    cmp -s "$dir/KAVO.BAK" "$FAULTS_DIR/prior.bak" || faults_fail "$what: KAVO.BAK changed"
   else
     faults_run_change base "$dir"
     [ "$FAULTS_RC" = "$code" ] || faults_fail "$what: exit code $FAULTS_RC, not $code"

@@ -156,5 +156,30 @@ faults_judge() {
   echo "$state"
 }
 
+# Runs kavo in dir with a deadline, keys or other input from a file, the shim skipping the
+# animations' waits and counting nothing unless told:
+#   faults_run DIR INPUT [NAME=VALUE ...] -- ARGUMENTS...
+# Standard output and error go to DIR.out and DIR.err. Sets $FAULTS_RC (124: the deadline
+# passed, the program hung).
+FAULTS_DEADLINE_S=20
+faults_run() {
+  local dir=$1 input=$2 envs=()
+  shift 2
+  while [ "$1" != -- ]; do envs+=("$1"); shift; done
+  shift
+  FAULTS_RC=0
+  (cd "$dir" && env LD_PRELOAD="$FAULTS_SHIM" KAVO_FAULT_NO_SLEEP=1 "${envs[@]}" \
+    timeout -k 2 "$FAULTS_DEADLINE_S" "$FAULTS_KAVO" "$@" \
+    <"$input" >"$dir.out" 2>"$dir.err") 2>/dev/null || FAULTS_RC=$?
+}
+
+# Fails unless the last run ended with this code and exactly its run-time error message.
+faults_expect_error() {
+  local what=$1 dir=$2 code=$3 place=$4 message
+  message=$(printf 'Runtime error %03d at %s.' "$code" "$place")
+  [ "$FAULTS_RC" = "$code" ] || faults_fail "$what: exit code $FAULTS_RC, not $code ($(cat "$dir.err"))"
+  [ "$(cat "$dir.err")" = "$message" ] || faults_fail "$what: message \"$(cat "$dir.err")\", not \"$message\""
+}
+
 # The number of the program's temporary files left in dir.
 faults_temp_count() { ls -A "$1" | grep -c '^\.kavo-......$' || true; }

@@ -5,7 +5,7 @@
 # failing with ENOSPC, EIO or EROFS. Whatever the step, KAVO.DAT is its whole former or its whole
 # new content; a failure ends with the run-time error report and its code and leaves no
 # temporary file; and after a kill that kept the former file, the same change run again (stray
-# temporary files present) gives the new one.
+# temporary files present) gives the new one and removes the strays.
 #   bash settings_seam_test.sh path/to/kavo path/to/fault_shim.so
 source "$(dirname "$0")/lib.sh"
 faults_init "${1:-}" "${2:-}"
@@ -45,6 +45,7 @@ for change in "${FAULTS_CHANGES[@]}"; do
           [ "$FAULTS_RC" = 0 ] || faults_fail "$what, run again: exit code $FAULTS_RC"
           [ "$(faults_judge "$change" "$dir" "$what, run again")" = new ] ||
             faults_fail "$what, run again: KAVO.DAT is not the new file"
+          [ "$(faults_temp_count "$dir")" = 0 ] || faults_fail "$what, run again: the killed change's temporary file stays"
           recoveries=$((recoveries + 1))
         fi
       elif [ "$FAULTS_RC" = 0 ]; then

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "text/cp437.h"
 #include "text/dos_files.h"
 #include "text/program_end.h"
 #include "support/temp_dir.h"
@@ -99,9 +100,20 @@ TEST(LoadSettings, coordinatesAndTheirStatus) {
       {"junk past the 12 characters", {"LAT=   7.5       x"}, -2.2, 7.5, 0},
       {"exponent", {"LAT=4.5e1"}, -2.2, 45, 0},
       {"two LONG= lines: the second wins", {"LONG=1", "LONG=3.5"}, -3.5, 48.52, 0},
-      {"a good last line clears the status", {"LONG=abc", "LAT=45"}, 0, 45, 0},
-      {"a bad last line sets it", {"LAT=45", "LONG=1;"}, 0, 45, 2},
-      {"a decimal comma", {"LAT=48,52"}, -2.2, 0, 3},
+      {"a good second LONG= replaces a bad one", {"LONG=abc", "LONG=2"}, -2, 48.52, 0},
+      {"a bad second LONG= replaces a good one", {"LONG=2", "LONG=2x"}, 0, 48.52, 2},
+      // A bad value hides behind no good line of the other coordinate.
+      {"a bad LONG= before a good LAT=", {"LONG=abc", "LAT=45"}, 0, 45, 1},
+      {"a bad LAT= before a good LONG=", {"LAT=4x", "LONG=2.5"}, -2.5, 0, 2},
+      {"a bad LAT= after a good LONG=", {"LAT=45", "LONG=1;"}, 0, 45, 2},
+      {"both bad: the longitude's position", {"LAT=", "LONG=12z"}, 0, 0, 3},
+      {"both bad, the latitude's last", {"LONG=", "LAT=12z"}, 0, 0, 1},
+      {"a bad LAT= replaced by a good one", {"LAT=4x", "LAT=48.85", "LONG=2.35"}, -2.35, 48.85, 0},
+      // French users write a decimal comma; the coordinates screen writes points.
+      {"a decimal comma", {"LONG=2,35", "LAT=48,85"}, -2.35, 48.85, 0},
+      {"a negative value with a comma", {"LONG=-1,5"}, 1.5, 48.52, 0},
+      {"two commas", {"LAT=48,8,5"}, -2.2, 0, 5},
+      {"a comma and a point", {"LAT=48,8.5"}, -2.2, 0, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,6 +134,56 @@ TEST(LoadSettings, findsTheFileWithoutRegardToCaseAndNeedsNone) {
   Loaded l;
   loadSettings(l.settings, l.colours);
   EXPECT_EQ(l.settings.soundMode, SoundMode::Fm);
+}
+
+TEST(LoadSettings, aValidUtf8LineIsReadAsUtf8) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string report;  // the bytes of Settings.reportFile
+  };
+  const Case cases[] = {
+      {"a UTF-8 name keeps its bytes", "FICHIER=été.txt", "été.txt"},
+      {"twelve UTF-8 characters", "FICHIER=éééééééé.txtx", "éééééééé.txt"},
+      {"a CP437 name keeps its bytes", "FICHIER=\x82t\x82.txt", "\x82t\x82.txt"},
+      {"twelve CP437 characters", "FICHIER=\x82\x82\x82\x82\x82\x82\x82\x82.txtx", "\x82\x82\x82\x82\x82\x82\x82\x82.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Loaded l = loadFrom(dosLines({"LONG=2,35", c.line}));
+    EXPECT_EQ(l.settings.reportFile, c.report);
+    EXPECT_DOUBLE_EQ(l.settings.longitude, -2.35);
+  }
+}
+
+TEST(LoadSettings, aFileThatIsThereButCannotBeReadIsARuntimeError) {
+  const struct {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"a directory", [] { ::mkdir("KAVO.DAT", 0755); }},
+      {"a FIFO, not waited for", [] { ::mkfifo("kavo.dat", 0644); }},
+      {"no read permission", [] {
+         writeBytes("KAVO.DAT", "SON=2\r\n");
+         ::chmod("KAVO.DAT", 0200);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    c.make();
+    if (::geteuid() == 0 && ::access("KAVO.DAT", R_OK) == 0 && std::filesystem::is_regular_file("KAVO.DAT")) {
+      continue;  // the superuser reads a file without read permission
+    }
+    Loaded l;
+    try {
+      loadSettings(l.settings, l.colours);
+      ADD_FAILURE() << "taken for a missing file";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.code, DosError::AccessDenied);
+      EXPECT_EQ(e.place, "KAVO.DAT");
+    }
+  }
 }
 
 TEST(ReadReal, statusIsZeroOrTheFirstBadPosition) {
@@ -234,14 +296,15 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
   }
 }
 
-TEST(SettingsChanges, rewriteKeepsTheFileNameAndWritesReadLines) {
+TEST(SettingsChanges, rewriteKeepsTheFileNameAndWritesReadLinesAndTheBackupCopiesBytes) {
   test::TempDir dir;
   // Lower-case name, a 300-character line, a lone CR, and bytes after Ctrl-Z.
-  writeBytes("kavo.dat", "LONG=1\r\n" + longText(300, 'h') + "\rLAT=2\r\n\x1a" "after the end");
+  const std::string former = "LONG=1\r\n" + longText(300, 'h') + "\rLAT=2\r\n\x1a" "after the end";
+  writeBytes("kavo.dat", former);
   saveCoordinates(true, "3", "4");
   EXPECT_FALSE(test::exists("KAVO.DAT"));
   EXPECT_EQ(readBytes("kavo.dat"), dosLines({"LONG=3", longText(255, 'h'), "LAT=4"}));
-  EXPECT_EQ(readBytes("KAVO.BAK"), dosLines({"LONG=1", longText(255, 'h'), "LAT=2"}));
+  EXPECT_EQ(readBytes("KAVO.BAK"), former);
 }
 
 TEST(SettingsChanges, aChangeOfAMissingFileIsARuntimeError) {
@@ -373,6 +436,119 @@ TEST(AgendaScan, onlyLinesOfExactlyTodaysDateMatch) {
     std::string text = "unchanged";
     EXPECT_EQ(todaysAgendaLineText(c.line, "14/07/96", text), c.today);
     EXPECT_EQ(text, c.today ? c.text : "unchanged");
+  }
+}
+
+TEST(AgendaScan, aValidUtf8LineIsShownInCp437) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string text;  // CP437
+  };
+  const Case cases[] = {
+      {"UTF-8 accents", "14/07/96;Réveillon de Noël", cp437("Réveillon de Noël")},
+      {"a character CP437 lacks", "14/07/96;ma sœur", "ma soeur"},
+      {"CP437 accents", "14/07/96;R\x82veillon", "R\x82veillon"},
+      {"UTF-8 text of 300 characters", "14/07/96;" + test::repeatedText("é", 300),
+       cp437(test::repeatedText("é", 246))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", dosLines({"13/07/96;Hier", c.line}));
+    std::vector<std::string> texts;
+    showTodaysAgendaTexts("14/07/96", [&](const std::string& text) { texts.push_back(text); });
+    EXPECT_EQ(texts, std::vector<std::string>{c.text});
+  }
+}
+
+TEST(SettingsChanges, linesThatAChangeKeepStayAsTheirBytesStand) {
+  test::TempDir dir;
+  const std::string utf8Long = "; " + test::repeatedText("é", 300);
+  const std::string former = dosLines({"FICHIER=été.txt", "24/12/99;Réveillon de Noël", "; R\x82veillon",
+                                       "PAUSE=OUI", utf8Long, "; \xC0\xAF"});
+  writeBytes("KAVO.DAT", former);
+  saveBaseOptions(false, true, SoundMode::Speaker, "r", "t");
+  EXPECT_EQ(readBytes("KAVO.DAT"),
+            dosLines({"FICHIER=r.t", "24/12/99;Réveillon de Noël", "; R\x82veillon", "PAUSE=NON",
+                      "; " + test::repeatedText("é", 253), "; \xC0\xAF"}));
+  EXPECT_EQ(readBytes("KAVO.BAK"), former);
+}
+
+TEST(SettingsChanges, theBackupIsTheFormerFileByteForByte) {
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : std::string("PAUSE=OUI\r\nLONG=1\r\n")) utf16 += std::string{c, '\0'};
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"bytes after Ctrl-Z", "SON=0\r\n\x1a" "after\r\n"},
+      {"a line over 255 characters", std::string(1000, 'L') + "\r\n"},
+      {"UTF-16", utf16},
+      {"CR CR LF line ends", "SON=0\r\r\nLONG=1\r\r\n"},
+      {"no end after the last line", "SON=0\r\nLONG=1"},
+      {"NUL bytes", std::string("SON=0\0\0\r\n", 9)},
+      {"an empty file", ""},
+      {"larger than a read block", std::string(200000, 'x') + "\r\n" + std::string(70000, 'y')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", c.bytes);
+    saveCoordinates(true, "1", "2");
+    EXPECT_EQ(readBytes("KAVO.BAK"), c.bytes);
+  }
+}
+
+TEST(SettingsChanges, writeThroughLinksAndKeepModeOwnerAndGroup) {
+  test::TempDir dir;
+  ::mkdir("store", 0755);
+  const std::string former = dosLines({"LONG=1", "LAT=2"});
+  writeBytes("store/real.dat", former);
+  ::chmod("store/real.dat", 0640);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown("store/real.dat", 65534, 65534), 0);
+  }
+  ASSERT_EQ(::symlink("store/real.dat", "KAVO.DAT"), 0);
+  writeBytes(".kavo-Left01", "killed change");
+  writeBytes("store/.kavo-Left02", "killed change");
+  saveCoordinates(true, "3", "4");
+  struct stat link{}, real{}, backup{};
+  ASSERT_EQ(::lstat("KAVO.DAT", &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(readBytes("store/real.dat"), dosLines({"LONG=3", "LAT=4"}));
+  ASSERT_EQ(::stat("store/real.dat", &real), 0);
+  ASSERT_EQ(::stat("KAVO.BAK", &backup), 0);
+  EXPECT_EQ(readBytes("KAVO.BAK"), former) << "the backup stays beside the link";
+  for (const struct stat* st : {&real, &backup}) {
+    EXPECT_EQ(st->st_mode & 07777, 0640u);
+    if (root) {
+      EXPECT_EQ(st->st_uid, 65534u);
+      EXPECT_EQ(st->st_gid, 65534u);
+    }
+  }
+  EXPECT_FALSE(test::exists(".kavo-Left01")) << "leftovers removed";
+  EXPECT_FALSE(test::exists("store/.kavo-Left02"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("store"), {}), 1);
+}
+
+TEST(IsSettingsFileName, theSettingsFileAndItsBackupUnderAnyName) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", "SON=0\r\n");
+  ASSERT_EQ(::symlink("KAVO.DAT", "LIEN.TXT"), 0);
+  ::mkdir("sub", 0755);
+  const struct {
+    const char* name;
+    bool settings;
+  } cases[] = {
+      {"KAVO.DAT", true}, {"kavo.dat", true}, {"./Kavo.Dat", true}, {"sub/../KAVO.DAT", true},
+      {"LIEN.TXT", true}, {"KAVO.BAK", true}, {"kavo.bak", true},   {"sub/KAVO.DAT", false},
+      {"KAVO.TXT", false}, {"KAVO.DA", false}, {"/dev/null", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(isSettingsFileName(c.name), c.settings);
   }
 }
 

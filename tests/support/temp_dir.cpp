@@ -50,4 +50,10 @@ std::string dosLines(const std::vector<std::string>& lines) {
   return out;
 }
 
+std::string repeatedText(const std::string& piece, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
 }  // namespace kavo::test

@@ -27,5 +27,7 @@ std::string readBytes(const std::string& name);
 bool exists(const std::string& name);
 // Lines joined with CR LF after each, as the program writes them.
 std::string dosLines(const std::vector<std::string>& lines);
+// piece written n times.
+std::string repeatedText(const std::string& piece, std::size_t n);
 
 }  // namespace kavo::test

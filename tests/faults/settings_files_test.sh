@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# The settings file as users keep it, with the real program in fresh directories, one table per
+# group: report files named like the settings file or its backup; backups of odd files, byte for
+# byte; links, modes and owners; a file the user may not write or read (as user 65534, when
+# setpriv is there); leftover temporary files of killed changes.
+#   bash settings_files_test.sh path/to/kavo path/to/fault_shim.so
+source "$(dirname "$0")/lib.sh"
+faults_init "${1:-}" "${2:-}"
+
+checked=0
+noKeys="$FAULTS_DIR/no.keys"
+: >"$noKeys"
+faults_keys coordinates >"$FAULTS_DIR/coordinates.keys"
+
+# A fresh directory named NAME holding KAVO.DAT (the fixture) and KAVO.BAK (the prior backup).
+fresh() { faults_fresh_dir "$1"; }
+
+# --- Report names. The daily run draws its screen, then ends with error 5 naming the report
+# file, and KAVO.DAT and KAVO.BAK are as they were.
+# report file name, what stands in the directory besides KAVO.DAT and KAVO.BAK
+reportNames=(
+  "KAVO.DAT     -"
+  "kavo.dat     -"
+  "Kavo.Dat     -"
+  "KAVO.BAK     -"
+  "kavo.bak     no-backup"
+  "LIEN.TXT     symlink"
+  "DUR.TXT      hard-link"
+)
+for row in "${reportNames[@]}"; do
+  read -r name extra <<<"$row"
+  what="report file $name${extra/#-/}"
+  dir=$(fresh "report-$name")
+  printf 'FICHIER=%s\r\n' "$name" >>"$dir/KAVO.DAT"
+  case "$extra" in
+    no-backup) rm "$dir/KAVO.BAK" ;;
+    symlink) ln -s KAVO.DAT "$dir/LIEN.TXT" ;;
+    hard-link) ln "$dir/KAVO.DAT" "$dir/DUR.TXT" ;;
+  esac
+  cp "$dir/KAVO.DAT" "$dir.former"
+  faults_run "$dir" "$noKeys" --
+  faults_expect_error "$what" "$dir" 5 "$name"
+  grep -qF "Semaine" "$dir.out" || faults_fail "$what: the report is not on the screen"
+  cmp -s "$dir/KAVO.DAT" "$dir.former" || faults_fail "$what: KAVO.DAT changed"
+  if [ "$extra" = no-backup ]; then
+    [ ! -e "$dir/KAVO.BAK" ] || faults_fail "$what: a file named KAVO.BAK was made"
+  else
+    cmp -s "$dir/KAVO.BAK" "$FAULTS_DIR/prior.bak" || faults_fail "$what: KAVO.BAK changed"
+  fi
+  checked=$((checked + 1))
+done
+# The configuration refuses the name KAVO.DAT and asks again; the keys end there.
+dir=$(fresh config-kavo-dat)
+printf ' \rNO2KAVO\rDAT\r' >"$dir.keys"
+faults_run "$dir" "$dir.keys" -- /config
+[ "$FAULTS_RC" = 0 ] || faults_fail "configuration, name KAVO.DAT: exit code $FAULTS_RC"
+cmp -s "$dir/KAVO.DAT" "$FAULTS_DIR/old.dat" || faults_fail "configuration, name KAVO.DAT: KAVO.DAT changed"
+checked=$((checked + 1))
+
+# --- Backups of odd files: after a change, KAVO.BAK is the former KAVO.DAT byte for byte.
+# The bytes of each odd file.
+odd_file() {
+  case "$1" in
+    after-ctrl-z) printf 'SON=0\r\n\032LONG=9\r\nnot read\r\n' ;;
+    long-line)    printf 'LONG=1\r\n%01000d\r\nLAT=2\r\n' 0 ;;
+    utf-16)       printf '\377\376'; printf 'PAUSE=OUI\r\nLONG=1\r\n' | sed 's/./&\x00/g' ;;
+    cr-cr-lf)     printf 'LONG=1\r\r\nLAT=2\r\r\n' ;;
+    no-last-end)  printf 'LONG=1\r\nLAT=2' ;;
+    nul-bytes)    printf 'LONG=1\000\000\r\n\000LAT=2\r\n' ;;
+    lone-cr)      printf 'LONG=1\rLAT=2\r' ;;
+    utf-8)        printf '24/12/99;Réveillon de Noël\r\nLONG=1\r\n' ;;
+    every-byte)   # 256 byte values, doubled to 512 KiB: more than the program's blocks
+      printf '%b' "$(printf '\\%03o' $(seq 0 255))" >"$FAULTS_DIR/bytes"
+      for _ in $(seq 11); do cat "$FAULTS_DIR/bytes" "$FAULTS_DIR/bytes" >"$FAULTS_DIR/bytes2"; mv "$FAULTS_DIR/bytes2" "$FAULTS_DIR/bytes"; done
+      cat "$FAULTS_DIR/bytes" ;;
+  esac
+}
+oddFiles=(after-ctrl-z long-line utf-16 cr-cr-lf no-last-end nul-bytes lone-cr utf-8 every-byte)
+for name in "${oddFiles[@]}"; do
+  what="backup of a file with $name"
+  dir=$(fresh "odd-$name")
+  odd_file "$name" >"$dir/KAVO.DAT"
+  cp "$dir/KAVO.DAT" "$dir.former"
+  faults_run "$dir" "$FAULTS_DIR/coordinates.keys" -- /config
+  [ "$FAULTS_RC" = 0 ] || faults_fail "$what: exit code $FAULTS_RC: $(cat "$dir.err")"
+  cmp -s "$dir/KAVO.BAK" "$dir.former" ||
+    faults_fail "$what: KAVO.BAK is not the former file byte for byte ($(wc -c <"$dir.former") bytes)"
+  checked=$((checked + 1))
+done
+
+# --- Links, modes and owners: a change writes into the file a link leads to, with the
+# temporary file beside that file; the new file keeps the former one's mode, owner and group.
+root=no
+[ "$(id -u)" = 0 ] && root=yes
+# case, where the settings file is (the file changed), what KAVO.BAK is afterwards
+linkCases=(
+  "link          store/real.dat  KAVO.BAK"
+  "link-chain    store/real.dat  KAVO.BAK"
+  "link-up       shared/real.dat KAVO.BAK"
+  "backup-link   KAVO.DAT        store/old.bak"
+  "mode-640      KAVO.DAT        KAVO.BAK"
+  "mode-600      KAVO.DAT        KAVO.BAK"
+  "other-owner   KAVO.DAT        KAVO.BAK"
+  "hard-link     KAVO.DAT        KAVO.BAK"
+)
+for row in "${linkCases[@]}"; do
+  read -r name file backup <<<"$row"
+  what="links and modes, $name"
+  [ "$name" = other-owner ] && [ $root = no ] && { echo "$FAULTS_NAME: SKIP: $what (not root)"; continue; }
+  dir=$(fresh "links-$name")
+  mode=644
+  case "$name" in
+    link)
+      mkdir "$dir/store" && mv "$dir/KAVO.DAT" "$dir/store/real.dat" && ln -s store/real.dat "$dir/KAVO.DAT" ;;
+    link-chain)
+      mkdir "$dir/store" && mv "$dir/KAVO.DAT" "$dir/store/real.dat"
+      ln -s store/real.dat "$dir/middle" && ln -s middle "$dir/KAVO.DAT" ;;
+    link-up)
+      mkdir "$dir/shared" "$dir/home" && mv "$dir/KAVO.DAT" "$dir/shared/real.dat" && mv "$dir/KAVO.BAK" "$dir/home/"
+      ln -s ../shared/real.dat "$dir/home/KAVO.DAT"
+      ;;
+    backup-link)
+      mkdir "$dir/store" && mv "$dir/KAVO.BAK" "$dir/store/old.bak" && ln -s store/old.bak "$dir/KAVO.BAK" ;;
+    mode-640) mode=640 ;;
+    mode-600) mode=600 ;;
+    other-owner) chown 65534:65534 "$dir/KAVO.DAT" ;;
+    hard-link) ln "$dir/KAVO.DAT" "$dir/other.dat" ;;
+  esac
+  chmod "$mode" "$dir/$file"
+  run=$dir
+  [ "$name" = link-up ] && run=$dir/home && file=../$file && backup=home/KAVO.BAK
+  faults_run "$run" "$FAULTS_DIR/coordinates.keys" -- /config
+  [ "$FAULTS_RC" = 0 ] || faults_fail "$what: exit code $FAULTS_RC: $(cat "$run.err")"
+  grep -qF "LONG=2.375" "$run/$file" || faults_fail "$what: $file did not get the change"
+  cmp -s "$dir/$backup" "$FAULTS_DIR/old.dat" || faults_fail "$what: $backup is not the former file"
+  case "$name" in
+    link | link-chain) [ -L "$dir/KAVO.DAT" ] || faults_fail "$what: the link was replaced" ;;
+    link-up) [ -L "$dir/home/KAVO.DAT" ] || faults_fail "$what: the link was replaced" ;;
+    backup-link) [ -L "$dir/KAVO.BAK" ] || faults_fail "$what: the backup's link was replaced" ;;
+    hard-link)
+      # An atomic replace gives the name a new file: the other name keeps the former one.
+      cmp -s "$dir/other.dat" "$FAULTS_DIR/old.dat" || faults_fail "$what: the other name changed" ;;
+  esac
+  for f in "$run/$file" "$dir/$backup"; do
+    [ "$(stat -L -c %a "$f")" = "$mode" ] || faults_fail "$what: $f has mode $(stat -L -c %a "$f"), not $mode"
+    if [ "$name" = other-owner ]; then
+      [ "$(stat -L -c %u:%g "$f")" = 65534:65534 ] || faults_fail "$what: $f is owned by $(stat -L -c %u:%g "$f")"
+    fi
+  done
+  [ -z "$(find "$dir" -name '.kavo-*')" ] || faults_fail "$what: temporary file left: $(find "$dir" -name '.kavo-*')"
+  checked=$((checked + 1))
+done
+
+# --- A file the user may not write or read, as the user 65534 in a directory of its own.
+# case, file mode, directory mode, kavo arguments, the file named by the error
+userCases=(
+  "read-only-file  444 755 /config KAVO.DAT"
+  "unreadable-file 200 755 -       KAVO.DAT"
+  "unreadable-conf 200 755 /config KAVO.DAT"
+  "read-only-dir   644 555 /config KAVO.DAT"
+)
+if ! command -v setpriv >/dev/null; then
+  echo "$FAULTS_NAME: SKIP: files of another user (no setpriv)"
+  userCases=()
+elif [ $root = no ]; then
+  echo "$FAULTS_NAME: SKIP: files of another user (setpriv needs root here)"
+  userCases=()
+fi
+if [ ${#userCases[@]} -gt 0 ]; then
+  # The user must reach the program and the directories.
+  users="$FAULTS_DIR/users"
+  mkdir -p "$users/bin"
+  chmod 711 "$FAULTS_DIR" && chmod 755 "$users" "$users/bin"
+  cp "$FAULTS_KAVO" "$users/bin/kavo"
+  cp "$FAULTS_SHIM" "$users/bin/shim.so"
+fi
+for row in "${userCases[@]}"; do
+  read -r name fileMode dirMode args place <<<"$row"
+  what="as user 65534, $name"
+  dir="$users/$name"
+  mkdir "$dir"
+  cp "$FAULTS_DIR/old.dat" "$dir/KAVO.DAT"
+  cp "$FAULTS_DIR/prior.bak" "$dir/KAVO.BAK"
+  chown -R 65534:65534 "$dir"
+  chmod "$fileMode" "$dir/KAVO.DAT"
+  chmod "$dirMode" "$dir"
+  input=$noKeys
+  [ "$args" = /config ] && input="$FAULTS_DIR/coordinates.keys"
+  [ "$args" = - ] && args=""
+  FAULTS_RC=0
+  (cd "$dir" && timeout -k 2 "$FAULTS_DEADLINE_S" setpriv --reuid=65534 --regid=65534 --clear-groups \
+    env LD_PRELOAD="$users/bin/shim.so" KAVO_FAULT_NO_SLEEP=1 \
+    "$users/bin/kavo" $args <"$input" >"$dir.out" 2>"$dir.err") 2>/dev/null || FAULTS_RC=$?
+  faults_expect_error "$what" "$dir" 5 "$place"
+  cmp -s "$dir/KAVO.DAT" "$FAULTS_DIR/old.dat" || faults_fail "$what: KAVO.DAT changed"
+  cmp -s "$dir/KAVO.BAK" "$FAULTS_DIR/prior.bak" || faults_fail "$what: KAVO.BAK changed"
+  [ "$(faults_temp_count "$dir")" = 0 ] || faults_fail "$what: temporary file left"
+  chmod 755 "$dir"
+  checked=$((checked + 1))
+done
+
+# --- Leftovers: the next change removes the program's own temporary files, in the directory
+# of the settings file and in that of its link's target; other names stay.
+# name, removed or kept
+leftovers=(
+  ".kavo-AbC123  removed"
+  ".kavo-000000  removed"
+  ".kavo-AbC12   kept"
+  ".kavo-AbC1234 kept"
+  ".kavo-Ab_123  kept"
+  "kavo-AbC1234  kept"
+  ".kavo-Dir123  kept"
+)
+dir=$(fresh leftovers)
+mkdir "$dir/store" && mv "$dir/KAVO.DAT" "$dir/store/real.dat" && ln -s store/real.dat "$dir/KAVO.DAT"
+for row in "${leftovers[@]}"; do
+  read -r name fate <<<"$row"
+  for where in "$dir" "$dir/store"; do
+    if [ "$name" = .kavo-Dir123 ]; then mkdir "$where/$name"; else head -c 100000 /dev/zero >"$where/$name"; fi
+  done
+done
+faults_run "$dir" "$FAULTS_DIR/coordinates.keys" -- /config
+[ "$FAULTS_RC" = 0 ] || faults_fail "leftovers: exit code $FAULTS_RC: $(cat "$dir.err")"
+for row in "${leftovers[@]}"; do
+  read -r name fate <<<"$row"
+  for where in "$dir" "$dir/store"; do
+    if [ "$fate" = removed ] && [ -e "$where/$name" ]; then faults_fail "leftovers: $where/$name stays"; fi
+    if [ "$fate" = kept ] && [ ! -e "$where/$name" ]; then faults_fail "leftovers: $where/$name was removed"; fi
+  done
+  checked=$((checked + 1))
+done
+
+faults_pass "$checked cases"
