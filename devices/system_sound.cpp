@@ -22,6 +22,7 @@
 #include "devices/console.h"
 #include "devices/opl_library.h"
 #include "devices/sound_mixer.h"
+#include "text/ending_signals.h"
 
 namespace kavo {
 namespace {
@@ -90,7 +91,7 @@ struct AudioLink {
 sigset_t audioThreadSignals() {
   sigset_t held;
   sigemptyset(&held);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
+  addEndingSignals(held);
   for (const int signal : {SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&held, signal);
   return held;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "text/cp437.h"
+#include "text/ending_signals.h"
 #include "text/program_end.h"
 
 namespace kavo {
@@ -451,7 +452,7 @@ void removeLeftoverTemporaryFiles(std::string_view name) {
 EndingSignalsHeld::EndingSignalsHeld() {
   sigset_t ending;
   sigemptyset(&ending);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+  addEndingSignals(ending);
   pthread_sigmask(SIG_BLOCK, &ending, &former_);
 }
 

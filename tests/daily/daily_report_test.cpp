@@ -315,7 +315,7 @@ TEST(ReportFile, neverReplacesTheSettingsFileOrItsBackup) {
     TestDevices t;
     t.clock.set(1996, 7, 14, 8, 30, 15);
     try {
-      test::runDaily(t.devices);
+      test::runDaily(t);
       ADD_FAILURE() << "no error";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.code, DosError::AccessDenied);
