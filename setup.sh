@@ -10,7 +10,7 @@ mode=${1:-build}
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libasound2-dev alsa-utils libadplug-dev tmux faketime clang
-          libclang-rt-14-dev man-db groff-base python3 time)
+          libclang-rt-14-dev man-db groff-base python3 time locales)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -27,8 +26,7 @@ int failWith(kavo::TerminalSession& session, const std::string& message, int cod
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* term = std::getenv("TERM");
-  kavo::TerminalSession session(STDIN_FILENO, STDOUT_FILENO, term ? term : "");
+  kavo::TerminalSession session(STDIN_FILENO, STDOUT_FILENO, kavo::terminalOptionsFromEnvironment());
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
     kavo::SystemClock clock;
@@ -36,7 +34,10 @@ int main(int argc, char** argv) {
     kavo::Devices dev{session.console(), clock, session.mouse(), *sound};
     const int code = kavo::runProgram(dev, args);
     sound.reset();  // a sound still playing ends before the terminal is given back
-    session.finish();
+    if (!session.finish()) {  // the last screen did not reach standard output
+      const kavo::RuntimeError failed{kavo::DosError::DiskWriteError, "standard output"};
+      return failWith(session, kavo::runtimeErrorText(failed), failed.code);
+    }
     return code;
   } catch (const kavo::RuntimeError& e) {
     return failWith(session, kavo::runtimeErrorText(e), e.code);

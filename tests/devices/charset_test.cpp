@@ -1,0 +1,103 @@
+#include "devices/charset.h"
+
+#include <gtest/gtest.h>
+
+#include "text/cp437.h"
+
+namespace kavo {
+namespace {
+
+TEST(Charset, theLocaleInForceIsTheFirstVariableSet) {
+  EXPECT_EQ(localeInForce("fr_FR.UTF-8", "C", "C"), "fr_FR.UTF-8");
+  EXPECT_EQ(localeInForce("", "fr_FR.ISO-8859-1", "C"), "fr_FR.ISO-8859-1") << "empty is unset";
+  EXPECT_EQ(localeInForce(nullptr, nullptr, "de_DE.UTF-8"), "de_DE.UTF-8");
+  EXPECT_EQ(localeInForce(nullptr, "", nullptr), "");
+}
+
+TEST(Charset, theLocaleNameGivesTheSet) {
+  struct Case {
+    const char* name;
+    std::optional<Charset> set;
+  };
+  const Case cases[] = {
+      {"fr_FR.UTF-8",            Charset::Utf8},
+      {"C.utf8",                 Charset::Utf8},
+      {"en_US.UTF-8@latin",      Charset::Utf8},
+      {"fr_FR.ISO-8859-1",       Charset::Latin1},
+      {"fr_FR.iso88591",         Charset::Latin1},
+      {"fr_FR.ISO8859-15",       Charset::Latin9},
+      {"de_DE.iso885915@euro",   Charset::Latin9},
+      {"ru_RU.KOI8-R",           Charset::Ascii},
+      {"C",                      Charset::Ascii},
+      {"POSIX",                  Charset::Ascii},
+      {"",                       Charset::Ascii},
+      {"fr_FR",                  std::nullopt},
+      {"fr_FR@euro",             std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(charsetOfLocaleName(c.name), c.set);
+  }
+  EXPECT_EQ(charsetOfCodeset("ANSI_X3.4-1968"), Charset::Ascii) << "what the C library says for C";
+  EXPECT_EQ(charsetOfCodeset("ISO-8859-15"), Charset::Latin9);
+}
+
+// Typed characters that code page 437 lacks, and some it has.
+TEST(Charset, theTransliterationTable) {
+  struct Case {
+    const char* typed;  // one character, UTF-8
+    std::optional<std::string> cp437;
+  };
+  const Case cases[] = {
+      {"œ", "oe"},       {"Œ", "OE"},
+      {"’", "'"},        {"‘", "'"},         {"‚", "'"},     {"′", "'"},
+      {"“", "\""},       {"”", "\""},        {"„", "\""},
+      {"–", "-"},        {"—", "-"},
+      {"€", "EUR"},      {"…", "..."},       {"×", "x"},
+      {"\u00A0", " "},   {"\u202F", " "},
+      {"ő", "o"},        {"ş", "s"},         {"Ș", "S"},     {"ț", "t"},     {"Ł", "L"},
+      {"ø", "o"},        {"ã", "a"},         {"Ý", "Y"},     {"ệ", "e"},     {"ĳ", "ij"},
+      {"\u0301", ""},    // a combining acute accent: the letter before it stands for both
+      // what code page 437 has stays as it is
+      {"«", cp437("«")}, {"»", cp437("»")},  {"æ", cp437("æ")}, {"Æ", cp437("Æ")}, {"ß", cp437("ß")},
+      {"é", cp437("é")}, {"è", cp437("è")},  {"ç", cp437("ç")}, {"Ç", cp437("Ç")}, {"ü", cp437("ü")},
+      {"─", cp437("─")}, {"x", "x"},
+      // no look-alike
+      {"中", std::nullopt}, {"☺", std::nullopt}, {"¤", std::nullopt}, {"Þ", "TH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string text = c.typed;
+    char32_t codePoint = 0;
+    const unsigned char lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    ASSERT_EQ(text.size(), length) << "one character";
+    codePoint = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) codePoint = (codePoint << 6) | (text[k] & 0x3F);
+    EXPECT_EQ(typedAsCp437(codePoint), c.cp437);
+  }
+}
+
+TEST(Charset, eightBitBytesAndTheirCharacters) {
+  EXPECT_EQ(characterOfByte(0xE8, Charset::Latin1), U'è');
+  EXPECT_EQ(characterOfByte(0xA4, Charset::Latin1), U'¤');
+  EXPECT_EQ(characterOfByte(0xA4, Charset::Latin9), U'€');
+  EXPECT_EQ(characterOfByte(0xBD, Charset::Latin9), U'œ');
+  EXPECT_EQ(characterOfByte(0x41, Charset::Ascii), U'A');
+  for (int b = 0x80; b < 0xA0; ++b) {
+    EXPECT_FALSE(characterOfByte(static_cast<std::uint8_t>(b), Charset::Latin1)) << b;
+    EXPECT_FALSE(characterOfByte(static_cast<std::uint8_t>(b), Charset::Latin9)) << b;
+  }
+  EXPECT_FALSE(characterOfByte(0xE8, Charset::Ascii));
+  // What a set shows, it reads back: every Latin-9 byte from A0h up, shown and decoded.
+  for (int b = 0xA0; b <= 0xFF; ++b) {
+    const std::optional<char32_t> c = characterOfByte(static_cast<std::uint8_t>(b), Charset::Latin9);
+    ASSERT_TRUE(c);
+    std::string shown;
+    appendShown(shown, *c, Charset::Latin9);
+    EXPECT_EQ(shown, std::string(1, static_cast<char>(b))) << b;
+  }
+}
+
+}  // namespace
+}  // namespace kavo
