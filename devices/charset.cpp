@@ -265,24 +265,6 @@ std::optional<std::uint8_t> latin9ByteOf(char32_t c) {
   return std::nullopt;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The name's letters and digits in lower case: "ISO-8859-1" and "iso88591" are one name.
 std::string squeezed(std::string_view name) {
   std::string out;
@@ -344,15 +326,7 @@ std::string showCp437(std::string_view cp437Bytes, Charset set) {
 std::string showUtf8(std::string_view utf8, Charset set) {
   if (set == Charset::Utf8) return std::string(utf8);
   std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += length;
-    appendShown(out, c, set);
-  }
+  for (std::size_t i = 0; i < utf8.size();) appendShown(out, nextCodePoint(utf8, i), set);
   return out;
 }
 

@@ -34,7 +34,8 @@ constexpr std::array<char32_t, 128> HighGlyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8-FF ° ∙ · √ ⁿ ² ■ nbsp
 };
 
-// Decodes one UTF-8 sequence at text[i]; a malformed byte yields U+FFFD and is skipped alone.
+}  // namespace
+
 char32_t nextCodePoint(std::string_view text, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i);
@@ -72,8 +73,6 @@ void appendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
-
-}  // namespace
 
 char32_t cp437ToCodePoint(std::uint8_t b) {
   if (b < 0x20) return LowGlyphs[b];

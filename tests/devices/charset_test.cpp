@@ -67,13 +67,10 @@ TEST(Charset, theTransliterationTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    const std::string text = c.typed;
-    char32_t codePoint = 0;
-    const unsigned char lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    ASSERT_EQ(text.size(), length) << "one character";
-    codePoint = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) codePoint = (codePoint << 6) | (text[k] & 0x3F);
+    const std::string_view text = c.typed;
+    std::size_t end = 0;
+    const char32_t codePoint = nextCodePoint(text, end);
+    ASSERT_EQ(end, text.size()) << "one character";
     EXPECT_EQ(typedAsCp437(codePoint), c.cp437);
   }
 }
