@@ -170,6 +170,8 @@ struct FieldEdit {
     }
     if (key.code >= 32 && key.code <= 254) {
       typeChar(key.code);
+    } else if (key.code == KeyCode::Untranslatable) {
+      refusalPause(dev);  // a typed character that no field can hold
     } else if (key.code == KeyCode::Backspace) {
       if (p > 1) --p;
       deleteUnderCursor();

@@ -89,6 +89,7 @@ void showDailyReportBars(Console& con, const DailyState& state, const CalendarFa
   setTextColour(con, c.versionForeground);
   writeAt(con, VersionColumn, BarRowTop, VersionText);
   setTextBackground(con, c.background);
+  con.rowsKeptAtEnd = BarRowBottom;
 }
 
 void showDailyReportBody(Console& con, const DailyState& state, const CalendarFacts& facts) {
@@ -148,6 +149,7 @@ void showCoordinateWarning(Console& con, const DailyState& state) {
   writeAt(con, WarningColumn, WarningRow,
           "Pas de decalage horaire actif, erreur dans le fichier KAVO.INI");
   writeLine(con);
+  con.rowsKeptAtEnd = WarningRow;
 }
 
 }  // namespace kavo

@@ -27,7 +27,7 @@ std::string ordinalText(int dayOfYear);
 std::string barLine(bool forScreen);
 
 // The first half: screen cleared, both bars with the date header, the clock (timeText) and the
-// version.
+// version. From here an end from outside keeps the report, rows 1 to 12.
 void showDailyReportBars(Console& con, const DailyState& state, const CalendarFacts& facts,
                          std::string_view timeText);
 // The second half: the hint without KAVO.DAT, headings, week, day of the year, the rise and set
@@ -40,7 +40,7 @@ std::vector<std::string> reportFileLines(const DailyState& state, const Calendar
 void writeReportFile(const DailyState& state, const CalendarFacts& facts);
 // True when the longitude or the latitude in use came from a value that was not read whole.
 bool coordinateWarningNeeded(const Settings& settings);
-// The warning about that value, on row 13.
+// The warning about that value, on row 13, which the report then keeps too.
 void showCoordinateWarning(Console& con, const DailyState& state);
 
 }  // namespace kavo

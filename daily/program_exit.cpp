@@ -7,7 +7,7 @@
 namespace kavo {
 namespace {
 
-// Where the cursor stands when the program ends: the shell prompt comes below the report.
+// Where leaveProgram puts the cursor before it clears the screen.
 constexpr int ExitColumn = 1;
 constexpr int ExitRow = 13;
 
@@ -25,7 +25,8 @@ void leaveProgram(Console& con, const ScreenColours& colours) {
 void endWithoutPause(Console& con, const ScreenColours& colours) {
   setTextBackground(con, colours.background);
   setTextColour(con, colours.exitForeground);
-  gotoXY(con, ExitColumn, ExitRow);
+  // The shell's prompt comes below the report and never over the coordinate warning.
+  gotoXY(con, ExitColumn, con.rowsKeptAtEnd + 1);
   showCursor(con);
   throw ProgramEnd{0};
 }

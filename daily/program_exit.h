@@ -10,7 +10,8 @@ class Console;
 
 // Cursor shown, screen cleared in the exit colours, exit code 0.
 [[noreturn]] void leaveProgram(Console& con, const ScreenColours& colours);
-// The end of a daily run without pause: colours and cursor set, report left on the screen.
+// The end of a daily run without pause: colours set, report left on the screen, the cursor on the
+// row below it (row 13, or 14 below the coordinate warning).
 [[noreturn]] void endWithoutPause(Console& con, const ScreenColours& colours);
 
 }  // namespace kavo

@@ -35,11 +35,13 @@ bool endingKeyRead(Console& con) {
 void waitForKeyOrClick(Devices& dev, const DailyState& state) {
   Console& con = dev.console;
   mouseInit(dev);
-  if (!state.settings.pauseEnabled) endWithoutPause(con, state.colours);
+  // A clock nobody sees is no use: output that is no terminal gets the report and the end.
+  if (!state.settings.pauseEnabled || con.view == ConsoleView::Final) endWithoutPause(con, state.colours);
   std::int16_t status = 0, button = 0, column = 0, row = 0;
   for (;;) {
     const ClockReading now = dev.clock.now();
-    drawClock(con, state, now);
+    // A view that writes lines would write the report anew each second: its clock stands still.
+    if (con.view == ConsoleView::Live) drawClock(con, state, now);
     // A new date rather than the clock text 00:00:00 alone: a suspended or busy machine may
     // never show that second, and a report drawn within it must not start again.
     if (dateText(now.day, now.month, now.year) != state.todayDate) {

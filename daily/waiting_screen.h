@@ -1,6 +1,7 @@
 // The waiting screen: after every report the mouse is prepared; with the pause option the report
 // stays with a live clock on row 12 until a key (code above 12) or a left click ends the program,
-// or a new day begins. Between passes it sleeps until the next second or the next input.
+// or a new day begins. Between passes it sleeps until the next second or the next input. Output
+// that is no terminal does not wait; a view of text lines waits with the clock standing still.
 #pragma once
 
 #include "daily/daily_state.h"

@@ -19,6 +19,9 @@ void clearScreen(Console& con) {
   for (auto& row : s.cells) row.fill(Cell{' ', s.attribute});
   s.cursorColumn = 1;
   s.cursorRow = 1;
+  ++s.clears;
+  s.clearAttribute = s.attribute;
+  con.rowsKeptAtEnd = 0;
 }
 
 void gotoXY(Console& con, int column, int row) {

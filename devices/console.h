@@ -30,6 +30,8 @@ struct CursorShape {
   bool operator==(const CursorShape&) const = default;
 };
 
+inline constexpr std::uint8_t DefaultAttribute = 0x07;  // light grey on black
+
 struct TextScreen {
   std::array<std::array<Cell, ScreenColumns>, ScreenRows> cells{};  // [row - 1][column - 1]
   int cursorColumn = 1;  // 1..80
@@ -37,6 +39,10 @@ struct TextScreen {
   std::uint8_t attribute = 0x0E;
   bool colourMode = true;
   CursorShape cursorShape{};
+  // clearScreen calls so far, and the attribute of the last: a view clears its whole window
+  // whenever this count changes.
+  unsigned clears = 0;
+  std::uint8_t clearAttribute = DefaultAttribute;
 
   const Cell& at(int column, int row) const { return cells[row - 1][column - 1]; }
   Cell& at(int column, int row) { return cells[row - 1][column - 1]; }
@@ -48,12 +54,24 @@ inline constexpr char SuspendNotice = 'S';
 inline constexpr char ResumeNotice = 'C';
 inline constexpr int SuspendReplyMs = 50;
 
+// How the screen reaches the user.
+enum class ConsoleView {
+  Live,   // a terminal that shows every change in place
+  Lines,  // a terminal without cursor addressing (TERM=dumb): the screen as lines at each wait
+  Final,  // no terminal: the last screen as lines when the program ends
+};
+
 // What a backend must give: keys, time passing, and putting the buffer on view.
 class Console {
  public:
   virtual ~Console() = default;
 
   TextScreen screen;
+  ConsoleView view = ConsoleView::Live;  // the backend's
+  // How an end from outside (a signal, the end of the input) leaves the view, so that it looks
+  // like the orderly end of what is shown: 0 (what clearScreen sets) clears the window with the
+  // cursor at the top left; n keeps rows 1 to n, a report, with the cursor at column 1 of row n + 1.
+  int rowsKeptAtEnd = 0;
 
   // True when a key code is waiting; never blocks.
   virtual bool keyWaiting() = 0;
@@ -75,7 +93,7 @@ class Console {
   virtual void reportSuspendsTo(int /*socketFd*/) {}
 };
 
-// Fills every cell with a blank in the current attribute; cursor to (1, 1).
+// Fills every cell with a blank in the current attribute; cursor to (1, 1); nothing kept at the end.
 void clearScreen(Console& con);
 // Moves the cursor; a position outside the screen leaves it where it is.
 void gotoXY(Console& con, int column, int row);

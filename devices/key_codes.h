@@ -17,6 +17,9 @@ inline constexpr int Enter = 13;          // Ctrl+M
 inline constexpr int CtrlU = 21;
 inline constexpr int Esc = 27;            // also readDeviceKey's first code of an extended key
 inline constexpr int Space = 32;
+// A typed character that code page 437 cannot hold and that has no look-alike in it (255 is
+// code page 437's no-break space, which is typed as a blank).
+inline constexpr int Untranslatable = 255;
 }  // namespace KeyCode
 
 // Scan codes of extended keys. Source: the PC BIOS keyboard service (INT 16h, enhanced keyboard).

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "devices/key_codes.h"
-#include "text/cp437.h"
+#include "text/transliteration.h"
 
 namespace kavo {
 namespace {
@@ -160,16 +160,17 @@ struct Step {
   Outcome outcome = Outcome::Invalid;
   std::size_t length = 1;  // bytes used up (Complete) or dropped (Invalid)
   int key = -1;            // key value to hand out, -1 for none
+  std::string typed;       // CP437 codes of a typed character's transliteration, handed out after key
   std::optional<MouseReport> mouse;
   bool overlong = false;   // the sequence was cut off: drop the rest of it as it comes
 };
 
 Step complete(std::size_t length, int key = -1) {
-  return {Outcome::Complete, length, key, {}, false};
+  return {Outcome::Complete, length, key, {}, {}, false};
 }
-Step dropped(std::size_t length) { return {Outcome::Invalid, length, -1, {}, false}; }
-Step partial() { return {Outcome::Partial, 0, -1, {}, false}; }
-Step cutOff(std::size_t length) { return {Outcome::Invalid, length, -1, {}, true}; }
+Step dropped(std::size_t length) { return {Outcome::Invalid, length, -1, {}, {}, false}; }
+Step partial() { return {Outcome::Partial, 0, -1, {}, {}, false}; }
+Step cutOff(std::size_t length) { return {Outcome::Invalid, length, -1, {}, {}, true}; }
 // A prefix that may still grow: wait, unless the wait is over, when it is dropped.
 Step partialOrDropped(std::string_view bytes, bool timedOut) {
   return timedOut ? dropped(bytes.size()) : partial();
@@ -350,8 +351,19 @@ Step decodeEscape(std::string_view bytes, bool timedOut) {
   return complete(1, KeyCode::Esc);  // Esc, then the next byte on its own
 }
 
-// A UTF-8 character as its CP437 code; invalid forms and characters CP437 lacks are dropped,
-// and so are those CP437 shows in its control range (☺ is no Ctrl+A, ♪ no Enter).
+// A typed character as CP437 codes: its own, its transliteration, or the code of a character
+// that has none.
+Step typedCharacter(std::size_t length, char32_t c) {
+  Step s = complete(length);
+  if (const std::optional<std::string> codes = typedAsCp437(c)) {
+    s.typed = *codes;
+  } else {
+    s.key = KeyCode::Untranslatable;
+  }
+  return s;
+}
+
+// A UTF-8 character; invalid forms are dropped.
 Step decodeUtf8(std::string_view bytes, bool timedOut) {
   const unsigned char lead = byteAt(bytes, 0);
   std::size_t length;
@@ -377,17 +389,24 @@ Step decodeUtf8(std::string_view bytes, bool timedOut) {
     if (!fits) return dropped(k);
     c = (c << 6) | (b & 0x3F);
   }
-  const std::optional<std::uint8_t> code = codePointToCp437(c);
-  if (!code || *code < 0x20 || *code == 0x7F) return dropped(length);
-  return complete(length, *code);
+  return typedCharacter(length, c);
 }
 
-Step decodeOne(std::string_view bytes, bool timedOut) {
+// A byte from 80h up: a UTF-8 sequence, or one character of an 8-bit set (its controls
+// 80h-9Fh dropped). A terminal under the C locale may still send UTF-8: it is taken as such.
+Step decodeHighByte(const KeyDecoder& d, std::string_view bytes, bool timedOut) {
+  if (d.charset == Charset::Utf8 || d.charset == Charset::Ascii) return decodeUtf8(bytes, timedOut);
+  const std::optional<char32_t> c = characterOfByte(byteAt(bytes, 0), d.charset);
+  return c ? typedCharacter(1, *c) : dropped(1);
+}
+
+Step decodeOne(const KeyDecoder& d, std::string_view bytes, bool timedOut) {
   const unsigned char c = byteAt(bytes, 0);
   if (c == Esc) return decodeEscape(bytes, timedOut);
-  if (c >= 0x80) return decodeUtf8(bytes, timedOut);
+  if (c >= 0x80) return decodeHighByte(d, bytes, timedOut);
   if (c == 0x7F || c == 0x08) return complete(1, KeyCode::Backspace);
-  if (c == '\r' || c == '\n') return complete(1, KeyCode::Enter);
+  if (c == '\r') return complete(1, KeyCode::Enter);
+  if (c == '\n') return complete(1, d.lineFeedIsEnter ? KeyCode::Enter : KeyCode::LineFeed);
   if (c == 0) return complete(1, Ext | 3);  // Ctrl+@, an extended key on the PC
   return complete(1, c);
 }
@@ -397,6 +416,7 @@ void emit(const Step& s, DecodedInput& out) {
     if (s.key & Ext) out.codes.push_back(0);
     out.codes.push_back(s.key & 0xFF);
   }
+  for (unsigned char code : s.typed) out.codes.push_back(code);
   if (s.mouse) out.mouse.push_back(*s.mouse);
 }
 
@@ -417,7 +437,7 @@ void run(KeyDecoder& d, bool timedOut, DecodedInput& out) {
         continue;
       }
     }
-    const Step s = decodeOne(all.substr(at), timedOut);
+    const Step s = decodeOne(d, all.substr(at), timedOut);
     if (s.outcome == Outcome::Partial) break;
     emit(s, out);
     at += std::max<std::size_t>(s.length, 1);

@@ -1,16 +1,19 @@
 // The key decoder: turns the bytes a terminal sends into DOS key codes and mouse reports.
-// Characters give their CP437 code, extended keys 0 then their PC scan code. It knows the key
-// sequences of xterm, VT220, rxvt, the Linux console and tmux/screen, xterm's modifier
-// parameters and its mouse reports (modes 1000 and 1006). A lone Esc is told from the start of a
-// sequence by EscTimeoutMs without more bytes. It is pure: the caller feeds the bytes and the
-// time they arrived, and asks again when msUntilTimeout runs out; it reads no descriptor and no
-// clock. Any byte string is accepted: what it cannot make sense of is dropped.
+// Characters, typed in the terminal's character set, give their CP437 code (one that CP437 lacks
+// gives its transliteration, or KeyCode::Untranslatable), extended keys 0 then their PC scan
+// code. It knows the key sequences of xterm, VT220, rxvt, the Linux console and tmux/screen,
+// xterm's modifier parameters and its mouse reports (modes 1000 and 1006). A lone Esc is told
+// from the start of a sequence by EscTimeoutMs without more bytes. It is pure: the caller feeds
+// the bytes and the time they arrived, and asks again when msUntilTimeout runs out; it reads no
+// descriptor and no clock. Any byte string is accepted: what it cannot make sense of is dropped.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "devices/charset.h"
 
 namespace kavo {
 
@@ -32,6 +35,8 @@ struct DecodedInput {
 };
 
 struct KeyDecoder {
+  Charset charset = Charset::Utf8;  // of the typed bytes
+  bool lineFeedIsEnter = true;      // from a pipe; a terminal sends CR for Enter, LF for Ctrl+J
   std::string pending;          // the start of a sequence or a UTF-8 character, a few bytes
   std::int64_t lastByteMs = 0;  // when the last pending byte arrived
   bool discarding = false;      // inside an over-long sequence: its bytes are dropped up to its end

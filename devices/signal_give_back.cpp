@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <iterator>
@@ -57,6 +58,10 @@ struct SignalShared {
   volatile sig_atomic_t resumed = 0;  // SIGCONT came since the last suspend
   volatile sig_atomic_t suspendFd = -1;  // where a suspend and a resume are told (the sound's)
   bool installed[HandledCount]{};     // which handlers to take away again
+  // The end-of-run bytes in two buffers: the program fills the one not in use, then switches.
+  char endOfRun[2][EndOfRunCapacity]{};
+  std::size_t endOfRunSize[2]{};
+  volatile sig_atomic_t endOfRunInUse = 0;
   struct sigaction former[NSIG]{};    // what each handled signal did before the session
 };
 SignalShared shared;
@@ -67,7 +72,11 @@ void wakeSession() {
 }
 
 extern "C" void onEndingSignal(int signal) {
-  if (shared.active) giveBackTerminal();
+  if (shared.active) {
+    const int i = shared.endOfRunInUse;
+    if (shared.hold.outEscapes) writeFully(shared.hold.outFd, shared.endOfRun[i], shared.endOfRunSize[i]);
+    giveBackTerminal();
+  }
   _exit(128 + signal);
 }
 
@@ -83,7 +92,7 @@ extern "C" void onFault(int signal, siginfo_t* info, void*) {
 void takeTerminalAgain() {
   const TerminalHold& h = shared.hold;
   if (h.inTty) tcsetattr(h.inFd, TCSANOW, &h.raw);
-  if (h.outTty && shared.mouseOn) writeFully(h.outFd, MouseOnBytes, sizeof MouseOnBytes - 1);
+  if (h.outEscapes && shared.mouseOn) writeFully(h.outFd, MouseOnBytes, sizeof MouseOnBytes - 1);
   shared.redraw = 1;
   wakeSession();
 }
@@ -163,6 +172,7 @@ bool terminalHeld() { return shared.active != 0; }
 
 void holdTerminal(const TerminalHold& hold) {
   shared.hold = hold;
+  shared.endOfRunSize[shared.endOfRunInUse] = 0;
   shared.mouseOn = 0;
   shared.redraw = 0;
   shared.suspendFd = -1;
@@ -208,13 +218,21 @@ void reportSuspendsTo(int socketFd) { shared.suspendFd = socketFd; }
 
 void giveBackTerminal() {
   const TerminalHold& h = shared.hold;
-  if (h.outTty) writeFully(h.outFd, GiveBackBytes, sizeof GiveBackBytes - 1);
+  if (h.outEscapes) writeFully(h.outFd, GiveBackBytes, sizeof GiveBackBytes - 1);
   if (h.inTty) tcsetattr(h.inFd, TCSANOW, &h.saved);
+}
+
+void setEndOfRunBytes(std::string_view bytes) {
+  const int next = 1 - shared.endOfRunInUse;
+  const std::size_t size = std::min(bytes.size(), EndOfRunCapacity);
+  std::copy_n(bytes.data(), size, shared.endOfRun[next]);
+  shared.endOfRunSize[next] = size;
+  shared.endOfRunInUse = next;
 }
 
 void switchMouseReportingOn() {
   if (shared.mouseOn) return;
-  if (shared.hold.outTty) writeFully(shared.hold.outFd, MouseOnBytes, sizeof MouseOnBytes - 1);
+  if (shared.hold.outEscapes) writeFully(shared.hold.outFd, MouseOnBytes, sizeof MouseOnBytes - 1);
   shared.mouseOn = 1;
 }
 

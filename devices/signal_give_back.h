@@ -1,7 +1,8 @@
 // The terminal given back on the ways out that the program does not see coming: the signal
 // handlers of a terminal session and the one process-wide state they read (a handler may
 // interrupt any operation of the session, so it touches nothing else).
-//   SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE: the terminal is given back and the program ends
+//   SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE: the end-of-run bytes are written (the terminal is
+//     left as the orderly end of what it shows), the terminal is given back and the program ends
 //     with exit code 128 + signal;
 //   SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL: the terminal is given back, then the signal takes
 //     the course it had before;
@@ -15,6 +16,7 @@
 #include <termios.h>
 
 #include <cstddef>
+#include <string_view>
 
 namespace kavo {
 
@@ -23,7 +25,7 @@ struct TerminalHold {
   int inFd = -1;
   int outFd = -1;
   bool inTty = false;
-  bool outTty = false;
+  bool outEscapes = false;  // the output is a terminal that takes escape sequences (not TERM=dumb)
   termios saved{};  // the modes found at the start
   termios raw{};    // the modes of the run
   int wakeFd = -1;  // write end of the session's wake pipe
@@ -41,6 +43,10 @@ void releaseTerminal();
 // Writes the give-back bytes (mouse reporting off, colours reset, cursor shown) and restores
 // the modes found; async-signal-safe.
 void giveBackTerminal();
+// What an ending signal writes before the give-back bytes (at most EndOfRunCapacity bytes; the
+// rest is cut). Called from the program, never from a handler.
+inline constexpr std::size_t EndOfRunCapacity = 64;
+void setEndOfRunBytes(std::string_view bytes);
 // Mouse reporting (xterm modes 1000 and 1006) on; a resumed session switches it on again.
 void switchMouseReportingOn();
 // From now on tells a suspend and the resume after it on this socket (SuspendNotice, a wait of

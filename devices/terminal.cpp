@@ -1,7 +1,10 @@
 #include "devices/terminal.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -26,7 +30,39 @@ namespace {
 constexpr char BellByte[] = "\a";
 constexpr std::size_t ReadChunkBytes = 256;
 
-void writeAll(int fd, std::string_view bytes) { writeFully(fd, bytes.data(), bytes.size()); }
+bool writeAll(int fd, std::string_view bytes) { return writeFully(fd, bytes.data(), bytes.size()); }
+
+// A standard descriptor that was closed is held open on /dev/null, so that no file the program
+// opens takes its number; true when it was closed.
+bool holdOpen(int fd, int flags) {
+  if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) return false;
+  const int null = open("/dev/null", flags | O_CLOEXEC);
+  if (null >= 0 && null != fd) {
+    dup2(null, fd);
+    close(null);
+  }
+  return true;
+}
+
+// The window's size, or 80×25 when the terminal does not tell.
+void readWindowSize(int fd, TerminalLook& look) {
+  winsize w{};
+  const bool known = ioctl(fd, TIOCGWINSZ, &w) == 0 && w.ws_col > 0 && w.ws_row > 0;
+  look.columns = known ? w.ws_col : ScreenColumns;
+  look.rows = known ? w.ws_row : ScreenRows;
+}
+
+// The locale's character set: by the name, or, for a name without a codeset, by the C library
+// (only then, as loading a locale costs more than the whole daily run).
+Charset localeCharset() {
+  const std::string_view name =
+      localeInForce(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  if (const std::optional<Charset> set = charsetOfLocaleName(name)) return *set;
+  if (!setlocale(LC_CTYPE, "")) return Charset::Ascii;
+  const Charset set = charsetOfCodeset(nl_langinfo(CODESET));
+  setlocale(LC_CTYPE, "C");
+  return set;
+}
 
 std::int64_t monotonicMs() { return monotonicNs() / 1'000'000; }
 
@@ -47,7 +83,7 @@ void applyReport(MouseDriverState& m, const MouseReport& r) {
 
 class TerminalConsole final : public Console {
  public:
-  TerminalConsole(int inFd, int outFd, std::string_view term);
+  TerminalConsole(int inFd, int outFd, const TerminalOptions& options);
   ~TerminalConsole() override { giveBack(); }
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -60,7 +96,7 @@ class TerminalConsole final : public Console {
   void present() override;
   void reportSuspendsTo(int socketFd) override { kavo::reportSuspendsTo(socketFd); }
 
-  void finish();
+  bool finish();
   bool mouseCapable() const { return inTty_ && outTty_ && termKnown_; }
   void resetMouse(MouseDriverState& m);
   MousePressInfo mousePressInfo(MouseDriverState& m, int button);
@@ -70,9 +106,15 @@ class TerminalConsole final : public Console {
   void readInput();
   void take(DecodedInput& in);
   void giveBack();
+  void presentLive(bool finishing);
+  void presentLines();
+  void keepEndOfRunBytes(int keptRows);
 
   int inFd_, outFd_;
-  bool inTty_, outTty_, termKnown_;
+  bool termKnown_;
+  bool outClosed_ = false;  // closed at the start: nothing written reaches anyone
+  bool inTty_ = false, outTty_ = false;
+  TerminalLook look_;
   int wakeRead_ = -1, wakeWrite_ = -1;
   bool finished_ = false;
   bool givenBack_ = false;
@@ -82,18 +124,33 @@ class TerminalConsole final : public Console {
   KeyDecoder decoder_;
   std::deque<int> codes_;
   bool inputEnded_ = false;
+  bool endedByInput_ = false;  // a key read met the end of the input
   // Mouse reports wait here until a query takes them, so that a press and its release that
   // arrive together are still seen as a held button once.
   std::deque<MouseReport> mouseReports_;
 
+  // What the terminal shows: nothing known yet, the screen last_, or the notice for noticeFor_.
+  enum class Shown { Unknown, Screen, Notice };
+  Shown shown_ = Shown::Unknown;
   TextScreen last_;
-  bool haveLast_ = false;
+  ScreenExtent noticeFor_;
+  std::string lastLines_;        // the last text written in the Lines view
+  std::string endOfRun_;         // what an ending signal writes now
 };
 
-TerminalConsole::TerminalConsole(int inFd, int outFd, std::string_view term)
-    : inFd_(inFd), outFd_(outFd), inTty_(isatty(inFd) == 1), outTty_(isatty(outFd) == 1),
-      termKnown_(!term.empty() && term != "dumb") {
+TerminalConsole::TerminalConsole(int inFd, int outFd, const TerminalOptions& options)
+    : inFd_(inFd), outFd_(outFd), termKnown_(!options.term.empty() && options.term != "dumb") {
   if (terminalHeld()) throw std::logic_error("a terminal session is already open");
+  holdOpen(inFd_, O_RDONLY);  // reads give the end of the input
+  outClosed_ = holdOpen(outFd_, O_WRONLY);
+  inTty_ = isatty(inFd_) == 1;
+  outTty_ = isatty(outFd_) == 1;
+  view = !outTty_ ? ConsoleView::Final : options.term == "dumb" ? ConsoleView::Lines : ConsoleView::Live;
+  look_.charset = options.charset;
+  look_.colour = options.colour;
+  if (view == ConsoleView::Live) readWindowSize(outFd_, look_);
+  decoder_.charset = options.charset;
+  decoder_.lineFeedIsEnter = !inTty_;  // a terminal sends CR for Enter; LF is Ctrl+J
   int wake[2];
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("no pipe for the terminal session");
   wakeRead_ = wake[0];
@@ -104,7 +161,7 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, std::string_view term)
   hold.inFd = inFd_;
   hold.outFd = outFd_;
   hold.inTty = inTty_;
-  hold.outTty = outTty_;
+  hold.outEscapes = view == ConsoleView::Live;
   hold.saved = found;
   hold.raw = rawModes(found);
   hold.wakeFd = wakeWrite_;
@@ -121,25 +178,68 @@ void TerminalConsole::giveBack() {
   wakeRead_ = wakeWrite_ = -1;  // poll passes over them from now on
 }
 
-void TerminalConsole::finish() {
-  if (finished_) return;
-  present();
+bool TerminalConsole::finish() {
+  if (finished_) return true;
+  // Ended by the input: the window as the orderly end of what it shows; a cleared one needs no
+  // last frame.
+  const bool clearing = endedByInput_ && rowsKeptAtEnd == 0;
+  bool written = true;
+  if (view == ConsoleView::Live) {
+    if (!clearing) presentLive(true);
+    if (endedByInput_) writeAll(outFd_, endOfRunBytes(rowsKeptAtEnd, look_));
+  } else if (view == ConsoleView::Lines && !clearing) {
+    presentLines();
+  }
   finished_ = true;
   giveBack();
   // After the terminal is back: a reader that has gone away (SIGPIPE) cannot leave it raw.
-  if (!outTty_) writeAll(outFd_, plainScreenText(screen));
+  if (view == ConsoleView::Final) written = writeAll(outFd_, plainScreenText(screen, look_.charset));
+  return written && !outClosed_;
 }
 
 void TerminalConsole::present() {
-  if (!outTty_ || finished_) return;
-  const bool full = takeRedrawRequest() || !haveLast_;
-  writeAll(outFd_, presentFrame(full ? nullptr : &last_, screen));
+  if (view == ConsoleView::Live && !finished_) presentLive(false);
+}
+
+// The screen, or the notice while its content does not fit the window; the last frame of the
+// run (finishing) is drawn as far as it fits, as nothing will redraw it.
+void TerminalConsole::presentLive(bool finishing) {
+  if (takeRedrawRequest()) {
+    readWindowSize(outFd_, look_);
+    shown_ = Shown::Unknown;
+  }
+  const ScreenExtent needed = contentExtent(screen);
+  if (!finishing && !fitsWindow(needed, look_)) {
+    if (shown_ != Shown::Notice || noticeFor_ != needed) writeAll(outFd_, presentNotice(needed, look_));
+    shown_ = Shown::Notice;
+    noticeFor_ = needed;
+    keepEndOfRunBytes(0);  // the report is not on view: nothing to keep
+    return;
+  }
+  writeAll(outFd_, presentFrame(shown_ == Shown::Screen ? &last_ : nullptr, screen, look_));
   last_ = screen;
-  haveLast_ = true;
+  shown_ = Shown::Screen;
+  keepEndOfRunBytes(rowsKeptAtEnd);
+}
+
+// The screen as text lines, when it differs from the last ones written.
+void TerminalConsole::presentLines() {
+  if (finished_) return;
+  std::string lines = plainScreenText(screen, look_.charset);
+  if (lines == lastLines_) return;
+  writeAll(outFd_, lines);
+  lastLines_ = std::move(lines);
+}
+
+void TerminalConsole::keepEndOfRunBytes(int keptRows) {
+  std::string bytes = endOfRunBytes(keptRows, look_);
+  if (bytes == endOfRun_) return;
+  setEndOfRunBytes(bytes);
+  endOfRun_ = std::move(bytes);
 }
 
 void TerminalConsole::bell() {
-  if (outTty_ && !finished_) writeAll(outFd_, BellByte);
+  if (view != ConsoleView::Final && !finished_) writeAll(outFd_, BellByte);
 }
 
 // Waits up to timeoutMs (-1: without limit) for input or a wake-up, and takes what came.
@@ -186,13 +286,17 @@ bool TerminalConsole::keyWaiting() {
 
 int TerminalConsole::nextKeyCode() {
   present();
+  if (view == ConsoleView::Lines) presentLines();
   for (;;) {
     if (!codes_.empty()) {
       const int code = codes_.front();
       codes_.pop_front();
       return code;
     }
-    if (inputEnded_) throw ProgramEnd{0};
+    if (inputEnded_) {
+      endedByInput_ = true;
+      throw ProgramEnd{0};
+    }
     pump(msUntilTimeout(decoder_, monotonicMs()));
   }
 }
@@ -213,6 +317,7 @@ void TerminalConsole::delayMs(int ms) {
 
 void TerminalConsole::waitForInput(int timeoutMs) {
   present();
+  if (view == ConsoleView::Lines) presentLines();
   const std::int64_t deadlineMs = monotonicMs() + std::max(timeoutMs, 0);
   for (;;) {
     if (!codes_.empty() || inputEnded_ || !mouseReports_.empty()) return;
@@ -262,17 +367,26 @@ class TerminalMouse final : public Mouse {
 
 }  // namespace
 
+TerminalOptions terminalOptionsFromEnvironment() {
+  TerminalOptions options;
+  if (const char* term = std::getenv("TERM")) options.term = term;
+  const char* noColour = std::getenv("NO_COLOR");
+  options.colour = !(noColour && *noColour);
+  options.charset = localeCharset();
+  return options;
+}
+
 struct TerminalSession::Impl {
-  Impl(int inFd, int outFd, std::string_view term) : console(inFd, outFd, term) {}
+  Impl(int inFd, int outFd, const TerminalOptions& options) : console(inFd, outFd, options) {}
   TerminalConsole console;
   TerminalMouse mouse{console};
 };
 
-TerminalSession::TerminalSession(int inFd, int outFd, std::string_view term)
-    : impl_(std::make_unique<Impl>(inFd, outFd, term)) {}
+TerminalSession::TerminalSession(int inFd, int outFd, const TerminalOptions& options)
+    : impl_(std::make_unique<Impl>(inFd, outFd, options)) {}
 TerminalSession::~TerminalSession() = default;
 Console& TerminalSession::console() { return impl_->console; }
 Mouse& TerminalSession::mouse() { return impl_->mouse; }
-void TerminalSession::finish() { impl_->console.finish(); }
+bool TerminalSession::finish() { return impl_->console.finish(); }
 
 }  // namespace kavo

@@ -1,7 +1,8 @@
-// Arbitrary terminal bytes arriving in arbitrary pieces at arbitrary times: the key decoder must
-// give only DOS key codes (an extended key's 0 always followed by its scan code) and sane mouse
-// reports, keep what it holds small, resolve everything once the Esc timeout has passed, and
-// give the same keys whether the bytes come in one piece or in several at the same moment.
+// Arbitrary terminal bytes, in any character set, arriving in arbitrary pieces at arbitrary times:
+// the key decoder must give only DOS key codes (an extended key's 0 always followed by its scan
+// code) and sane mouse reports, keep what it holds small, resolve everything once the Esc timeout
+// has passed, and give the same keys whether the bytes come in one piece or in several at the
+// same moment.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -50,9 +51,13 @@ void settle(kavo::KeyDecoder& d, kavo::DecodedInput& out) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kavo;
   FuzzedDataProvider input(data, size);
-  KeyDecoder timed;
+  // The terminal's character set and where the keys come from, the same for all three decoders.
+  KeyDecoder settings;
+  settings.charset = input.PickValueInArray({Charset::Utf8, Charset::Latin1, Charset::Latin9, Charset::Ascii});
+  settings.lineFeedIsEnter = input.ConsumeBool();
+  KeyDecoder timed = settings;
   DecodedInput timedOut;
-  KeyDecoder whole, pieces;
+  KeyDecoder whole = settings, pieces = settings;
   DecodedInput wholeOut, piecesOut;
   std::string all;
   std::int64_t nowMs = 1000;

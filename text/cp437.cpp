@@ -36,30 +36,8 @@ constexpr std::array<char32_t, 128> HighGlyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8-FF ° ∙ · √ ⁿ ² ■ nbsp
 };
 
-// Look-alikes of characters that CP437 lacks, as CP437 text. Letters with marks that CP437 has
-// (é, è, ç, ...) are not here: they stay as they are.
-struct LookAlike {
-  char32_t codePoint;
-  std::string_view text;
-};
-constexpr LookAlike LookAlikes[] = {
-    {0x00A0, " "},   // no-break space
-    {0x00C0, "A"},   {0x00C1, "A"},  {0x00C2, "A"},  {0x00C3, "A"},  // À Á Â Ã
-    {0x00C8, "E"},   {0x00CA, "E"},  {0x00CB, "E"},                  // È Ê Ë
-    {0x00CC, "I"},   {0x00CD, "I"},  {0x00CE, "I"},  {0x00CF, "I"},  // Ì Í Î Ï
-    {0x00D2, "O"},   {0x00D3, "O"},  {0x00D4, "O"},  {0x00D5, "O"},  // Ò Ó Ô Õ
-    {0x00D9, "U"},   {0x00DA, "U"},  {0x00DB, "U"},  {0x00DD, "Y"},  // Ù Ú Û Ý
-    {0x00E3, "a"},   {0x00F5, "o"},  {0x00FD, "y"},                  // ã õ ý
-    {0x0152, "OE"},  {0x0153, "oe"}, {0x0178, "Y"},                  // Œ œ Ÿ
-    {0x0150, "O"},   {0x0151, "o"},  {0x015E, "S"},  {0x015F, "s"},  // Ő ő Ş ş
-    {0x2018, "'"},   {0x2019, "'"},  {0x201A, "'"},  {0x2032, "'"},  // ‘ ’ ‚ ′
-    {0x201C, "\""},  {0x201D, "\""}, {0x201E, "\""},                 // “ ” „
-    {0x2013, "-"},   {0x2014, "-"},                                  // – —
-    {0x2026, "..."}, {0x20AC, "EUR"},                                // … €
-    {0x2009, " "},   {0x202F, " "},                                  // thin and narrow no-break spaces
-};
+}  // namespace
 
-// Decodes one UTF-8 sequence at text[i]; a malformed byte yields U+FFFD and is skipped alone.
 char32_t nextCodePoint(std::string_view text, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i);
@@ -98,8 +76,6 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-}  // namespace
-
 char32_t cp437ToCodePoint(std::uint8_t b) {
   if (b < 0x20) return LowGlyphs[b];
   if (b < 0x7F) return b;
@@ -124,26 +100,6 @@ std::string cp437(std::string_view utf8) {
     const char32_t c = nextCodePoint(utf8, i);
     if (c < 0x80) {
       out += static_cast<char>(c);  // ASCII, control codes included, passes unchanged
-    } else if (auto b = codePointToCp437(c)) {
-      out += static_cast<char>(*b);
-    }
-  }
-  return out;
-}
-
-std::string cp437Transliterated(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = nextCodePoint(utf8, i);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    const auto alike = std::find_if(std::begin(LookAlikes), std::end(LookAlikes),
-                                    [c](const LookAlike& a) { return a.codePoint == c; });
-    if (alike != std::end(LookAlikes)) {
-      out += alike->text;
     } else if (auto b = codePointToCp437(c)) {
       out += static_cast<char>(*b);
     }

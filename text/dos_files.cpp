@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "text/cp437.h"
+#include "text/transliteration.h"
 #include "text/ending_signals.h"
 #include "text/program_end.h"
 

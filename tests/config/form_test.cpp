@@ -140,6 +140,10 @@ const TextCase TextCases[] = {
     {"typedCtrlDIsNotRight",         "ABC",      false, keys({Keys{4}}),               "ABC",      1, 4, 0},
     {"typedCtrlVIsNotIns",           "AB  ",     false, keys({Keys{22}, "x"}),         "xB  ",     2, 'x', 0},
     {"everyCodeFrom32To254IsText",   "AAA",      false, keys({Keys{32, 130, 254}}),    " \x82\xfe",3, 254, 1},
+    {"untranslatableIsRefused",      "ABC",      false, keys({Keys{KeyCode::Untranslatable}}), "ABC", 1, 255, 1},
+    {"lineFeedDoesNothing",          "ABC",      false, keys({Keys{KeyCode::LineFeed}}), "ABC",    1, 10, 0},
+    // "EUR", the transliteration of €, typed with two places left: cut like typed text
+    {"transliterationCutLikeText",   "ABCD",     false, keys({End, Left, "EUR"}),      "ABER",     4, 'R', 2},
 };
 
 TEST(FieldEditor, textFieldKeys) {

@@ -169,6 +169,9 @@ TEST(DailyReport, hintAndWarningFollowTheSettingsFile) {
     if (c.warning) {
       EXPECT_EQ(run.attribute(3, 13), 0x0E);
     }
+    // The prompt comes below the report, never over the warning.
+    EXPECT_EQ(run.t.console.screen.cursorRow, c.warning ? 14 : 13);
+    EXPECT_EQ(run.t.console.rowsKeptAtEnd, c.warning ? 13 : 12) << "what an end from outside keeps";
   }
 }
 

@@ -75,7 +75,8 @@ TEST(WaitingScreen, keysAboveTwelveEndTheWaitAndOthersAreConsumed) {
       {"Enter", {13}, true},    {"Space", {32}, true},   {"Escape", {27}, true},
       {"letter", {'a'}, true},  {"F1", {0, 59}, true},   {"arrow", {0, 72}, true},
       {"Tab", {9}, false},      {"Backspace", {8}, false}, {"Ctrl+L", {12}, false},
-      {"Ctrl+A", {1}, false},
+      {"Ctrl+A", {1}, false},   {"Ctrl+J, LF from a terminal", {10}, false},
+      {"a typed character that CP437 lacks", {255}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,6 +202,29 @@ TEST(WaitingScreen, aDateChangeWithoutSeeingMidnightAlsoRedraws) {
   const Fresh fresh(30, 0);
   EXPECT_EQ(test::withoutClock(w.screen()).cells, test::withoutClock(fresh.run.console.screen).cells);
   EXPECT_EQ(readBytes("kavo.txt"), fresh.report);
+}
+
+TEST(WaitingScreen, outputThatIsNoTerminalGetsTheReportAndNoWait) {
+  Wait w(12, 0, 0);
+  w.run.console.view = ConsoleView::Final;
+  w.run.t.console.typeCodesAt(5'000, {'x'});
+  w.start();
+  EXPECT_EQ(w.exitCode, 0);
+  EXPECT_EQ(w.nowMs(), 0) << "no wait";
+  EXPECT_TRUE(w.run.console.clockTexts.empty());
+  EXPECT_EQ(rowText(w.screen(), 7).substr(4, 8), "Semaine ") << "the report stays";
+  EXPECT_EQ(w.screen().cursorRow, 13);
+}
+
+TEST(WaitingScreen, aViewOfLinesWaitsWithTheClockStandingStill) {
+  Wait w(12, 0, 0);
+  w.run.console.view = ConsoleView::Lines;
+  w.run.t.console.typeCodesAt(3'500, {'x'});
+  w.start();
+  EXPECT_EQ(w.nowMs(), 3'500) << "the wait ends with the key";
+  ASSERT_GE(w.run.console.clockTexts.size(), 3u);
+  for (const std::string& clock : w.run.console.clockTexts) EXPECT_EQ(clock, "12:00:00");
+  EXPECT_TRUE(w.left());
 }
 
 TEST(WaitingScreen, theNewDaysReportIsDrawnOnceNotOnEveryPassOfItsFirstSecond) {

@@ -194,9 +194,11 @@ TEST(KeyDecoder, utf8TextBecomesCp437) {
       {"Février",           "Février",       {'F', 130, 'v', 'r', 'i', 'e', 'r'}},
       {"ñ",                 "ñ",             {164}},
       {"box drawing",       "─",             {196}},
-      {"€ has no CP437 code", "a€b",         {'a', 'b'}},
-      {"☺ is no Ctrl+A",    "☺",             {}},
-      {"♪ is no Enter",     "♪",             {}},
+      {"€ is written EUR",  "a€b",           {'a', 'E', 'U', 'R', 'b'}},
+      {"☺ is no Ctrl+A",    "☺",             {255}},
+      {"♪ is no Enter",     "♪",             {255}},
+      {"a letter CP437 lacks", "ő",          {'o'}},
+      {"no look-alike",     "中",            {255}},
       {"stray continuation", "\x80x",        {'x'}},
       {"bad lead byte",     "\xff\xfex",     {'x'}},
       {"broken sequence",   "\xc3(",         {'('}},
@@ -206,6 +208,46 @@ TEST(KeyDecoder, utf8TextBecomesCp437) {
       {"surrogate",         "\xed\xa0\x80!", {'!'}},
       {"beyond U+10FFFF",   "\xf4\x90\x80\x80!", {'!'}},
   });
+}
+
+// Typed bytes are decoded in the terminal's character set; an 8-bit set's controls 80h-9Fh are
+// dropped (9Bh would be an 8-bit CSI).
+TEST(KeyDecoder, eightBitSetsGiveTheirOwnCharacters) {
+  struct Case {
+    const char* name;
+    Charset set;
+    std::string bytes;
+    Codes codes;
+  };
+  const Case cases[] = {
+      {"Latin-1 è",               Charset::Latin1, "\xe8me",        {138, 'm', 'e'}},
+      {"Latin-1 Fête à Noël",     Charset::Latin1, "F\xeate \xe0 No\xebl",
+                                  {'F', 136, 't', 'e', ' ', 133, ' ', 'N', 'o', 137, 'l'}},
+      {"Latin-1 controls dropped", Charset::Latin1, "a\x9b\x90\x85" "b", {'a', 'b'}},
+      {"Latin-1 ¤ has no look-alike", Charset::Latin1, "\xa4",          {255}},
+      {"Latin-1 no-break space",  Charset::Latin1, "\xa0",           {' '}},
+      {"Latin-9 € is EUR",        Charset::Latin9, "5 \xa4",         {'5', ' ', 'E', 'U', 'R'}},
+      {"Latin-9 œ is oe",         Charset::Latin9, "s\xbdur",        {'s', 'o', 'e', 'u', 'r'}},
+      {"Latin-9 Š is S",          Charset::Latin9, "\xa6",           {'S'}},
+      {"Latin-9 é as in Latin-1", Charset::Latin9, "\xe9",           {130}},
+      {"ASCII keeps UTF-8 typed", Charset::Ascii,  "\xc3\xa9",       {130}},
+      {"ASCII drops a lone high byte", Charset::Ascii, "\xe9t",       {'t'}},
+      {"UTF-8 drops a Latin-1 byte", Charset::Utf8, "\xe9t",          {'t'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder d;
+    d.charset = c.set;
+    EXPECT_EQ(decodeNow(d, c.bytes).codes, c.codes);
+    EXPECT_EQ(msUntilTimeout(d, 0), -1) << "a single byte is never pending";
+  }
+}
+
+TEST(KeyDecoder, lineFeedIsEnterOnlyFromAPipe) {
+  KeyDecoder pipe, terminal;
+  terminal.lineFeedIsEnter = false;
+  EXPECT_EQ(decodeNow(pipe, "\n\r").codes, (Codes{13, 13}));
+  EXPECT_EQ(decodeNow(terminal, "\n\r").codes, (Codes{10, 13})) << "Ctrl+J, then Enter";
 }
 
 TEST(KeyDecoder, unknownSequencesAreSwallowedWhole) {

@@ -13,21 +13,38 @@ namespace {
 constexpr int ForegroundSgr[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
 constexpr int BackgroundSgr[8] = {40, 44, 42, 46, 41, 45, 43, 47};
 
-// A small terminal that understands what a presenter may send, and records the rest as faults.
+// A small terminal of any window size that understands what a presenter may send, and records
+// the rest as faults: a glyph that would wrap or scroll, a cursor placed outside the window, an
+// unknown sequence, a raw control byte.
 struct Terminal {
   struct Glyph {
     char32_t codePoint = 0;  // 0: never written
     int foreground = 0, background = 0;
     bool blink = false;
   };
-  Glyph cells[ScreenRows][ScreenColumns];
+  int columns, rows;
+  std::vector<std::vector<Glyph>> cells;
   int column = 1, row = 1;
   int foreground = 39, background = 49;
   bool blink = false;
   bool cursorVisible = true;
   int glyphsWritten = 0;
   int cursorMoves = 0;
+  int clears = 0;
   std::vector<std::string> faults;
+
+  explicit Terminal(int windowColumns = ScreenColumns, int windowRows = ScreenRows)
+      : columns(windowColumns), rows(windowRows),
+        cells(static_cast<std::size_t>(windowRows), std::vector<Glyph>(static_cast<std::size_t>(windowColumns))) {}
+
+  Glyph& at(int c, int r) { return cells[std::size_t(r - 1)][std::size_t(c - 1)]; }
+  const Glyph& at(int c, int r) const { return cells[std::size_t(r - 1)][std::size_t(c - 1)]; }
+
+  // Text written earlier by other programs, everywhere in the window.
+  void fillWithEarlierText() {
+    for (auto& line : cells)
+      for (Glyph& g : line) g = {U'#', 39, 49, false};
+  }
 
   void feed(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
@@ -69,8 +86,14 @@ struct Terminal {
       row = numbers[0];
       column = numbers[1];
       ++cursorMoves;
+      if (row < 1 || row > rows || column < 1 || column > columns)
+        faults.push_back("cursor outside the window at " + std::to_string(column) + "," + std::to_string(row));
     } else if (final == 'm') {
       for (int n : numbers) sgr(n);
+    } else if (final == 'J' && params == "2") {
+      for (auto& line : cells)
+        for (Glyph& g : line) g = {U' ', foreground, background, blink};
+      ++clears;
     } else if (params == "?25" && (final == 'h' || final == 'l')) {
       cursorVisible = final == 'h';
     } else {
@@ -102,25 +125,31 @@ struct Terminal {
     for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k)
       c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
     i += length;
-    if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) {
-      faults.push_back("glyph outside 80x25 at " + std::to_string(column) + "," +
-                       std::to_string(row));
+    if (column < 1 || column > columns || row < 1 || row > rows) {
+      faults.push_back("glyph that wraps or scrolls at " + std::to_string(column) + "," + std::to_string(row));
       return;
     }
-    cells[row - 1][column - 1] = {c, foreground, background, blink};
+    at(column, row) = {c, foreground, background, blink};
     ++glyphsWritten;
-    ++column;  // past column 80 the next glyph is a fault unless the cursor is placed again
+    ++column;  // past the last column the next glyph is a fault unless the cursor is placed again
   }
 };
 
-// Where the terminal differs from the screen (glyphs, colours, cursor), or "".
+// Where the terminal differs from the screen in the cells both have (glyphs, colours, cursor),
+// and where it holds anything but a blank outside them; "" when it shows the screen exactly.
 std::string differences(const Terminal& t, const TextScreen& s) {
   std::string out;
   for (const std::string& fault : t.faults) out += fault + "\n";
-  for (int row = 1; row <= ScreenRows; ++row) {
-    for (int column = 1; column <= ScreenColumns; ++column) {
+  for (int row = 1; row <= t.rows; ++row) {
+    for (int column = 1; column <= t.columns; ++column) {
+      const Terminal::Glyph& g = t.at(column, row);
+      if (row > ScreenRows || column > ScreenColumns) {
+        if (g.codePoint != U' ') {
+          out += "earlier text at " + std::to_string(column) + "," + std::to_string(row) + "\n";
+        }
+        continue;
+      }
       const Cell& cell = s.at(column, row);
-      const Terminal::Glyph& g = t.cells[row - 1][column - 1];
       const bool same = g.codePoint == cp437ToCodePoint(cell.ch) &&
                         g.foreground == ForegroundSgr[cell.attribute & 0x0F] &&
                         g.background == BackgroundSgr[(cell.attribute >> 4) & 7] &&
@@ -128,7 +157,8 @@ std::string differences(const Terminal& t, const TextScreen& s) {
       if (!same) out += "cell " + std::to_string(column) + "," + std::to_string(row) + "\n";
     }
   }
-  if (t.column != s.cursorColumn || t.row != s.cursorRow) out += "cursor place\n";
+  const int cursorColumn = std::min(s.cursorColumn, t.columns), cursorRow = std::min(s.cursorRow, t.rows);
+  if (t.column != cursorColumn || t.row != cursorRow) out += "cursor place\n";
   if (t.cursorVisible != s.cursorShape.visible()) out += "cursor visibility\n";
   return out.substr(0, 400);
 }
@@ -149,15 +179,66 @@ TextScreen sampleScreen() {
   return s;
 }
 
-TEST(Presenter, fullFrameDrawsEveryCellOnTheNormalScreen) {
-  const TextScreen s = sampleScreen();
-  const std::string out = presentFrame(nullptr, s);
-  Terminal t;
-  t.feed(out);
-  EXPECT_EQ(differences(t, s), "");
-  EXPECT_EQ(t.glyphsWritten, ScreenColumns * ScreenRows);
-  for (const char* forbidden : {"\x1b[?1049", "\x1b[?47", "\x1b[2J", "\x1b[J", "\x1b[0J", "\x1b[K"})
-    EXPECT_EQ(out.find(forbidden), std::string::npos) << forbidden;
+TerminalLook window(int columns, int rows) {
+  TerminalLook look;
+  look.columns = columns;
+  look.rows = rows;
+  return look;
+}
+
+TEST(Presenter, aFullFrameClearsTheWholeWindowThenDrawsTheScreen) {
+  for (const auto& [columns, rows] : {std::pair{80, 25}, {120, 40}, {81, 26}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    const TextScreen s = sampleScreen();
+    Terminal t(columns, rows);
+    t.fillWithEarlierText();
+    t.feed(presentFrame(nullptr, s, window(columns, rows)));
+    EXPECT_EQ(differences(t, s), "");
+    EXPECT_EQ(t.clears, 1);
+    EXPECT_LT(t.glyphsWritten, 80) << "the blanks of the clear are not sent again";
+    for (const char* forbidden : {"\x1b[?1049", "\x1b[?47"})
+      EXPECT_EQ(presentFrame(nullptr, s).find(forbidden), std::string::npos) << "normal screen only";
+  }
+}
+
+TEST(Presenter, aClearedScreenClearsTheWholeWindowAgain) {
+  TextScreen before = sampleScreen();
+  Terminal t(120, 40);
+  t.feed(presentFrame(nullptr, before, window(120, 40)));
+  t.at(100, 30) = {U'x', 39, 49, false};  // someone wrote beside the screen meanwhile
+  TextScreen after = before;
+  after.clears += 1;
+  after.clearAttribute = 0x1E;
+  for (auto& row : after.cells) row.fill(Cell{' ', 0x1E});
+  put(after, 3, 3, "bleu", 0x1E);
+  t.feed(presentFrame(&before, after, window(120, 40)));
+  EXPECT_EQ(t.clears, 2);
+  EXPECT_EQ(t.at(100, 30).codePoint, U' ');
+  EXPECT_EQ(t.at(100, 30).background, 44) << "in the attribute of the clear";
+  EXPECT_EQ(differences(t, after), "");
+  // Without a clear only the changed cells are sent, and nothing beside the screen is touched.
+  TextScreen later = after;
+  put(later, 3, 3, "BLEU", 0x1E);
+  t.at(100, 30) = {U'y', 39, 49, false};
+  t.glyphsWritten = 0;
+  t.feed(presentFrame(&after, later, window(120, 40)));
+  EXPECT_EQ(t.glyphsWritten, 4);
+  EXPECT_EQ(t.at(100, 30).codePoint, U'y');
+}
+
+TEST(Presenter, aSmallerWindowGetsWhatFitsAndNothingWrapsOrScrolls) {
+  for (const auto& [columns, rows] : {std::pair{79, 24}, {80, 24}, {40, 10}, {1, 1}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    TextScreen s = sampleScreen();
+    s.cursorColumn = 80;
+    s.cursorRow = 25;
+    Terminal t(columns, rows);
+    t.feed(presentFrame(nullptr, s, window(columns, rows)));
+    TextScreen changed = s;
+    put(changed, 70, 20, "0123456789", 0x0E);
+    t.feed(presentFrame(&s, changed, window(columns, rows)));
+    EXPECT_EQ(differences(t, changed), "") << "the cursor stays in the window's last cell";
+  }
 }
 
 TEST(Presenter, changesBringTheTerminalFromOneFrameToTheNext) {
@@ -174,6 +255,7 @@ TEST(Presenter, changesBringTheTerminalFromOneFrameToTheNext) {
   t.feed(presentFrame(&before, after));
   EXPECT_EQ(differences(t, after), "");
   EXPECT_EQ(t.glyphsWritten, 7 + 3 + 1) << "only the changed cells";
+  EXPECT_EQ(t.clears, 1) << "no clear without clearScreen";
 }
 
 TEST(Presenter, oneChangedCellSendsThatCellOnly) {
@@ -238,6 +320,26 @@ TEST(Presenter, blinkIsSgr5AndStopsWithSgr25) {
   EXPECT_NE(out.find("\x1b[0;5;93;40ma\x1b[25mb"), std::string::npos);
 }
 
+TEST(Presenter, withoutColourOnlyResetAndBlinkAreSent) {
+  TextScreen s = sampleScreen();
+  put(s, 1, 20, "Appuyez", BlinkBit | 0x0E);
+  put(s, 9, 20, "ici", 0x3E);
+  TerminalLook look;
+  look.colour = false;
+  const std::string out = presentFrame(nullptr, s, look);
+  Terminal t;
+  t.feed(out);
+  EXPECT_TRUE(t.faults.empty()) << t.faults.front();
+  for (auto& line : t.cells)
+    for (const Terminal::Glyph& g : line) {
+      ASSERT_EQ(g.foreground, 39) << "a colour code was sent";
+      ASSERT_EQ(g.background, 49) << "a colour code was sent";
+    }
+  EXPECT_TRUE(t.at(1, 20).blink);
+  EXPECT_FALSE(t.at(9, 20).blink);
+  EXPECT_EQ(t.at(9, 20).codePoint, U'i');
+}
+
 TEST(Presenter, controlRangeBytesAreSentAsTheirGlyphs) {
   TextScreen s;
   for (int b = 0; b < 256; ++b)
@@ -249,7 +351,71 @@ TEST(Presenter, controlRangeBytesAreSentAsTheirGlyphs) {
   Terminal t;
   t.feed(out);
   EXPECT_EQ(differences(t, s), "");
-  EXPECT_EQ(t.cells[0][0].codePoint, U' ') << "byte 0 is a blank";
+  EXPECT_EQ(t.at(1, 1).codePoint, U' ') << "byte 0 is a blank";
+}
+
+// The bytes each character set gives for the glyphs of the screens.
+TEST(Presenter, glyphsInEachCharacterSet) {
+  struct Case {
+    const char* glyph;  // one CP437 character, as UTF-8
+    std::string utf8, latin1, latin9, ascii;
+  };
+  const Case cases[] = {
+      // glyph  UTF-8            ISO-8859-1 ISO-8859-15 ASCII
+      {"é",     "\xc3\xa9",      "\xe9",    "\xe9",     "e"},
+      {"è",     "\xc3\xa8",      "\xe8",    "\xe8",     "e"},
+      {"Ç",     "\xc3\x87",      "\xc7",    "\xc7",     "C"},
+      {"ü",     "\xc3\xbc",      "\xfc",    "\xfc",     "u"},
+      {"æ",     "\xc3\xa6",      "\xe6",    "\xe6",     "a"},
+      {"ß",     "\xc3\x9f",      "\xdf",    "\xdf",     "s"},
+      {"«",     "\xc2\xab",      "\xab",    "\xab",     "<"},
+      {"½",     "\xc2\xbd",      "\xbd",    "?",        "?"},
+      {"°",     "\xc2\xb0",      "\xb0",    "\xb0",     "o"},
+      {"─",     "\xe2\x94\x80",  "-",       "-",        "-"},
+      {"═",     "\xe2\x95\x90",  "=",       "=",        "="},
+      {"│",     "\xe2\x94\x82",  "|",       "|",        "|"},
+      {"║",     "\xe2\x95\x91",  "|",       "|",        "|"},
+      {"┌",     "\xe2\x94\x8c",  "+",       "+",        "+"},
+      {"╛",     "\xe2\x95\x9b",  "+",       "+",        "+"},
+      {"╬",     "\xe2\x95\xac",  "+",       "+",        "+"},
+      {"█",     "\xe2\x96\x88",  "#",       "#",        "#"},
+      {"▐",     "\xe2\x96\x90",  "#",       "#",        "#"},
+      {"▌",     "\xe2\x96\x8c",  "#",       "#",        "#"},
+      {"▀",     "\xe2\x96\x80",  "#",       "#",        "#"},
+      {"▄",     "\xe2\x96\x84",  "#",       "#",        "#"},
+      {"∙",     "\xe2\x88\x99",  ".",       ".",        "."},
+      {"·",     "\xc2\xb7",      "\xb7",    "\xb7",     "."},
+      {"x",     "x",             "x",       "x",        "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.glyph);
+    const std::string b = cp437(c.glyph);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(showCp437(b, Charset::Utf8), c.utf8);
+    EXPECT_EQ(showCp437(b, Charset::Latin1), c.latin1);
+    EXPECT_EQ(showCp437(b, Charset::Latin9), c.latin9);
+    EXPECT_EQ(showCp437(b, Charset::Ascii), c.ascii);
+  }
+}
+
+TEST(Presenter, everyCp437ByteIsOneByteOutsideTheControlsOfAnEightBitSet) {
+  for (const Charset set : {Charset::Latin1, Charset::Latin9, Charset::Ascii}) {
+    SCOPED_TRACE(static_cast<int>(set));
+    TextScreen s;
+    for (int b = 0; b < 256; ++b) s.at(b % 80 + 1, b / 80 + 1) = Cell{static_cast<std::uint8_t>(b), 0x07};
+    TerminalLook look;
+    look.charset = set;
+    for (const std::string& out : {presentFrame(nullptr, s, look), plainScreenText(s, set)}) {
+      for (unsigned char c : out) {
+        ASSERT_FALSE(c >= 0x80 && c <= 0x9F) << "byte " << int(c);
+        if (set == Charset::Ascii) {
+          ASSERT_LT(c, 0x80);
+        }
+      }
+    }
+    // One byte per cell: the 256 glyphs on four rows, each row ended by a line end.
+    EXPECT_EQ(plainScreenText(s, set).size(), 256u + 4);
+  }
 }
 
 TEST(Presenter, cursorShownOrHidden) {
@@ -279,6 +445,101 @@ TEST(Presenter, cursorShownOrHidden) {
   EXPECT_EQ(presentFrame(&shown, moved), "\x1b[1;3H") << "visibility unchanged: not sent";
 }
 
+TEST(Presenter, theExtentIsWhatHoldsAGlyphOrABackground) {
+  struct Case {
+    const char* name;
+    int column, row;
+    std::string_view cp437Text;
+    std::uint8_t attribute;
+    ScreenExtent extent;
+  };
+  const Case cases[] = {
+      {"empty screen",                  1,  1,  "",      0x07, {0, 0}},
+      {"blanks in yellow on black",     70, 25, "     ", 0x0E, {0, 0}},
+      {"bytes 0 and FFh are blanks",    70, 25, std::string_view("\0\xff", 2), 0x07, {0, 0}},
+      {"a letter",                      78, 24, "x",     0x0E, {78, 24}},
+      {"blanks on cyan",                10, 25, "  ",    0x3E, {11, 25}},
+      {"the last cell",                 80, 25, "-",     0x1E, {80, 25}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextScreen s;
+    put(s, c.column, c.row, c.cp437Text, c.attribute);
+    EXPECT_EQ(contentExtent(s), c.extent);
+  }
+  EXPECT_TRUE(fitsWindow({80, 25}, window(80, 25)));
+  EXPECT_TRUE(fitsWindow({78, 24}, window(80, 24)));
+  EXPECT_FALSE(fitsWindow({80, 25}, window(80, 24)));
+  EXPECT_FALSE(fitsWindow({80, 12}, window(79, 40)));
+}
+
+TEST(Presenter, theNoticeNamesTheSizesAndFitsTheWindow) {
+  EXPECT_EQ(tooSmallNotice({80, 25}, window(80, 24)),
+            "Fenêtre trop petite : 80\u00A0colonnes sur 25\u00A0lignes nécessaires "
+            "(actuellement 80\u00A0×\u00A024).");
+  struct Case {
+    int columns, rows;
+    std::vector<std::string> lines;  // what the window shows from its top row
+  };
+  const Case cases[] = {
+      {80, 24, {"Fenêtre trop petite : 80 colonnes sur 25 lignes nécessaires (actuellement",
+                "80 × 24)."}},
+      {40, 10, {"Fenêtre trop petite : 80 colonnes sur", "25 lignes nécessaires (actuellement",
+                "40 × 10)."}},
+      {12, 2, {"Fenêtre trop", "petite :"}},
+      {5, 2, {"Fenêt", "re"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    Terminal t(c.columns, c.rows);
+    t.fillWithEarlierText();
+    t.feed(presentNotice({80, 25}, window(c.columns, c.rows)));
+    EXPECT_TRUE(t.faults.empty()) << t.faults.front();
+    EXPECT_FALSE(t.cursorVisible);
+    for (int row = 1; row <= c.rows; ++row) {
+      std::string shown;
+      for (int column = 1; column <= c.columns; ++column) {
+        appendShown(shown, t.at(column, row).codePoint, Charset::Utf8);
+      }
+      const std::string expected = static_cast<std::size_t>(row) <= c.lines.size() ? c.lines[row - 1] : "";
+      EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1), expected) << "row " << row;
+    }
+  }
+}
+
+TEST(Presenter, theNoticeInAnEightBitSet) {
+  TerminalLook look = window(80, 24);
+  look.charset = Charset::Latin1;
+  const std::string latin1 = presentNotice({80, 25}, look);
+  EXPECT_NE(latin1.find("Fen\xeatre trop petite"), std::string::npos);
+  EXPECT_NE(latin1.find("80 \xd7 24)."), std::string::npos);
+  look.charset = Charset::Ascii;
+  const std::string ascii = presentNotice({80, 25}, look);
+  EXPECT_NE(ascii.find("Fenetre trop petite : 80 colonnes sur 25 lignes necessaires"), std::string::npos);
+  EXPECT_NE(ascii.find("80 x 24)."), std::string::npos);
+}
+
+TEST(Presenter, theEndOfARunClearsOrKeepsTheReport) {
+  EXPECT_EQ(endOfRunBytes(0, {}), "\x1b[0;37;40m\x1b[2J\x1b[0m\x1b[1;1H");
+  EXPECT_EQ(endOfRunBytes(12, {}), "\x1b[0m\x1b[13;1H");
+  EXPECT_EQ(endOfRunBytes(13, {}), "\x1b[0m\x1b[14;1H");
+  EXPECT_EQ(endOfRunBytes(12, window(80, 10)), "\x1b[0m\x1b[10;1H") << "the window's last row at most";
+  TerminalLook plain;
+  plain.colour = false;
+  EXPECT_EQ(endOfRunBytes(0, plain), "\x1b[0m\x1b[2J\x1b[0m\x1b[1;1H");
+  // The cleared end leaves what presenting a cleared screen in light grey on black leaves.
+  TextScreen cleared;
+  cleared.clears = 1;
+  Terminal byFrame(100, 30), byEnd(100, 30);
+  byFrame.fillWithEarlierText();
+  byEnd.fillWithEarlierText();
+  byFrame.feed(presentFrame(nullptr, cleared, window(100, 30)));
+  byEnd.feed(endOfRunBytes(0, window(100, 30)));
+  EXPECT_EQ(differences(byEnd, cleared), "");
+  EXPECT_EQ(byEnd.row, byFrame.row);
+  EXPECT_EQ(byEnd.column, byFrame.column);
+}
+
 TEST(Presenter, plainTextTrimsBlanksAndEmptyRows) {
   TextScreen s;
   put(s, 1, 1, cp437("Lundi 1er mars   "), 0x0E);
@@ -287,6 +548,7 @@ TEST(Presenter, plainTextTrimsBlanksAndEmptyRows) {
   put(s, 1, 5, cp437("╔══╗"), 0x0E);
   put(s, 1, 7, "   ", 0x1F);  // blanks in another colour are still blanks
   EXPECT_EQ(plainScreenText(s), "Lundi 1er mars\n\n  ♥\n\n╔══╗\n");
+  EXPECT_EQ(plainScreenText(s, Charset::Ascii), "Lundi 1er mars\n\n  *\n\n+==+\n");
   EXPECT_EQ(plainScreenText(TextScreen{}), "");
 }
 

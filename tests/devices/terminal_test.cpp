@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <string>
@@ -21,6 +23,7 @@
 #include "devices/console.h"
 #include "devices/cursor.h"
 #include "devices/presenter.h"
+#include "text/cp437.h"
 #include "text/program_end.h"
 
 namespace kavo {
@@ -75,7 +78,21 @@ struct Pty {
     tcgetattr(slave, &t);
     return t;
   }
+  // The window size the terminal reports from now on (a new pty reports none).
+  void resize(int columns, int rows) const {
+    winsize w{};
+    w.ws_col = static_cast<unsigned short>(columns);
+    w.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master, TIOCSWINSZ, &w);
+  }
 };
+
+TerminalLook windowOf(int columns, int rows) {
+  TerminalLook look;
+  look.columns = columns;
+  look.rows = rows;
+  return look;
+}
 
 // A pipe for keys piped in or a screen written to a file.
 struct Pipe {
@@ -116,6 +133,7 @@ TEST(TerminalInput, pipedBytesBecomeKeyCodesUntilTheEnd) {
       {"right arrow", "\x1b[C", {0, 77}},
       {"UTF-8 letter", "\xc3\xa9", {130}},
       {"lone Esc at the end", "x\x1b", {'x', 27}},
+      {"LF from a pipe is Enter", "a\n", {'a', 13}},
       {"broken sequence at the end", "\x1b[", {27, '['}},
       {"nothing", "", {}},
   };
@@ -124,7 +142,7 @@ TEST(TerminalInput, pipedBytesBecomeKeyCodesUntilTheEnd) {
     Pipe in, out;
     writeBytes(in.writeEnd, c.bytes);
     in.closeWrite();
-    TerminalSession session(in.readEnd, out.writeEnd, "xterm");
+    TerminalSession session(in.readEnd, out.writeEnd, {"xterm"});
     Console& con = session.console();
     std::vector<int> codes;
     try {
@@ -138,7 +156,7 @@ TEST(TerminalInput, pipedBytesBecomeKeyCodesUntilTheEnd) {
 
 TEST(TerminalInput, keyWaitingNeverBlocksAndIsTrueAtTheEnd) {
   Pipe in, out;
-  TerminalSession session(in.readEnd, out.writeEnd, "xterm");
+  TerminalSession session(in.readEnd, out.writeEnd, {"xterm"});
   Console& con = session.console();
   EXPECT_FALSE(con.keyWaiting()) << "open input without bytes";
   writeBytes(in.writeEnd, "k");
@@ -151,7 +169,7 @@ TEST(TerminalInput, keyWaitingNeverBlocksAndIsTrueAtTheEnd) {
 
 TEST(TerminalInput, keysTypedBeforeADelayStayWaiting) {
   Pipe in, out;
-  TerminalSession session(in.readEnd, out.writeEnd, "xterm");
+  TerminalSession session(in.readEnd, out.writeEnd, {"xterm"});
   Console& con = session.console();
   writeBytes(in.writeEnd, "q");
   con.delayMs(5);
@@ -163,7 +181,7 @@ TEST(TerminalInput, keysTypedBeforeADelayStayWaiting) {
 TEST(TerminalOutput, notATerminalGetsNothingButThePlainLastScreen) {
   Pipe in, out;
   in.closeWrite();
-  TerminalSession session(in.readEnd, out.writeEnd, "xterm");
+  TerminalSession session(in.readEnd, out.writeEnd, {"xterm"});
   Console& con = session.console();
   gotoXY(con, 5, 19);
   setTextColour(con, 142);
@@ -184,14 +202,14 @@ TEST(TerminalOutput, notATerminalGetsNothingButThePlainLastScreen) {
 
 TEST(TerminalSessionTest, onlyOneAtATime) {
   Pipe in, out;
-  TerminalSession first(in.readEnd, out.writeEnd, "xterm");
-  EXPECT_THROW(TerminalSession(in.readEnd, out.writeEnd, "xterm"), std::logic_error);
+  TerminalSession first(in.readEnd, out.writeEnd, {"xterm"});
+  EXPECT_THROW(TerminalSession(in.readEnd, out.writeEnd, {"xterm"}), std::logic_error);
 }
 
 TEST(TerminalModes, rawWhileRunningAndGivenBackExactly) {
   Pty pty;
   {
-    TerminalSession session(pty.slave, pty.slave, "xterm");
+    TerminalSession session(pty.slave, pty.slave, {"xterm"});
     const termios raw = pty.modes();
     EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
     EXPECT_NE(raw.c_lflag & ISIG, 0u) << "Ctrl+C must still raise SIGINT";
@@ -209,14 +227,14 @@ TEST(TerminalModes, rawWhileRunningAndGivenBackExactly) {
 
 TEST(TerminalModes, destructionWithoutFinishGivesBackToo) {
   Pty pty;
-  { TerminalSession session(pty.slave, pty.slave, "xterm"); }
+  { TerminalSession session(pty.slave, pty.slave, {"xterm"}); }
   EXPECT_TRUE(sameModes(pty.modes(), pty.original));
   EXPECT_NE(readUntil(pty.master, GiveBack).find(GiveBack), std::string::npos);
 }
 
 TEST(TerminalOutput, onlyChangesAfterTheFirstFrameAndAllAfterAResize) {
   Pty pty;
-  TerminalSession session(pty.slave, pty.slave, "xterm");
+  TerminalSession session(pty.slave, pty.slave, {"xterm"});
   Console& con = session.console();
   const auto frameBytes = [&] {  // what one present sends; the bell marks its end
     con.present();
@@ -232,6 +250,193 @@ TEST(TerminalOutput, onlyChangesAfterTheFirstFrameAndAllAfterAResize) {
   EXPECT_EQ(frameBytes(), presentFrame(&before, con.screen));
   raise(SIGWINCH);
   EXPECT_EQ(frameBytes(), presentFrame(nullptr, con.screen)) << "after a resize: everything";
+}
+
+TEST(TerminalInput, lineFeedFromATerminalIsCtrlJ) {
+  Pty pty;
+  TerminalSession session(pty.slave, pty.slave, {"xterm"});
+  writeBytes(pty.master, "\n\r");
+  EXPECT_EQ(session.console().nextKeyCode(), 10);
+  EXPECT_EQ(session.console().nextKeyCode(), 13);
+}
+
+TEST(TerminalInput, typedBytesAreDecodedInTheLocalesSet) {
+  Pipe in, out;
+  writeBytes(in.writeEnd, "\xe8\xa4");
+  in.closeWrite();
+  TerminalSession session(in.readEnd, out.writeEnd, {"xterm", Charset::Latin9});
+  Console& con = session.console();
+  EXPECT_EQ(con.nextKeyCode(), 138) << "è";
+  for (int code : {'E', 'U', 'R'}) EXPECT_EQ(con.nextKeyCode(), code) << "€";
+}
+
+// The window: cleared whole, the notice while the screen does not fit, a redraw when it does.
+TEST(TerminalOutput, theWindowSizeDecidesBetweenTheScreenAndTheNotice) {
+  Pty pty;
+  pty.resize(120, 40);
+  TerminalSession session(pty.slave, pty.slave, {"xterm"});
+  Console& con = session.console();
+  const auto frameBytes = [&] {
+    con.present();
+    con.bell();
+    std::string got = readUntil(pty.master, "\a");
+    return got.substr(0, got.rfind('\a'));
+  };
+  clearScreen(con);
+  writeAt(con, 29, 25, "Appuyez une touche");
+  EXPECT_EQ(frameBytes(), presentFrame(nullptr, con.screen, windowOf(120, 40))) << "cleared whole";
+  pty.resize(80, 24);
+  raise(SIGWINCH);
+  EXPECT_EQ(frameBytes(), presentNotice({46, 25}, windowOf(80, 24)));
+  EXPECT_EQ(frameBytes(), "") << "the notice stands";
+  writeAt(con, 1, 1, "x");
+  EXPECT_EQ(frameBytes(), "") << "changes wait for a window large enough";
+  pty.resize(80, 25);
+  raise(SIGWINCH);
+  EXPECT_EQ(frameBytes(), presentFrame(nullptr, con.screen, windowOf(80, 25))) << "the screen again";
+  const TextScreen shown = con.screen;
+  pty.resize(79, 24);
+  raise(SIGWINCH);
+  session.finish();
+  const std::string last = readUntil(pty.master, GiveBack);
+  EXPECT_EQ(last.substr(0, last.size() - std::strlen(GiveBack)), presentFrame(nullptr, shown, windowOf(79, 24)))
+      << "the last frame is drawn as far as it fits";
+}
+
+// The end of the input leaves the window as the orderly end of what it shows.
+TEST(TerminalOutput, theEndOfTheInputClearsOrKeepsTheReport) {
+  for (int kept : {0, 12, 13}) {
+    SCOPED_TRACE(kept);
+    Pty pty;
+    Pipe in;
+    in.closeWrite();
+    TerminalSession session(in.readEnd, pty.slave, {"xterm"});
+    Console& con = session.console();
+    writeAt(con, 1, 2, "report");
+    con.rowsKeptAtEnd = kept;
+    con.present();
+    EXPECT_THROW(con.nextKeyCode(), ProgramEnd);
+    session.finish();
+    const std::string sent = readUntil(pty.master, GiveBack);
+    const std::string ending = endOfRunBytes(kept, {}) + GiveBack;
+    ASSERT_GE(sent.size(), ending.size());
+    EXPECT_EQ(sent.substr(sent.size() - ending.size()), ending);
+  }
+}
+
+TEST(TerminalOutput, aDumbTerminalGetsLinesAtEachWaitAndNoEscape) {
+  Pty pty;
+  Pipe in;
+  writeBytes(in.writeEnd, "ab");
+  in.closeWrite();
+  TerminalSession session(in.readEnd, pty.slave, {"dumb"});
+  Console& con = session.console();
+  EXPECT_EQ(con.view, ConsoleView::Lines);
+  hideCursor(con);
+  writeAt(con, 3, 2, cp437("Fête"));
+  con.present();
+  con.delayMs(1);
+  EXPECT_EQ(con.nextKeyCode(), 'a');
+  EXPECT_EQ(con.nextKeyCode(), 'b') << "an unchanged screen is not written again";
+  writeAt(con, 3, 3, "x");
+  con.waitForInput(0);
+  con.bell();
+  EXPECT_EQ(readUntil(pty.master, "\a"), "\r\n  F\xc3\xaate\r\n\r\n  F\xc3\xaate\r\n  x\r\n\a");
+  session.finish();
+  writeBytes(pty.slave, "\a");  // marks the end of what the session wrote
+  EXPECT_EQ(readUntil(pty.master, "\a"), "\a") << "nothing more, no give-back sequence";
+}
+
+TEST(TerminalOutput, withoutColourNoColourCodes) {
+  Pty pty;
+  TerminalSession session(pty.slave, pty.slave, {"xterm", Charset::Utf8, false});
+  Console& con = session.console();
+  setTextBackground(con, 1);
+  setTextColour(con, 14);
+  writeAt(con, 1, 1, "bleu");
+  con.present();
+  con.bell();
+  const std::string sent = readUntil(pty.master, "\a");
+  EXPECT_EQ(sent, presentFrame(nullptr, con.screen, [] { TerminalLook l; l.colour = false; return l; }()) + "\a");
+  EXPECT_EQ(sent.find("93"), std::string::npos);
+  EXPECT_EQ(sent.find("44"), std::string::npos);
+}
+
+// The last screen written to output that is no terminal, and when that write fails.
+TEST(TerminalOutput, theLastScreenMustReachTheOutput) {
+  Pipe in;
+  in.closeWrite();
+  {
+    Pipe out;
+    TerminalSession session(in.readEnd, out.writeEnd, {"xterm", Charset::Latin1});
+    writeText(session.console(), cp437("ème ═"));
+    EXPECT_TRUE(session.finish());
+    out.closeWrite();
+    EXPECT_EQ(readAll(out.readEnd), "\xe8me =\n") << "in the locale's set";
+  }
+  {
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    TerminalSession session(in.readEnd, full, {"xterm"});
+    writeText(session.console(), "KAVO");
+    EXPECT_FALSE(session.finish()) << "a full disk";
+    close(full);
+  }
+  {
+    // A descriptor closed before the session: held on /dev/null, so no file takes its number.
+    Pipe spare;
+    const int closed = spare.writeEnd;
+    spare.writeEnd = -1;
+    close(closed);
+    TerminalSession session(in.readEnd, closed, {"xterm"});
+    EXPECT_NE(fcntl(closed, F_GETFD), -1);
+    writeText(session.console(), "KAVO");
+    EXPECT_FALSE(session.finish()) << "a closed descriptor";
+    close(closed);
+  }
+}
+
+TEST(TerminalOptionsTest, fromTheEnvironment) {
+  struct Case {
+    const char* name;
+    const char *lcAll, *lcCtype, *lang, *noColour;
+    Charset charset;
+    bool colour;
+  };
+  const Case cases[] = {
+      {"UTF-8 by LANG",               nullptr, nullptr, "fr_FR.UTF-8", nullptr, Charset::Utf8, true},
+      {"LC_ALL before LANG",          "fr_FR.ISO-8859-1", nullptr, "fr_FR.UTF-8", nullptr, Charset::Latin1, true},
+      {"LC_CTYPE before LANG",        "", "de_DE.ISO-8859-15", "C.UTF-8", nullptr, Charset::Latin9, true},
+      {"nothing set: ASCII",          nullptr, nullptr, nullptr, nullptr, Charset::Ascii, true},
+      {"NO_COLOR empty keeps colour", nullptr, nullptr, "C.UTF-8", "", Charset::Utf8, true},
+      {"NO_COLOR set",                nullptr, nullptr, "C.UTF-8", "1", Charset::Utf8, false},
+  };
+  const auto set = [](const char* name, const char* value) {
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  };
+  struct Saved {
+    std::string name;
+    std::optional<std::string> value;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG", "NO_COLOR", "TERM"}) {
+    const char* v = getenv(name);
+    saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set("LC_ALL", c.lcAll);
+    set("LC_CTYPE", c.lcCtype);
+    set("LANG", c.lang);
+    set("NO_COLOR", c.noColour);
+    set("TERM", "dumb");
+    const TerminalOptions o = terminalOptionsFromEnvironment();
+    EXPECT_EQ(o.charset, c.charset);
+    EXPECT_EQ(o.colour, c.colour);
+    EXPECT_EQ(o.term, "dumb");
+  }
+  for (const Saved& s : saved) set(s.name.c_str(), s.value ? s.value->c_str() : nullptr);
 }
 
 TEST(TerminalMouse, presentOnlyWithBothSidesTerminalsAndAKnownTerm) {
@@ -252,14 +457,14 @@ TEST(TerminalMouse, presentOnlyWithBothSidesTerminalsAndAKnownTerm) {
     SCOPED_TRACE(c.name);
     Pty pty;
     Pipe pipe;
-    TerminalSession session(c.inTty ? pty.slave : pipe.readEnd, c.outTty ? pty.slave : pipe.writeEnd, c.term);
+    TerminalSession session(c.inTty ? pty.slave : pipe.readEnd, c.outTty ? pty.slave : pipe.writeEnd, {c.term});
     EXPECT_EQ(session.mouse().driverPresent(), c.present);
   }
 }
 
 struct TerminalMouseTest : ::testing::Test {
   Pty pty;
-  TerminalSession session{pty.slave, pty.slave, "xterm"};
+  TerminalSession session{pty.slave, pty.slave, {"xterm"}};
   Mouse& mouse = session.mouse();
 
   // Sends reports as the terminal would and lets the console take them in.
@@ -323,12 +528,15 @@ TEST_F(TerminalMouseTest, resetForgetsEarlierPresses) {
 
 // A child process takes the terminal and is ended by a signal.
 TEST(TerminalSignals, endingSignalsGiveTheTerminalBackAndExitWith128PlusSignal) {
+  // kept: the rows of a report that stays (0: the window is cleared, as after the configuration).
   struct Case {
     const char* name;
     int signal;
+    int kept;
   };
   const Case cases[] = {
-      {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGQUIT", SIGQUIT}, {"SIGPIPE", SIGPIPE},
+      {"SIGINT", SIGINT, 0},   {"SIGTERM", SIGTERM, 12}, {"SIGHUP", SIGHUP, 13},
+      {"SIGQUIT", SIGQUIT, 0}, {"SIGPIPE", SIGPIPE, 12}, {"SIGINT on a report", SIGINT, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -337,8 +545,10 @@ TEST(TerminalSignals, endingSignalsGiveTheTerminalBackAndExitWith128PlusSignal) 
     ASSERT_GE(child, 0);
     if (child == 0) {
       signal(c.signal, SIG_DFL);  // an ignored signal would stay ignored
-      TerminalSession session(pty.slave, pty.slave, "xterm");
+      TerminalSession session(pty.slave, pty.slave, {"xterm"});
       session.mouse().resetDriver();
+      writeAt(session.console(), 1, 2, "report");
+      session.console().rowsKeptAtEnd = c.kept;
       session.console().present();
       raise(c.signal);
       _exit(0);  // not reached when the signal ends the program
@@ -349,7 +559,9 @@ TEST(TerminalSignals, endingSignalsGiveTheTerminalBackAndExitWith128PlusSignal) 
     EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
     EXPECT_TRUE(sameModes(pty.modes(), pty.original));
     const std::string sent = readUntil(pty.master, GiveBack);
-    EXPECT_EQ(sent.substr(sent.size() - std::strlen(GiveBack)), GiveBack);
+    const std::string ending = endOfRunBytes(c.kept, {}) + GiveBack;
+    ASSERT_GE(sent.size(), ending.size());
+    EXPECT_EQ(sent.substr(sent.size() - ending.size()), ending);
   }
 }
 
@@ -362,7 +574,7 @@ TEST(TerminalSignals, aReaderGoneAwayCannotLeaveTheKeyboardRaw) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     signal(SIGPIPE, SIG_DFL);
-    TerminalSession session(pty.slave, out.writeEnd, "xterm");
+    TerminalSession session(pty.slave, out.writeEnd, {"xterm"});
     writeText(session.console(), "KAVO");
     session.finish();  // the plain screen meets a closed pipe
     _exit(0);
@@ -383,7 +595,7 @@ TEST(TerminalSignals, aCrashGivesTheTerminalBackAndStillCrashes) {
     signal(SIGABRT, SIG_DFL);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    TerminalSession session(pty.slave, pty.slave, "xterm");
+    TerminalSession session(pty.slave, pty.slave, {"xterm"});
     abort();
   }
   int status = 0;
@@ -425,7 +637,7 @@ TEST(TerminalSignals, aSuspendAndItsResumeAreToldToTheListener) {
     if (child == 0) {
       setpgid(0, 0);
       signal(SIGTSTP, SIG_DFL);  // an ignored signal would stay ignored
-      TerminalSession session(pty.slave, pty.slave, "xterm");
+      TerminalSession session(pty.slave, pty.slave, {"xterm"});
       session.console().reportSuspendsTo(sockets[1]);
       raise(SIGTSTP);  // returns after SIGCONT
       session.finish();

@@ -96,12 +96,16 @@ e2e_bounded() {
 #   --stdin FILE                      kavo's standard input instead of the pane's terminal
 #   --stdout FILE                     kavo's standard output instead of the pane's terminal
 #   --stderr FILE                     kavo's standard error instead of the pane's terminal
+#   --fill                            the pane is full of earlier text ('#' in every cell) first
+#   --record FILE                     every byte kavo writes to the pane goes to FILE too
 # The pane's shell records `stty -g` before and after, kavo's exit code, and kavo's pid.
 # When kavo is stopped (Ctrl+Z) the shell creates the file $E2E_DIR/stopped and waits for e2e_resume.
 e2e_start() {
-  local size=80x25 fake="" envs=() in="" out="" err=""
+  local size=80x25 fake="" envs=() in="" out="" err="" fill=0 record=""
   while [ $# -gt 0 ]; do
     case "$1" in
+      --fill) fill=1; shift ;;
+      --record) record=$2; shift 2 ;;
       --faketime) fake=$2; shift 2 ;;
       --size) size=$2; shift 2 ;;
       --env) envs+=("$2"); shift 2 ;;
@@ -125,6 +129,10 @@ e2e_start() {
     # Job control as in an interactive shell: kavo gets a process group of its own, in the foreground.
     echo "set -m"
     echo "stty -g >../stty.before"
+    # Every cell written, the last one too, without a line end that would scroll.
+    [ $fill -eq 1 ] && echo "for ((r = 0; r < ${size#*x}; r++)); do printf '%*s' ${size%x*} '' | tr ' ' '#'; done"
+    # Recording starts before kavo does: the shell waits until the pane is piped.
+    [ -n "$record" ] && echo 'until [ -e ../recording ]; do sleep 0.05; done'
     # The pid file is written by the process that then becomes kavo, in the foreground.
     printf 'env %s bash -c %q _ ../pid %q' "${envs[*]:+$(printf '%q ' "${envs[@]}")}" \
       'echo $$ >"$1"; shift; exec "$@"' "$E2E_KAVO"
@@ -141,13 +149,17 @@ e2e_start() {
   } >"$run"
   e2e_tmux new-session -d -s kavo -x "${size%x*}" -y "${size#*x}" "bash --norc --noprofile $run"
   e2e_tmux set-option -g status off
+  if [ -n "$record" ]; then
+    e2e_tmux pipe-pane -t kavo -o "cat >$(printf '%q' "$record")"
+    touch "$E2E_DIR/recording"
+  fi
   e2e_wait_for_file "$E2E_DIR/pid"
 }
 
 # Kills the pane's server and forgets the run, so that e2e_start can run kavo again afresh.
 e2e_stop() {
   e2e_tmux kill-server 2>/dev/null || true
-  rm -rf "$E2E_DIR"/{pid,rc,rc.part,stty.before,stty.after,run.sh,stopped,resume} "$E2E_WORK"
+  rm -rf "$E2E_DIR"/{pid,rc,rc.part,stty.before,stty.after,run.sh,stopped,resume,recording} "$E2E_WORK"
   mkdir "$E2E_WORK"
 }
 

@@ -82,11 +82,15 @@ for term in screen dumb; do
   done
   [ "$tries" -gt 0 ] || e2e_fail "TERM=$term: mouse reporting is not $expected while waiting"
   if [ "$term" = dumb ]; then
+    # A dumb terminal takes no escape sequence: nothing clears the report's lines at the end.
     e2e_keys Space
+    e2e_wait_exit
+    [ "$(e2e_rc)" = 0 ] || e2e_fail "TERM=dumb: exit code $(e2e_rc)"
+    e2e_expect_terminal_given_back
   else
     e2e_hex $(printf '\033[<0;40;12M\033[<0;40;12m' | od -An -tx1)
+    e2e_expect_cleared_orderly_end "TERM=$term"
   fi
-  e2e_expect_cleared_orderly_end "TERM=$term"
   e2e_stop
 done
 

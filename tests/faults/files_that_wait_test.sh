@@ -88,7 +88,9 @@ for args in "" /config; do
   checked=$((checked + 1))
 done
 
-# --- Descriptors closed at the start. Each run must end as the same run with /dev/null there.
+# --- Descriptors closed at the start. Each run must leave its files as the same run with
+# /dev/null there, and end the same way, but for a closed standard output: what was to be shown
+# there is lost, which is the run-time error of a failed write to it.
 # case, kavo arguments (- none), the descriptors closed, the settings file's report line
 closed=(
   "config-stdin          /config 0     FICHIER=KAVO.TXT"
@@ -126,12 +128,13 @@ for row in "${closed[@]}"; do
     [ "$FAULTS_RC" != 124 ] && [ "$FAULTS_RC" != 137 ] || faults_fail "descriptors $fds $how, $name: no end before the deadline"
     results+=("$FAULTS_RC $( (cat "$dir/KAVO.DAT" "$dir/KAVO.TXT" 2>/dev/null || true) | md5sum)")
   done
-  [ "${results[0]}" = "${results[1]}" ] ||
-    faults_fail "descriptors $fds closed, $name: ended with ${results[1]%% *}, not as with /dev/null (${results[0]%% *})"
-  case "$name" in
-    *failing) [ "${results[1]%% *}" = 3 ] || faults_fail "$name: exit code ${results[1]%% *}, not 3" ;;
-    *) [ "${results[1]%% *}" = 0 ] || faults_fail "$name: exit code ${results[1]%% *}, not 0" ;;
-  esac
+  [ "${results[0]#* }" = "${results[1]#* }" ] ||
+    faults_fail "descriptors $fds closed, $name: the files differ from the run with /dev/null"
+  expected=0
+  case "$name" in *failing) expected=3 ;; esac
+  [ "${results[0]%% *}" = "$expected" ] || faults_fail "$name with /dev/null: exit code ${results[0]%% *}, not $expected"
+  [[ ",$fds," == *",1,"* ]] && expected=101
+  [ "${results[1]%% *}" = "$expected" ] || faults_fail "$name closed: exit code ${results[1]%% *}, not $expected"
   checked=$((checked + 1))
 done
 
