@@ -49,6 +49,17 @@ struct DailyRun {
   }
 };
 
+// Runs a daily pass that must end with a run-time error, and gives that error.
+RuntimeError runDailyToError(TestDevices& t) {
+  try {
+    test::runDaily(t);
+  } catch (const RuntimeError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no error";
+  return {};
+}
+
 // The lines of a DOS text file.
 std::vector<std::string> fileLines(const std::string& name) {
   std::vector<std::string> lines;
@@ -285,12 +296,7 @@ TEST(ReportFile, aFailureEndsTheRunAfterTheScreenAndBeforeTheWarning) {
     writeBytes("KAVO.DAT", dosLines({c.reportLine, "LONG="}));
     TestDevices t;
     t.clock.set(1996, 7, 14, 8, 30, 15);
-    try {
-      test::runDaily(t);
-      ADD_FAILURE() << "no error";
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.code, c.code);
-    }
+    EXPECT_EQ(runDailyToError(t).code, c.code);
     EXPECT_NE(rowText(t.console.screen, 4), std::string(80, ' ')) << "saint drawn";
     EXPECT_EQ(rowText(t.console.screen, 13), std::string(80, ' ')) << "no warning yet";
     EXPECT_FALSE(t.console.screen.cursorShape.visible()) << "nothing cleaned up";
@@ -317,13 +323,9 @@ TEST(ReportFile, neverReplacesTheSettingsFileOrItsBackup) {
     ASSERT_EQ(::link("KAVO.DAT", "DUR.TXT"), 0);
     TestDevices t;
     t.clock.set(1996, 7, 14, 8, 30, 15);
-    try {
-      test::runDaily(t);
-      ADD_FAILURE() << "no error";
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.code, DosError::AccessDenied);
-      EXPECT_EQ(e.place, c.reportName);
-    }
+    const RuntimeError e = runDailyToError(t);
+    EXPECT_EQ(e.code, DosError::AccessDenied);
+    EXPECT_EQ(e.place, c.reportName);
     EXPECT_NE(rowText(t.console.screen, 4), std::string(80, ' ')) << "the screen is drawn";
     EXPECT_EQ(readBytes("KAVO.DAT"), settings);
     if (c.backupThere) {
