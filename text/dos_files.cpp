@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "text/cp437.h"
 #include "text/transliteration.h"
@@ -485,7 +486,10 @@ void writeTextFile(std::string_view name, const std::vector<std::string>& lines)
     bytes += line;
     bytes += "\r\n";
   }
-  const EndingSignalsHeld held;
+  // A regular file is never left half-written by a signal; a FIFO or a terminal may wait on its
+  // reader for ever, so there a signal ends the program as anywhere else.
+  std::optional<EndingSignalsHeld> held;
+  if (S_ISREG(st.st_mode)) held.emplace();
   int err = writeAll(fd, bytes);
   if (err == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;

@@ -60,6 +60,39 @@ for row in "${reports[@]}"; do
   checked=$((checked + 1))
 done
 
+# A FIFO whose reader never reads and whose pipe is full: the write waits, and an ending signal
+# still ends the program at once (it is held back only while a regular file is written).
+dir=$(report_dir report-fifo-full PIPE)
+mkfifo "$dir/PIPE"
+sleep "$FAULTS_DEADLINE_S" <>"$dir/PIPE" &
+reader=$!
+python3 -c 'import os, sys
+fd = os.open(sys.argv[1], os.O_WRONLY | os.O_NONBLOCK)
+try:
+    while os.write(fd, b"x" * 4096): pass
+except BlockingIOError:
+    pass' "$dir/PIPE"
+(cd "$dir" && exec "$FAULTS_KAVO" </dev/null >"$dir.out" 2>"$dir.err") &
+kavo=$!
+for ((tries = 500; tries > 0; tries--)); do
+  grep -q pipe_write "/proc/$kavo/wchan" 2>/dev/null && break
+  sleep 0.01
+done
+[ "$tries" -gt 0 ] || faults_fail "full FIFO: the program never waited in its write"
+kill -TERM "$kavo"
+for ((tries = 300; tries > 0; tries--)); do kill -0 "$kavo" 2>/dev/null || break; sleep 0.01; done
+if kill -0 "$kavo" 2>/dev/null; then
+  kill -KILL "$kavo"
+  faults_fail "full FIFO: SIGTERM did not end the program within 3 s"
+fi
+status=0
+wait "$kavo" || status=$?
+[ "$status" = 143 ] || faults_fail "full FIFO: exit code $status after SIGTERM, not 143"
+kill "$reader" 2>/dev/null || true
+wait "$reader" 2>/dev/null || true
+reader=""
+checked=$((checked + 1))
+
 # A terminal: the report file is the terminal of a tmux pane the program runs in.
 if command -v tmux >/dev/null; then
   dir=$(report_dir report-terminal /dev/tty)
