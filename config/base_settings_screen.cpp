@@ -41,6 +41,39 @@ char readChoice(Console& con, std::string_view allowed) {
   }
 }
 
+// The name and the extension of the report file, both asked again after a refusal pause while
+// they name the settings file or its backup (the daily run would write its report over them).
+struct ReportFileAnswer {
+  std::string name;
+  std::string extension;
+};
+ReportFileAnswer askReportFile(Devices& dev, ConfigState& config) {
+  Console& con = dev.console;
+  ReportFileAnswer a;
+  for (;;) {
+    writeUtf8At(con, LabelColumn, ReportRow, " FICHIER:    ");
+    setTextBackground(con, DosColour::Cyan);
+    gotoXY(con, NameFieldColumn, ReportRow);
+    showCursor(con);
+    a.name = inputText(dev, config.form, std::string(8, ' '));
+
+    gotoXY(con, ExtensionLabelColumn, ReportRow);
+    setTextBackground(con, DosColour::Black);
+    writeText(con, " EXTENTION:    ");
+    setTextBackground(con, DosColour::Cyan);
+    gotoXY(con, ExtensionFieldColumn, ReportRow);
+    a.extension = inputText(dev, config.form, std::string(3, ' '));
+    setTextBackground(con, DosColour::Black);
+    const std::string name = trim(a.name) + "." + trim(a.extension);
+    if (name == "." || !isSettingsFileName(name)) return a;
+    refusalPause(dev);
+    gotoXY(con, ExtensionFieldColumn, ReportRow);
+    setTextBackground(con, DosColour::Cyan);
+    writeText(con, std::string(a.extension.size(), ' '));
+    setTextBackground(con, DosColour::Black);
+  }
+}
+
 bool isYes(char answer) { return answer == 'O' || answer == 'o'; }
 
 }  // namespace
@@ -67,34 +100,11 @@ void runBaseSettingsScreen(Devices& dev, ConfigState& config) {
   writeUtf8At(con, WideHintColumn, FirstHintRow, "Récupération des données de KAVO dans un fichier.         ");
   writeUtf8At(con, WideHintColumn, SecondHintRow,
           "Si vous ne désirez pas de fichier, tapez 2 fois 'ENTER'                 ");
-  std::string reportName, reportExtension;
-  for (;;) {
-    writeUtf8At(con, LabelColumn, ReportRow, " FICHIER:    ");
-    setTextBackground(con, DosColour::Cyan);
-    gotoXY(con, NameFieldColumn, ReportRow);
-    showCursor(con);
-    reportName = inputText(dev, config.form, std::string(8, ' '));
-
-    gotoXY(con, ExtensionLabelColumn, ReportRow);
-    setTextBackground(con, DosColour::Black);
-    writeText(con, " EXTENTION:    ");
-    setTextBackground(con, DosColour::Cyan);
-    gotoXY(con, ExtensionFieldColumn, ReportRow);
-    reportExtension = inputText(dev, config.form, std::string(3, ' '));
-    setTextBackground(con, DosColour::Black);
-    // The daily run would write its report over the options and the agenda, or their backup.
-    const std::string name = trim(reportName) + "." + trim(reportExtension);
-    if (name == "." || !isSettingsFileName(name)) break;
-    refusalPause(dev);
-    gotoXY(con, ExtensionFieldColumn, ReportRow);
-    setTextBackground(con, DosColour::Cyan);
-    writeText(con, std::string(reportExtension.size(), ' '));
-    setTextBackground(con, DosColour::Black);
-  }
+  const ReportFileAnswer report = askReportFile(dev, config);
 
   hideCursor(con);
   saveBaseOptions(isYes(pauseAnswer), isYes(colourAnswer), static_cast<SoundMode>(soundDigit - '0'),
-                  reportName, reportExtension);
+                  report.name, report.extension);
   clearScreen(con);
 }
 
