@@ -167,6 +167,10 @@ TEST(SystemSound, playsBothAlarmsIntoTheDefaultDevice) {
   soundAgendaAlarm(dev, SoundMode::Speaker);
   ASSERT_TRUE(test::exists("capture.raw")) << "the device was not opened";
   ASSERT_EQ(std::rename("capture.raw", "speaker.raw"), 0);
+  // Apart, so that the console's schedule starts afresh with the FM alarm: back to back, its
+  // first waits would make up for the few milliseconds that closing the first stream and loading
+  // the FM emulator took, and its key-on would come that much before its place in the stream.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   soundAgendaAlarm(dev, SoundMode::Fm);
   sound.reset();
   EXPECT_EQ(console.bellCount, 0);
