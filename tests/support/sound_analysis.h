@@ -1,6 +1,7 @@
 // Measuring sound in the tests: the amplitude of one frequency over a stretch of samples
 // (Goertzel over a Hann window), the strongest frequency near a given one, and the rendering of
-// a recorder's log through the mixer that the audio device gets.
+// a recorder's log through the mixer that the audio device gets; the onset, length and end of a
+// captured stream; a fixture with the FM emulator.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <span>
 #include <string>
@@ -104,6 +106,33 @@ inline double peak(std::span<const std::int16_t> samples) {
   for (std::int16_t s : samples) most = std::max(most, std::abs(static_cast<int>(s)));
   return most;
 }
+
+// The time of the first clearly sounding sample, in milliseconds from the stream's start.
+inline double onsetMs(const std::vector<std::int16_t>& samples) {
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    if (samples[i] > 1000 || samples[i] < -1000) return 1000.0 * i / MixerRateHz;
+  return -1;
+}
+
+inline double durationMs(const std::vector<std::int16_t>& samples) {
+  return 1000.0 * static_cast<double>(samples.size()) / MixerRateHz;
+}
+
+// The peak of the stream's last millisecond.
+inline double lastMillisecondPeak(const std::vector<std::int16_t>& samples) {
+  return peak(window(samples, durationMs(samples) - 1, durationMs(samples)));
+}
+
+// A test that renders with the FM emulator, which must be installed.
+class OplTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    opl_ = openOplLibrary();
+    ASSERT_NE(opl_, nullptr) << "the FM emulator library (libadplug) must be installed";
+  }
+
+  std::unique_ptr<OplLibrary> opl_;
+};
 
 // The recorder's tone and port events as mixer events, virtual milliseconds as nanoseconds.
 inline std::vector<SoundEvent> mixerEvents(const SoundRecorder& recorder) {
