@@ -1,5 +1,6 @@
-// The program's entry and run modes: the command line and the usage screen. Every end unwinds
-// as ProgramEnd or RuntimeError to runProgram's caller.
+// The program's entry and run modes: the command line and the usage screen. An orderly end
+// unwinds as ProgramEnd to runProgram (but for the daily run without pause, which returns to
+// it); a run-time error goes on to runProgram's caller as RuntimeError.
 #pragma once
 
 #include <string>

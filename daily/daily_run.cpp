@@ -37,7 +37,7 @@ void runDailyComputation(Devices& dev, DailyState& state) {
     showDailyReportBody(dev.console, state, facts);
     writeReportFile(state, facts);
     if (coordinateWarningNeeded(state.settings)) showCoordinateWarning(dev.console, state);
-    waitForKeyOrClick(dev, state);
+    if (!waitForKeyOrClick(dev, state)) return;
   }
 }
 

@@ -7,7 +7,9 @@ namespace kavo {
 
 struct Devices;
 
-// From applyDefaults to the end of the program; the waiting screen starts it again at midnight.
-[[noreturn]] void runDailyComputation(Devices& dev, DailyState& state);
+// From applyDefaults to the end of the program: returns after the end without pause (exit code
+// 0); a key or a click ends the program from the waiting screen, and a new day starts the pass
+// again.
+void runDailyComputation(Devices& dev, DailyState& state);
 
 }  // namespace kavo

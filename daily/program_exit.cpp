@@ -28,7 +28,6 @@ void endWithoutPause(Console& con, const ScreenColours& colours) {
   // The shell's prompt comes below the report and never over the coordinate warning.
   gotoXY(con, ExitColumn, con.rowsKeptAtEnd + 1);
   showCursor(con);
-  throw ProgramEnd{0};
 }
 
 }  // namespace kavo

@@ -1,5 +1,6 @@
-// The two orderly ends of the program, in the exit colours of the report. Both unwind as
-// ProgramEnd to the entry, which gives the terminal back.
+// The two orderly ends of the program, in the exit colours of the report. leaveProgram unwinds
+// as ProgramEnd to the entry, which gives the terminal back; after endWithoutPause the daily run
+// returns to it.
 #pragma once
 
 #include "settings/settings.h"
@@ -12,6 +13,6 @@ class Console;
 [[noreturn]] void leaveProgram(Console& con, const ScreenColours& colours);
 // The end of a daily run without pause: colours set, report left on the screen, the cursor on the
 // row below it (row 13, or 14 below the coordinate warning).
-[[noreturn]] void endWithoutPause(Console& con, const ScreenColours& colours);
+void endWithoutPause(Console& con, const ScreenColours& colours);
 
 }  // namespace kavo

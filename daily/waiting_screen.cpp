@@ -32,11 +32,14 @@ bool endingKeyRead(Console& con) {
 
 }  // namespace
 
-void waitForKeyOrClick(Devices& dev, const DailyState& state) {
+bool waitForKeyOrClick(Devices& dev, const DailyState& state) {
   Console& con = dev.console;
   mouseInit(dev);
   // A clock nobody sees is no use: output that is no terminal gets the report and the end.
-  if (!state.settings.pauseEnabled || con.view == ConsoleView::Final) endWithoutPause(con, state.colours);
+  if (!state.settings.pauseEnabled || con.view == ConsoleView::Final) {
+    endWithoutPause(con, state.colours);
+    return false;
+  }
   std::int16_t status = 0, button = 0, column = 0, row = 0;
   for (;;) {
     const ClockReading now = dev.clock.now();
@@ -46,7 +49,7 @@ void waitForKeyOrClick(Devices& dev, const DailyState& state) {
     // never show that second, and a report drawn within it must not start again.
     if (dateText(now.day, now.month, now.year) != state.todayDate) {
       setTextBackground(con, state.colours.background);
-      return;
+      return true;
     }
     mouseReadPress(dev, status, button, column, row);
     if (status == LeftButtonOnly) {

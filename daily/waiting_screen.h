@@ -10,8 +10,9 @@ namespace kavo {
 
 struct Devices;
 
-// Ends the program (without pause, or by a key or click), or returns when the date is no longer
-// todayDate so that the caller draws the new day's report.
-void waitForKeyOrClick(Devices& dev, const DailyState& state);
+// True when the date is no longer todayDate, so that the caller draws the new day's report;
+// false after the end without pause (the program then ends with exit code 0). A key or a click
+// ends the program (leaveProgram).
+bool waitForKeyOrClick(Devices& dev, const DailyState& state);
 
 }  // namespace kavo

@@ -109,8 +109,14 @@ std::string cp437(std::string_view utf8) {
 
 std::string cp437ToUtf8(std::string_view bytes) {
   std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char b : bytes) appendUtf8(out, cp437ToCodePoint(b));
+  out.reserve(bytes.size() * 3);  // a glyph takes at most three bytes
+  for (unsigned char b : bytes) {
+    if (b >= 0x20 && b < 0x7F) {
+      out += static_cast<char>(b);  // as it stands: most of a screen
+    } else {
+      appendUtf8(out, cp437ToCodePoint(b));
+    }
+  }
   return out;
 }
 
