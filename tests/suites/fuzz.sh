@@ -17,21 +17,26 @@ cmake -S "$here/fuzz" -B "$fuzzBuild" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPI
 cmake --build "$fuzzBuild" -j 2 >/dev/null
 
 status=0
+# Runs a fuzz target with the given arguments and says how it went: what, log, target, args.
+run_target() {
+  local what=$1 log=$2 target=$3
+  shift 3
+  if "$target" -error_exitcode=77 -print_final_stats=1 "$@" >"$log" 2>&1; then
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    echo "fuzz: $what: $runs executions, no failure"
+  else
+    status=1
+    echo "fuzz: $what: FAILED (log $log):" >&2
+    grep -E 'ERROR|SUMMARY|_fuzz: ' "$log" | head -5 >&2
+  fi
+}
 for target in "$fuzzBuild"/*_fuzz; do
   name=$(basename "$target" _fuzz)
   found="$fuzzBuild/found/$name" artifacts="$fuzzBuild/artifacts/$name"
   mkdir -p "$found" "$artifacts"
-  log="$fuzzBuild/$name.log"
   # Absolute paths: the settings target works in a directory of its own.
-  if "$target" -max_total_time="$seconds" -timeout=10 -error_exitcode=77 -print_final_stats=1 \
-      -artifact_prefix="$artifacts/" "$found" "$here/fuzz/corpus/$name" >"$log" 2>&1; then
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-    echo "fuzz: $name: $runs executions in ${seconds} s, no failure"
-  else
-    status=1
-    echo "fuzz: $name: FAILED (log $log, inputs in $artifacts):" >&2
-    grep -E 'ERROR|SUMMARY|_fuzz: ' "$log" | head -5 >&2
-  fi
+  run_target "$name in $seconds s" "$fuzzBuild/$name.log" "$target" -max_total_time="$seconds" \
+    -timeout=10 -artifact_prefix="$artifacts/" "$found" "$here/fuzz/corpus/$name"
 done
 # The settings reader once more on inputs of several megabytes, as a user's large file: many
 # agenda lines in UTF-8 and CP437, long lines, CR CR LF line ends, a Ctrl-Z near the end.
@@ -44,15 +49,7 @@ awk 'BEGIN {
 }' >"$large/agenda-4mb"
 awk 'BEGIN { for (i = 0; i < 3000; i++) { for (j = 0; j < 100; j++) printf "LONG=%d;", j; printf "\r\r\n" } }' >"$large/long-lines-2mb"
 { cat "$large/agenda-4mb"; printf '\032'; head -c 100000 "$large/agenda-4mb"; } >"$large/ctrl-z-4mb"
-log="$fuzzBuild/settings_reader_large.log"
-if "$fuzzBuild/settings_reader_fuzz" -max_len=8388608 -max_total_time="$((seconds / 3 + 1))" -timeout=60 \
-    -error_exitcode=77 -print_final_stats=1 -artifact_prefix="$fuzzBuild/artifacts/settings_reader_large/" \
-    "$large" >"$log" 2>&1; then
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-  echo "fuzz: settings_reader on inputs of several megabytes: $runs executions, no failure"
-else
-  status=1
-  echo "fuzz: settings_reader on inputs of several megabytes: FAILED (log $log):" >&2
-  grep -E 'ERROR|SUMMARY|_fuzz: ' "$log" | head -5 >&2
-fi
+run_target "settings_reader on inputs of several megabytes" "$fuzzBuild/settings_reader_large.log" \
+  "$fuzzBuild/settings_reader_fuzz" -max_len=8388608 -max_total_time="$((seconds / 3 + 1))" \
+  -timeout=60 -artifact_prefix="$fuzzBuild/artifacts/settings_reader_large/" "$large"
 exit "$status"
