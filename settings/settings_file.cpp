@@ -206,7 +206,7 @@ void showTodaysAgendaTexts(std::string_view todayDate, const std::function<void(
 }
 
 bool isSettingsFileName(std::string_view name) {
-  return sameFile(name, SettingsFileName) || sameFile(name, BackupFileName);
+  return sameFileAsAny(name, {SettingsFileName, BackupFileName});
 }
 
 void createDefaultSettingsFile() {

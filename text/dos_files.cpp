@@ -173,18 +173,29 @@ bool canOpenForReading(std::string_view name) {
   return regular;
 }
 
-bool sameFile(std::string_view a, std::string_view b) {
-  const std::string pathA = followLinks(resolveFileName(a));
-  const std::string pathB = followLinks(resolveFileName(b));
-  struct stat sa{}, sb{};
+bool sameFile(std::string_view a, std::string_view b) { return sameFileAsAny(a, {b}); }
+
+bool sameFileAsAny(std::string_view name, std::initializer_list<std::string_view> others) {
+  const std::string pathA = followLinks(resolveFileName(name));
+  struct stat sa{};
   const bool foundA = ::stat(pathA.c_str(), &sa) == 0;
-  const bool foundB = ::stat(pathB.c_str(), &sb) == 0;
-  if (foundA && foundB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  if (foundA || foundB) return false;
-  struct stat da{}, db{};
-  return sameIgnoringCase(baseNameOf(pathA), baseNameOf(pathB)) &&
-         ::stat(directoryOf(pathA).c_str(), &da) == 0 && ::stat(directoryOf(pathB).c_str(), &db) == 0 &&
-         da.st_dev == db.st_dev && da.st_ino == db.st_ino;
+  for (const std::string_view other : others) {
+    const std::string pathB = followLinks(resolveFileName(other));
+    struct stat sb{};
+    const bool foundB = ::stat(pathB.c_str(), &sb) == 0;
+    if (foundA && foundB) {
+      if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+      continue;
+    }
+    if (foundA || foundB) continue;
+    struct stat da{}, db{};
+    if (sameIgnoringCase(baseNameOf(pathA), baseNameOf(pathB)) &&
+        ::stat(directoryOf(pathA).c_str(), &da) == 0 && ::stat(directoryOf(pathB).c_str(), &db) == 0 &&
+        da.st_dev == db.st_dev && da.st_ino == db.st_ino) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::size_t lineCutLength(std::string_view line) {

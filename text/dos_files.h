@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ bool canOpenForReading(std::string_view name);
 // True when both names are one file: the same device and inode (through links), or, for a
 // file not there yet, the same entry of the same directory without regard to case.
 bool sameFile(std::string_view a, std::string_view b);
+// sameFile of name and any of the others, with name looked up once.
+bool sameFileAsAny(std::string_view name, std::initializer_list<std::string_view> others);
 
 // The length of the valid UTF-8 sequence at s[i], or 0 when there is none: overlong forms,
 // surrogates and code points past U+10FFFF are refused.
