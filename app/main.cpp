@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/entry.h"
-#include "devices/clock.h"
+#include "machine/clock.h"
 #include "devices/devices.h"
-#include "text/program_end.h"
-#include "devices/system_sound.h"
-#include "devices/terminal.h"
+#include "files/program_end.h"
+#include "sound/system_sound.h"
+#include "terminal/terminal.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   kavo::TerminalSession session(STDIN_FILENO, STDOUT_FILENO, kavo::terminalOptionsFromEnvironment());
   try {
     kavo::SystemClock clock;
-    std::unique_ptr<kavo::Sound> sound = kavo::makeSystemSound(session.console());
+    std::unique_ptr<kavo::Sound> sound = kavo::makeSystemSound(kavo::soundHostOf(session.console()));
     kavo::Devices dev{session.console(), clock, session.mouse(), *sound};
     const int code = kavo::runProgram(dev, args);
     sound.reset();  // a sound still playing ends before the terminal is given back

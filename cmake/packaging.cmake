@@ -51,7 +51,7 @@ set(KAVO_PACKAGE_MAINTAINER "the kavo authors <kavo@example.org>" CACHE STRING
     "Maintainer field of the Debian package")
 
 # Recommends: the packages that hold the two libraries the program opens at its first sound (the
-# names that devices/alsa_output.cpp and devices/opl_library.cpp open), as this machine names them;
+# names that sound/alsa_output.cpp and sound/opl_library.cpp open), as this machine names them;
 # Debian 12's names when they cannot be found.
 function(kavo_package_holding soname fallback out)
   set(package ${fallback})

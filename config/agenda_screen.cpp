@@ -8,9 +8,9 @@
 #include "text/text_helpers.h"
 #include "config/screen_kit.h"
 #include "config/form.h"
-#include "devices/console.h"
+#include "terminal/console.h"
 #include "text/cp437.h"
-#include "devices/cursor.h"
+#include "terminal/cursor.h"
 #include "devices/devices.h"
 
 namespace kavo {

@@ -6,7 +6,7 @@
 #include "config/form.h"
 #include "config/screen_kit.h"
 #include "text/cp437.h"
-#include "devices/cursor.h"
+#include "terminal/cursor.h"
 #include "devices/devices.h"
 #include "text/text_helpers.h"
 

@@ -4,6 +4,7 @@
 
 #include "calendar/calendar.h"
 #include "settings/settings_file.h"
+#include "files/dos_files.h"
 #include "text/text_helpers.h"
 #include "config/agenda_screen.h"
 #include "config/base_settings_screen.h"
@@ -11,10 +12,10 @@
 #include "config/help_pages.h"
 #include "config/title_screen.h"
 #include "text/cp437.h"
-#include "devices/cursor.h"
-#include "devices/colours.h"
+#include "terminal/cursor.h"
+#include "terminal/colours.h"
 #include "devices/devices.h"
-#include "devices/key_codes.h"
+#include "terminal/key_codes.h"
 
 namespace kavo {
 namespace {

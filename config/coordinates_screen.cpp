@@ -6,9 +6,9 @@
 #include "settings/settings_file.h"
 #include "config/screen_kit.h"
 #include "config/form.h"
-#include "devices/console.h"
+#include "terminal/console.h"
 #include "text/cp437.h"
-#include "devices/cursor.h"
+#include "terminal/cursor.h"
 #include "devices/devices.h"
 #include "geo/locator.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "devices/devices.h"
-#include "devices/key_codes.h"
+#include "terminal/key_codes.h"
 #include "text/text_helpers.h"
 
 namespace kavo {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/screen_kit.h"
-#include "devices/console.h"
+#include "terminal/console.h"
 #include "text/cp437.h"
 #include "devices/devices.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "config/form.h"
-#include "devices/colours.h"
+#include "terminal/colours.h"
 
 namespace kavo {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "devices/sound.h"
+#include "sound/sound.h"
 #include "settings/settings.h"
 
 namespace kavo {

@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "devices/console.h"
+#include "terminal/console.h"
 #include "text/cp437.h"
 #include "settings/settings_file.h"
-#include "text/dos_files.h"
-#include "text/program_end.h"
+#include "files/dos_files.h"
+#include "files/program_end.h"
 
 namespace kavo {
 namespace {

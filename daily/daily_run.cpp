@@ -7,7 +7,7 @@
 #include "daily/agenda_alert.h"
 #include "daily/daily_report.h"
 #include "daily/waiting_screen.h"
-#include "devices/cursor.h"
+#include "terminal/cursor.h"
 #include "devices/devices.h"
 #include "settings/settings_file.h"
 

@@ -5,7 +5,7 @@
 #include "calendar/calendar.h"
 #include "daily/program_exit.h"
 #include "devices/devices.h"
-#include "devices/key_codes.h"
+#include "terminal/key_codes.h"
 
 namespace kavo {
 namespace {
@@ -34,7 +34,7 @@ bool endingKeyRead(Console& con) {
 
 bool waitForKeyOrClick(Devices& dev, const DailyState& state) {
   Console& con = dev.console;
-  mouseInit(dev);
+  mouseInit(dev.mouse);
   // A clock nobody sees is no use: output that is no terminal gets the report and the end.
   if (!state.settings.pauseEnabled || con.view == ConsoleView::Final) {
     endWithoutPause(con, state.colours);
@@ -51,9 +51,9 @@ bool waitForKeyOrClick(Devices& dev, const DailyState& state) {
       setTextBackground(con, state.colours.background);
       return true;
     }
-    mouseReadPress(dev, status, button, column, row);
+    mouseReadPress(dev.mouse, status, button, column, row);
     if (status == LeftButtonOnly) {
-      mouseReset(dev);
+      mouseReset(dev.mouse);
       leaveProgram(con, state.colours);
     }
     if (endingKeyRead(con)) leaveProgram(con, state.colours);

@@ -2,10 +2,11 @@
 // each face keeps what its device knows.
 #pragma once
 
-#include "devices/clock.h"
-#include "devices/console.h"
-#include "devices/mouse.h"
-#include "devices/sound.h"
+#include "machine/clock.h"
+#include "sound/sound.h"
+#include "sound/system_sound.h"
+#include "terminal/console.h"
+#include "terminal/mouse.h"
 
 namespace kavo {
 
@@ -15,5 +16,11 @@ struct Devices {
   Mouse& mouse;
   Sound& sound;
 };
+
+// The console's bell and suspend reports, as the system sound asks for them.
+inline SoundHost soundHostOf(Console& console) {
+  return {[&console] { console.bell(); },
+          [&console](int socketFd) { console.reportSuspendsTo(socketFd); }};
+}
 
 }  // namespace kavo

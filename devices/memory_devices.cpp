@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/program_end.h"
+#include "files/program_end.h"
 
 namespace kavo {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/form.h"
-#include "devices/console.h"
+#include "terminal/console.h"
 #include "devices/memory_devices.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

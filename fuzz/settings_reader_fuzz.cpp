@@ -17,7 +17,7 @@
 
 #include "daily/agenda_alert.h"
 #include "daily/daily_state.h"
-#include "text/dos_files.h"
+#include "files/dos_files.h"
 #include "settings/settings_file.h"
 #include "astro/time_angle.h"
 #include "devices/memory_devices.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "text/dos_files.h"
+#include "files/dos_files.h"
 #include "text/text_helpers.h"
 #include "astro/time_angle.h"
 #include "calendar/calendar.h"

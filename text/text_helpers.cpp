@@ -2,12 +2,8 @@
 
 #include <cstdint>
 
-#include "text/dos_files.h"
-
 namespace kavo {
 namespace {
-
-constexpr std::size_t FileNameLimit = 40;
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -69,32 +65,12 @@ std::string trimRight(std::string_view text) {
 
 std::string trim(std::string_view text) { return trimLeft(trimRight(text)); }
 
-std::string repeatText(std::string_view s, std::uint8_t n) {
-  if (n == 0) return {};
-  std::string result = cutTo(s, ShortTextCapacity);
-  unsigned copies = 1;
-  while (copies * 2 < n) {
-    result = cutTo(result + result, ShortTextCapacity);
-    copies *= 2;
-  }
-  while (copies < n) {
-    result = cutTo(result + std::string(s), ShortTextCapacity);
-    ++copies;
-  }
-  return result;
-}
-
 std::string upperCase(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return out;
-}
-
-bool fileExists(std::string_view name) {
-  if (name.empty()) return false;
-  return canOpenForReading(cutTo(name, FileNameLimit));
 }
 
 std::int16_t textToInteger(std::string_view text) {

@@ -20,13 +20,8 @@ std::string trimLeft(std::string_view text);
 std::string trimRight(std::string_view text);
 // trimLeft of trimRight.
 std::string trim(std::string_view text);
-// s written n times, cut to 255 characters.
-std::string repeatText(std::string_view s, std::uint8_t n);
 // a to z turned into A to Z; every other byte unchanged.
 std::string upperCase(std::string_view text);
-// True when a file of that name (cut to 40 characters) can be opened for reading; the name is
-// looked up in the current directory without regard to case.
-bool fileExists(std::string_view name);
 // Signed 16-bit value of a decimal or $hex text (before its first "."), 0 when not a number.
 std::int16_t textToInteger(std::string_view text);
 // Decimal text of value, right-aligned in at least width characters.

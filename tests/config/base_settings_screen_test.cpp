@@ -9,7 +9,7 @@
 #include "config/config_menu.h"
 #include "support/config_session.h"
 #include "support/golden.h"
-#include "text/program_end.h"
+#include "files/program_end.h"
 
 namespace kavo {
 namespace {

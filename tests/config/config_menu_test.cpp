@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/title_screen.h"
-#include "devices/key_codes.h"
+#include "terminal/key_codes.h"
 #include "devices/memory_devices.h"
 #include "support/golden.h"
 #include "support/run_end.h"

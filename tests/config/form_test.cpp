@@ -5,7 +5,7 @@
 
 #include "config/form.h"
 #include "text/cp437.h"
-#include "devices/key_codes.h"
+#include "terminal/key_codes.h"
 #include "devices/memory_devices.h"
 #include "support/run_end.h"
 

@@ -1,4 +1,4 @@
-#include "devices/system_sound.h"
+#include "sound/system_sound.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST(SystemSound, playsBothAlarmsIntoTheDefaultDevice) {
   AlsaConfiguration config(dir, captureConfiguration(dir.path() + "/capture.raw"));
   TestDevices t;
   RealTimeConsole console;
-  auto sound = makeSystemSound(console);
+  auto sound = makeSystemSound(soundHostOf(console));
   Devices dev{console, t.clock, t.mouse, *sound};
 
   soundAgendaAlarm(dev, SoundMode::Speaker);
@@ -83,7 +83,7 @@ TEST(SystemSound, withoutDeviceAnAlarmRingsTheBellOnceAndKeepsItsDuration) {
   test::TempDir dir;
   AlsaConfiguration config(dir, BrokenConfiguration);
   TestDevices t;
-  auto sound = makeSystemSound(t.console);
+  auto sound = makeSystemSound(soundHostOf(t.console));
   Devices dev{t.console, t.clock, t.mouse, *sound};
   struct Case {
     const char* name;

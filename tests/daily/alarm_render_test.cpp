@@ -1,4 +1,4 @@
-#include "devices/sound_mixer.h"
+#include "sound/sound_mixer.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "text/cp437.h"
 #include "devices/memory_devices.h"
-#include "text/program_end.h"
+#include "files/program_end.h"
 #include "support/golden.h"
 #include "support/temp_dir.h"
 #include "daily/daily_run_support.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "daily/daily_run.h"
-#include "devices/colours.h"
-#include "devices/cursor.h"
+#include "terminal/colours.h"
+#include "terminal/cursor.h"
 #include "devices/memory_devices.h"
 #include "support/run_end.h"
-#include "text/program_end.h"
+#include "files/program_end.h"
 
 namespace kavo::test {
 

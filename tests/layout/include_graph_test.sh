@@ -6,14 +6,18 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 
 declare -A allowed=(
   [text]=""
-  [devices]="text"
+  [files]="text"
+  [machine]=""
+  [terminal]="text files machine"
+  [sound]="files machine"
+  [devices]="terminal sound machine files"
   [calendar]="text"
   [astro]="text calendar"
   [geo]="text"
-  [settings]="text calendar astro"
-  [daily]="text devices calendar astro settings"
-  [config]="text devices calendar geo settings"
-  [app]="text devices daily config"
+  [settings]="text files calendar astro"
+  [daily]="text files machine terminal sound devices calendar astro settings"
+  [config]="text files machine terminal sound devices calendar geo settings"
+  [app]="text files machine terminal sound devices daily config"
 )
 
 failures=0
@@ -31,7 +35,7 @@ for folder in "${!allowed[@]}"; do
 done
 
 # The allowed graph itself has no cycle: each folder's allowed ones come before it in this order.
-order=(text devices calendar astro geo settings daily config app)
+order=(text files machine terminal sound devices calendar astro geo settings daily config app)
 for i in "${!order[@]}"; do
   for other in ${allowed[${order[$i]}]}; do
     for ((j = i; j < ${#order[@]}; j++)); do

@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "text/cp437.h"
-#include "text/dos_files.h"
-#include "text/program_end.h"
+#include "files/dos_files.h"
+#include "files/program_end.h"
 #include "support/temp_dir.h"
 
 namespace kavo {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/key_codes.h"
+#include "terminal/key_codes.h"
 #include "devices/memory_devices.h"
 #include "support/golden.h"
 #include "support/run_end.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "devices/console.h"
+#include "terminal/console.h"
 
 namespace kavo::test {
 

@@ -3,8 +3,8 @@
 
 #include <time.h>
 
-#include "devices/console.h"
-#include "text/program_end.h"
+#include "terminal/console.h"
+#include "files/program_end.h"
 
 namespace kavo::test {
 

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "devices/memory_devices.h"
-#include "text/program_end.h"
+#include "files/program_end.h"
 
 namespace kavo::test {
 

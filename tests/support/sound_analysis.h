@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "devices/memory_devices.h"
-#include "devices/sound_mixer.h"
+#include "sound/sound_mixer.h"
 
 namespace kavo::test {
 

@@ -21,18 +21,6 @@ TEST(TextHelpers, trimsBlanksOnlyAtTheirEnd) {
   EXPECT_EQ(trim("\ta\t"), "\ta\t") << "a tab is no blank";
 }
 
-TEST(TextHelpers, repeatTextCutsAt255) {
-  EXPECT_EQ(repeatText("ab", 3), "ababab");
-  EXPECT_EQ(repeatText("\xC4", 0), "");
-  EXPECT_EQ(repeatText("", 200), "");
-  EXPECT_EQ(repeatText("x", 255), std::string(255, 'x'));
-  std::string hundred;
-  for (int i = 0; i < 100; ++i) hundred += static_cast<char>('0' + i % 10);
-  const std::string r = repeatText(hundred, 3);
-  ASSERT_EQ(r.size(), 255u);
-  EXPECT_EQ(r, hundred + hundred + hundred.substr(0, 55));
-}
-
 TEST(TextHelpers, upperCaseLeavesAccentedLettersAlone) {
   EXPECT_EQ(upperCase("/setup"), "/SETUP");
   EXPECT_EQ(upperCase("Ann\x82" "e"), "ANN\x82" "E");  // Année: é (82h) stays
@@ -60,19 +48,6 @@ TEST(TextHelpers, integerToTextRightAligns) {
   EXPECT_EQ(integerToText(-7, 3), " -7");
   EXPECT_EQ(integerToText(0, 0), "0");
   EXPECT_EQ(integerToText(-2147483647 - 1, 0), "-2147483648");
-}
-
-TEST(TextHelpers, fileExistsIgnoresCaseAndRefusesDirectories) {
-  test::TempDir dir;
-  test::writeBytes("kavo.dat", "PAUSE=OUI\r\n");
-  EXPECT_TRUE(fileExists("KAVO.DAT"));
-  EXPECT_TRUE(fileExists("kavo.dat"));
-  EXPECT_EQ(test::readBytes("kavo.dat"), "PAUSE=OUI\r\n");
-  EXPECT_FALSE(fileExists("missing.txt"));
-  EXPECT_FALSE(fileExists("nodir/kavo.dat"));
-  ASSERT_EQ(::mkdir("adir", 0755), 0);
-  EXPECT_FALSE(fileExists("adir"));
-  EXPECT_FALSE(fileExists(""));
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#include "files/program_end.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "files/dos_files.h"
+
+namespace kavo {
+namespace {
+
+// A C1 control character (U+0080 to U+009F) as UTF-8: C2 80 to C2 9F.
+bool isC1Control(std::string_view s, std::size_t i) {
+  return static_cast<unsigned char>(s[i]) == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F;
+}
+
+}  // namespace
+
+std::string printableName(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    const std::size_t length = utf8SequenceLength(name, i);
+    const bool control = byte < 0x20 || byte == 0x7F || length == 0 || (length == 2 && isC1Control(name, i));
+    if (!control) {
+      out.append(name.substr(i, length));
+      i += length;
+      continue;
+    }
+    // A control character, or a byte that is no part of a UTF-8 character: each byte escaped.
+    for (std::size_t k = 0; k < std::max<std::size_t>(length, 1); ++k) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(name[i + k]));
+      out += escaped;
+    }
+    i += std::max<std::size_t>(length, 1);
+  }
+  return out;
+}
+
+std::string runtimeErrorText(const RuntimeError& error) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%03d", error.code);
+  return "Runtime error " + std::string(number) + " at " + printableName(error.place) + ".";
+}
+
+int dosErrorOfErrno(int err, bool writing) {
+  switch (err) {
+    case ENOENT: return DosError::FileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return DosError::PathNotFound;
+    case EMFILE:
+    case ENFILE: return DosError::TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EEXIST: return DosError::AccessDenied;
+    case EROFS: return DosError::WriteProtected;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return DosError::DiskWriteError;
+    case ENXIO:
+    case ENODEV: return DosError::DriveNotReady;
+    default: return writing ? DosError::DiskWriteError : DosError::DiskReadError;
+  }
+}
+
+}  // namespace kavo

@@ -1,0 +1,200 @@
+#include "sound/sound_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace kavo {
+namespace {
+
+constexpr std::int64_t NsPerSecond = 1'000'000'000;
+
+// The speaker's square wave at about a quarter of full scale; the FM chip's two channels at
+// full level reach about half of it.
+constexpr double SpeakerAmplitude = 6000;
+
+// Two stages at 50 Hz keep the tones and take out what the chip leaves after a key-off: with
+// release rate 0 its envelope holds, at the few hertz of the F-number bits the key-off keeps.
+constexpr double HighPassHz = 50;
+// exp(-2 pi HighPassHz / MixerRateHz), written out so that nothing is computed at start-up.
+constexpr double HighPassPole = 0.9934763870659812;
+static_assert(HighPassHz == 50 && MixerRateHz == 48000, "recompute HighPassPole");
+
+// The correction of a band-limited step (polynomial) at a signed distance d from the edge, in
+// parts of a period, over one sample step on either side of it.
+double edgeCorrection(double d, double step) {
+  if (d >= 0 && d < step) {
+    const double t = d / step;
+    return t + t - t * t - 1;
+  }
+  if (d < 0 && d > -step) {
+    const double t = d / step;
+    return t * t + t + t + 1;
+  }
+  return 0;
+}
+
+// A phase in [0, 1.5) brought back into [0, 1).
+double wrapPhase(double p) { return p >= 1 ? p - 1 : p; }
+
+// The gain of sample i of a fade of n samples, from just under 1 down to 0: a cubic smooth step,
+// flat at both ends (no maths library: the program links none).
+double fadeGain(std::size_t i, std::size_t n) {
+  const double x = static_cast<double>(i + 1) / static_cast<double>(n);
+  return (1 - x) * (1 - x) * (1 + x + x);
+}
+
+double speakerSample(SoundMixer& m) {
+  if (m.speakerHz <= 0) return 0;
+  const double step = std::min(0.5, static_cast<double>(m.speakerHz) / MixerRateHz);
+  double v = speakerWave(m.speakerPhase, step) * SpeakerAmplitude;
+  m.speakerPhase = wrapPhase(m.speakerPhase + step);
+  if (m.speakerFadeLeft > 0) {
+    v *= fadeGain(static_cast<std::size_t>(MixerFadeFrames - m.speakerFadeLeft), MixerFadeFrames);
+    if (--m.speakerFadeLeft == 0) m.speakerHz = 0;
+  }
+  return v;
+}
+
+// Applies an event; while rendering, a tone that is silenced fades out.
+void applyEvent(SoundMixer& m, const SoundEvent& event, bool rendering) {
+  switch (event.kind) {
+    case SoundEvent::Kind::SpeakerOn:
+      if (m.speakerHz <= 0) m.speakerPhase = 0;
+      m.speakerHz = event.value;
+      m.speakerFadeLeft = 0;
+      break;
+    case SoundEvent::Kind::SpeakerOff:
+      if (rendering && m.speakerHz > 0) {
+        if (m.speakerFadeLeft == 0) m.speakerFadeLeft = MixerFadeFrames;
+      } else {
+        m.speakerHz = 0;
+        m.speakerFadeLeft = 0;
+      }
+      break;
+    case SoundEvent::Kind::PortWrite:
+      if (m.chip) m.chip->writePort(event.value, event.data);
+      break;
+  }
+}
+
+double highPass(HighPass& s, double x) {
+  const double y = x - s.lastInput + HighPassPole * s.lastOutput;
+  s.lastInput = x;
+  s.lastOutput = y;
+  return y;
+}
+
+// The summed sources filtered.
+double filtered(SoundMixer& m, double x) {
+  if (!m.primed) {  // start the filter on the first sample rather than with a step from 0
+    m.stages[0] = {x, 0};
+    m.stages[1] = {0, 0};
+    m.primed = true;
+  }
+  return highPass(m.stages[1], highPass(m.stages[0], x));
+}
+
+// A filtered value clipped to 16 bits, to the nearest.
+std::int16_t toSample(double y) {
+  const double clipped = std::clamp(y, -32767.0, 32767.0);
+  return static_cast<std::int16_t>(clipped < 0 ? clipped - 0.5 : clipped + 0.5);
+}
+
+// Renders count samples of the sources as they stand; with fade, they fade out over the count.
+void renderSpan(SoundMixer& m, std::int16_t* out, int count, bool fade = false) {
+  std::int16_t fm[256];
+  for (int from = 0; from < count; from += static_cast<int>(std::size(fm))) {
+    const int n = std::min(count - from, static_cast<int>(std::size(fm)));
+    if (m.chip) {
+      m.chip->render(fm, n);
+    } else {
+      std::fill(fm, fm + n, std::int16_t{0});
+    }
+    for (int i = 0; i < n; ++i) {
+      const double y = filtered(m, fm[i] + speakerSample(m));
+      const auto at = static_cast<std::size_t>(from + i);
+      out[at] = toSample(fade ? y * fadeGain(at, static_cast<std::size_t>(count)) : y);
+    }
+  }
+  m.renderedSamples += count;
+}
+
+}  // namespace
+
+double speakerWave(double phase, double step) {
+  // The distances to the rising edge (at 0, or 1) and to the falling one (at 0.5). Near its edge
+  // each is a difference of two numbers within a factor of two of each other, which is exact:
+  // a phase next to an edge is never rounded onto it (that would count the edge twice).
+  const bool firstHalf = phase < 0.5;
+  const double toRising = firstHalf ? phase : phase - 1;
+  const double toFalling = phase - 0.5;
+  return (firstHalf ? 1 : -1) + edgeCorrection(toRising, step) - edgeCorrection(toFalling, step);
+}
+
+bool mixerUseChip(SoundMixer& mixer, const OplLibrary& opl) {
+  if (!mixer.chip) {
+    auto chip = std::make_unique<OplChip>(opl, MixerRateHz);
+    if (!chip->valid()) return false;
+    mixer.chip = std::move(chip);
+  }
+  return true;
+}
+
+std::int64_t mixerSampleAt(const SoundMixer& mixer, std::int64_t atNs) {
+  const std::int64_t dt = atNs - mixer.originNs;
+  if (dt <= 0) return 0;
+  return (dt * MixerRateHz + NsPerSecond - 1) / NsPerSecond;
+}
+
+std::int64_t mixerTimeNs(const SoundMixer& mixer) {
+  return mixer.originNs + mixer.renderedSamples * NsPerSecond / MixerRateHz;
+}
+
+void mixerStartAt(SoundMixer& mixer, std::int64_t originNs) {
+  mixer.originNs = originNs;
+  mixer.renderedSamples = 0;
+  mixer.primed = false;
+}
+
+void mixerQueue(SoundMixer& mixer, const SoundEvent& event) { mixer.pending.push_back(event); }
+
+void mixerApply(SoundMixer& mixer, const SoundEvent& event) { applyEvent(mixer, event, false); }
+
+void mixerFlush(SoundMixer& mixer) {
+  for (const SoundEvent& e : mixer.pending) mixerApply(mixer, e);
+  mixer.pending.clear();
+}
+
+void mixerRender(SoundMixer& mixer, std::span<std::int16_t> out) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    while (!mixer.pending.empty() &&
+           mixerSampleAt(mixer, mixer.pending.front().atNs) <= mixer.renderedSamples) {
+      applyEvent(mixer, mixer.pending.front(), true);
+      mixer.pending.pop_front();
+    }
+    std::size_t count = out.size() - done;
+    if (!mixer.pending.empty()) {
+      const std::int64_t until = mixerSampleAt(mixer, mixer.pending.front().atNs);
+      count = std::min(count, static_cast<std::size_t>(until - mixer.renderedSamples));
+    }
+    renderSpan(mixer, out.data() + done, static_cast<int>(count));
+    done += count;
+  }
+}
+
+void mixerFadeOut(SoundMixer& mixer, std::span<std::int16_t> out) {
+  renderSpan(mixer, out.data(), static_cast<int>(out.size()), true);
+}
+
+void mixerSkipTo(SoundMixer& mixer, std::int64_t atNs) {
+  const std::int64_t sample = mixerSampleAt(mixer, atNs);
+  while (!mixer.pending.empty() && mixerSampleAt(mixer, mixer.pending.front().atNs) <= sample) {
+    mixerApply(mixer, mixer.pending.front());
+    mixer.pending.pop_front();
+  }
+  mixer.renderedSamples = std::max(mixer.renderedSamples, sample);
+}
+
+}  // namespace kavo

@@ -1,0 +1,433 @@
+#include "sound/system_sound.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "machine/clock.h"
+#include "machine/suspend_notice.h"
+#include "files/ending_signals.h"
+#include "sound/alsa_output.h"
+#include "sound/opl_library.h"
+#include "sound/sound_mixer.h"
+
+namespace kavo {
+namespace {
+
+constexpr std::int64_t NsPerSecond = 1'000'000'000;
+constexpr std::int64_t NsPerMs = 1'000'000;
+constexpr int BlockFrames = MixerRateHz / 200;                // 5 ms
+constexpr int LeadFrames = MixerRateHz / 1000 * SoundLeadMs;  // the device's cushion
+constexpr int DeviceBufferMs = 80;                            // room for late blocks
+static_assert(LeadFrames > BlockFrames, "a block must be written before its time comes");
+static_assert(LeadFrames + MixerFadeFrames < MixerRateHz / 1000 * DeviceBufferMs,
+              "a fade is written at once, after what the device holds");
+// The program's two waits on the device in an alarm: for its opening, and from the alarm's end
+// until it is closed.
+constexpr std::int64_t OpenDeadlineNs = SoundDeviceWaitMs / 2 * NsPerMs;
+constexpr std::int64_t CloseDeadlineNs = SoundDeviceWaitMs / 2 * NsPerMs;
+// A stream this far behind its timeline has lost its place (the process was stopped without a
+// word): it goes on from the present rather than play the time it missed, late.
+constexpr std::int64_t LostPlaceNs = 100 * NsPerMs;
+
+std::chrono::steady_clock::time_point monotonicPoint(std::int64_t ns) {
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::nanoseconds(ns)));
+}
+
+enum class Phase {
+  Idle,     // no stream; events change the mixer at once
+  Opening,  // the program waits for the device to open
+  Opened,   // the device is open: the program starts the alarm's timeline
+  Playing,  // the alarm sounds; events are queued with their times
+  Ending,   // the alarm is over: the stream plays to its end, fades out, drains and closes
+};
+
+// What the program thread and the audio thread share. The audio thread holds it as long as it
+// runs, so that a thread given up on in a hung device never touches freed memory.
+struct AudioLink {
+  AudioLink(AlsaLibraryHandle library, int wake, int notices)
+      : alsa(std::move(library)), wakeFd(wake), noticeFd(notices) {}
+  AudioLink(const AudioLink&) = delete;
+  AudioLink& operator=(const AudioLink&) = delete;
+  ~AudioLink() {
+    close(wakeFd);
+    close(noticeFd);
+  }
+
+  const AlsaLibraryHandle alsa;
+  const int wakeFd;    // an eventfd: the program thread wakes the audio thread
+  const int noticeFd;  // the audio thread's end of the console's suspend socket
+  bool noticesOpen = true;  // the console's end is still there (the audio thread's own)
+
+  std::mutex mutex;  // guards everything below
+  std::condition_variable answered;  // the audio thread left Opening or Ending
+  std::unique_ptr<OplLibrary> opl;   // before the mixer, whose chip uses it
+  SoundMixer mixer;
+  Phase phase = Phase::Idle;
+  std::int64_t endNs = 0;  // when the alarm ended
+  bool quit = false;
+  bool forsaken = false;  // the program gave up on the device: the thread only ends
+};
+
+// The signals the audio thread holds back. The ones that end the program are the main thread's:
+// it holds them back while it writes a file, and this thread must not take them then. A write
+// into a sink that has gone fails instead of raising SIGPIPE; suspend, resume and resize are the
+// program thread's, which tells this one of them and may wait for its answer.
+sigset_t audioThreadSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  addEndingSignals(held);
+  for (const int signal : {SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&held, signal);
+  return held;
+}
+
+enum class Notice { None, Suspend, Resume };
+
+// Waits until timeoutNs have passed (-1: without limit), a wake-up or a notice of the console;
+// returns the last notice that came.
+Notice waitForWake(AudioLink& link, std::int64_t timeoutNs) {
+  pollfd fds[2] = {{link.wakeFd, POLLIN, 0}, {link.noticesOpen ? link.noticeFd : -1, POLLIN, 0}};
+  const timespec timeout{static_cast<time_t>(timeoutNs / NsPerSecond),
+                         static_cast<long>(timeoutNs % NsPerSecond)};
+  if (ppoll(fds, 2, timeoutNs < 0 ? nullptr : &timeout, nullptr) <= 0) return Notice::None;
+  if (fds[0].revents) {
+    std::uint64_t count;
+    [[maybe_unused]] const ssize_t n = read(link.wakeFd, &count, sizeof count);
+  }
+  Notice notice = Notice::None;
+  if (fds[1].revents) {
+    char bytes[16];
+    ssize_t n;
+    while ((n = read(link.noticeFd, bytes, sizeof bytes)) > 0) {
+      for (ssize_t i = 0; i < n; ++i) {
+        if (bytes[i] == SuspendNotice) notice = Notice::Suspend;
+        if (bytes[i] == ResumeNotice) notice = Notice::Resume;
+      }
+    }
+    if (n == 0 || (n < 0 && errno != EAGAIN)) link.noticesOpen = false;  // the console's end is gone
+  }
+  return notice;
+}
+
+// Lets a suspend that waits for this thread go on.
+void answerSuspend(AudioLink& link) {
+  [[maybe_unused]] const ssize_t n = write(link.noticeFd, &SuspendNotice, 1);
+}
+
+// Writes the alarm's samples as their times come, from the cushion of silence to the drain;
+// called and returning with the lock held. Device calls are made without it.
+void play(AudioLink& link, std::unique_lock<std::mutex>& lock, AlsaPcm& pcm) {
+  SoundMixer& mixer = link.mixer;
+  const std::vector<std::int16_t> cushion(LeadFrames, 0);
+  std::array<std::int16_t, std::max(BlockFrames, MixerFadeFrames)> block{};
+  const auto write = [&](std::span<const std::int16_t> samples) {
+    lock.unlock();
+    pcmWrite(pcm, samples);  // a device that failed takes nothing more: the alarm goes on silent
+    lock.lock();
+  };
+  const auto fadeOut = [&] {
+    const std::span<std::int16_t> fade(block.data(), MixerFadeFrames);
+    mixerFadeOut(mixer, fade);
+    write(fade);
+  };
+  const auto restart = [&] {  // where the timeline stands now, after a new cushion
+    mixerSkipTo(mixer, monotonicNs());
+    lock.unlock();
+    pcmRestart(pcm);
+    pcmWrite(pcm, cushion);
+    lock.lock();
+  };
+
+  write(cushion);  // the device starts with it
+  bool suspended = false;
+  for (;;) {
+    if (link.forsaken) return;
+    const bool ending = link.phase == Phase::Ending;
+    std::int64_t endSample = mixer.renderedSamples + BlockFrames;
+    if (ending)
+      endSample = std::max(mixer.renderedSamples,
+                           std::min(endSample, mixerSampleAt(mixer, link.endNs)));
+    const std::int64_t dueNs = mixer.originNs + endSample * NsPerSecond / MixerRateHz;
+    const std::int64_t nowNs = monotonicNs();
+    if (!suspended && nowNs - dueNs > LostPlaceNs) {
+      restart();
+      continue;
+    }
+    if (suspended || nowNs < dueNs) {
+      lock.unlock();
+      const Notice notice = waitForWake(link, suspended ? -1 : dueNs - nowNs);
+      lock.lock();
+      if (link.forsaken) return;
+      if (notice == Notice::Suspend) {
+        if (!suspended) fadeOut();  // the device plays what it holds, then the fade, then stops
+        suspended = true;
+        answerSuspend(link);
+      } else if (suspended) {  // resumed (the program runs again, whatever woke this thread)
+        suspended = false;
+        restart();
+      }
+      continue;  // the end may have come meanwhile
+    }
+    const auto count = static_cast<std::size_t>(endSample - mixer.renderedSamples);
+    mixerRender(mixer, std::span(block.data(), count));
+    write(std::span<const std::int16_t>(block.data(), count));
+    if (ending && count < BlockFrames) break;
+  }
+  fadeOut();
+  mixerFlush(mixer);  // what came at the very end holds for the next alarm
+  lock.unlock();
+  pcmDrain(pcm);
+  lock.lock();
+}
+
+// One alarm's stream, from the opening of the device to its closing; called and returning with
+// the lock held. The phase is then Idle, unless the program gave up on the thread.
+void stream(AudioLink& link, std::unique_lock<std::mutex>& lock) {
+  // Opening may start a process (a pipe sink, a sound server), which keeps this thread's held
+  // signals: it gets them as the program has them, all but SIGPIPE. The program thread waits
+  // meanwhile, writing no file (unless it gives up on an opening that hangs: a signal that ends
+  // the program may then land here and end it at once).
+  sigset_t opening = audioThreadSignals();
+  sigdelset(&opening, SIGPIPE);
+  lock.unlock();
+  pthread_sigmask(SIG_UNBLOCK, &opening, nullptr);
+  AlsaPcmHandle pcm = openDefaultPcm(*link.alsa, MixerRateHz, DeviceBufferMs, LeadFrames);
+  pthread_sigmask(SIG_BLOCK, &opening, nullptr);
+  lock.lock();
+  if (link.forsaken) return;
+  if (pcm) {
+    link.phase = Phase::Opened;
+    link.answered.notify_all();
+    while (link.phase == Phase::Opened && !link.forsaken) {  // the timeline starts at once
+      lock.unlock();
+      if (waitForWake(link, -1) == Notice::Suspend) answerSuspend(link);
+      lock.lock();
+    }
+    if (link.forsaken) return;
+    play(link, lock, *pcm);
+    lock.unlock();
+    pcm.reset();  // closes the device
+    lock.lock();
+    if (link.forsaken) return;
+  }
+  link.phase = Phase::Idle;
+  link.answered.notify_all();
+}
+
+void runAudio(std::shared_ptr<AudioLink> shared) {
+  AudioLink& link = *shared;
+  std::unique_lock lock(link.mutex);
+  for (;;) {
+    if (link.forsaken || (link.quit && link.phase == Phase::Idle)) return;
+    if (link.phase == Phase::Opening) {
+      stream(link, lock);
+      continue;
+    }
+    lock.unlock();
+    if (waitForWake(link, -1) == Notice::Suspend) answerSuspend(link);
+    lock.lock();
+  }
+}
+
+class SystemSound final : public Sound {
+ public:
+  explicit SystemSound(SoundHost host) : host_(std::move(host)) {}
+  SystemSound(const SystemSound&) = delete;
+  SystemSound& operator=(const SystemSound&) = delete;
+  ~SystemSound() override;
+
+  void beginAlarm(AlarmSource source) override;
+  void endAlarm() override;
+  void speakerOn(int hz) override { post({0, SoundEvent::Kind::SpeakerOn, hz}); }
+  void speakerOff() override { post({0, SoundEvent::Kind::SpeakerOff}); }
+  void portWrite(int port, std::uint8_t value) override {
+    post({0, SoundEvent::Kind::PortWrite, port, value});
+  }
+
+ private:
+  bool startLink();
+  bool useChip();
+  bool startStream(AlarmSource source);
+  bool waitForClose(std::unique_lock<std::mutex>& lock);
+  void wake();
+  void post(SoundEvent event);
+  void forsake();
+
+  SoundHost host_;  // rings the bell, tells of suspends
+  int alarmDepth_ = 0;  // begin and end pairs nest: only the outermost pair is an alarm
+  bool streaming_ = false;  // the outermost alarm plays into the device
+  bool alsaTried_ = false;
+  bool oplTried_ = false;
+  bool deviceLost_ = false;  // a device missed its deadline: no sound for the rest of the run
+  std::shared_ptr<AudioLink> link_;  // from the first alarm that finds libasound
+  std::thread thread_;
+  int noticeFd_ = -1;  // the console's end of the suspend socket
+};
+
+SystemSound::~SystemSound() {
+  if (alarmDepth_ > 0) {
+    alarmDepth_ = 1;
+    endAlarm();
+  }
+  if (!link_) return;
+  std::unique_lock lock(link_->mutex);
+  if (!waitForClose(lock)) {
+    lock.unlock();
+    forsake();
+    return;
+  }
+  link_->quit = true;
+  lock.unlock();
+  wake();
+  host_.reportSuspendsTo(-1);
+  thread_.join();
+  close(noticeFd_);
+}
+
+// The audio thread and what it shares, made at the first alarm; false without libasound.
+bool SystemSound::startLink() {
+  if (link_) return true;
+  if (alsaTried_) return false;
+  alsaTried_ = true;
+  AlsaLibraryHandle alsa = openAlsaLibrary();
+  if (!alsa) return false;
+  const int wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  int notices[2];
+  if (wakeFd < 0 ||
+      socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, notices) != 0) {
+    if (wakeFd >= 0) close(wakeFd);
+    return false;
+  }
+  link_ = std::make_shared<AudioLink>(std::move(alsa), wakeFd, notices[1]);
+  noticeFd_ = notices[0];
+  // The thread starts with its signals held, so that none reaches it even at its start.
+  const sigset_t held = audioThreadSignals();
+  sigset_t former;
+  pthread_sigmask(SIG_BLOCK, &held, &former);
+  thread_ = std::thread(runAudio, link_);
+  pthread_sigmask(SIG_SETMASK, &former, nullptr);
+  host_.reportSuspendsTo(noticeFd_);
+  return true;
+}
+
+// The FM chip in the mixer, AdPlug being opened at the first FM alarm; false without it.
+bool SystemSound::useChip() {
+  {
+    std::lock_guard lock(link_->mutex);
+    if (link_->mixer.chip) return true;
+  }
+  if (oplTried_) return false;
+  oplTried_ = true;
+  std::unique_ptr<OplLibrary> opl = openOplLibrary();  // not under the lock: it takes a while
+  if (!opl) return false;
+  std::lock_guard lock(link_->mutex);
+  link_->opl = std::move(opl);
+  return mixerUseChip(link_->mixer, *link_->opl);
+}
+
+// Opens the device for an alarm on the source; false when the alarm cannot be sounded.
+bool SystemSound::startStream(AlarmSource source) {
+  if (deviceLost_ || !startLink()) return false;
+  if (source == AlarmSource::Fm && !useChip()) return false;
+  std::unique_lock lock(link_->mutex);
+  bool answered = waitForClose(lock);  // the last alarm's stream may still drain
+  if (answered) {
+    link_->phase = Phase::Opening;
+    wake();
+    const auto deadline = monotonicPoint(monotonicNs() + OpenDeadlineNs);
+    answered = link_->answered.wait_until(lock, deadline,
+                                          [this] { return link_->phase != Phase::Opening; });
+  }
+  if (!answered) {
+    lock.unlock();
+    forsake();
+    return false;
+  }
+  if (link_->phase != Phase::Opened) return false;
+  // The timeline starts here, as the alarm's first event comes; the device starts on its cushion.
+  mixerStartAt(link_->mixer, monotonicNs());
+  link_->phase = Phase::Playing;
+  wake();
+  return true;
+}
+
+// Waits, until the close deadline of the last alarm, for its stream to be closed.
+bool SystemSound::waitForClose(std::unique_lock<std::mutex>& lock) {
+  const auto deadline = monotonicPoint(link_->endNs + CloseDeadlineNs);
+  return link_->answered.wait_until(lock, deadline, [this] { return link_->phase == Phase::Idle; });
+}
+
+void SystemSound::wake() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = write(link_->wakeFd, &one, sizeof one);
+}
+
+// Gives the device up for the rest of the run: its thread is left to itself (it may stay blocked
+// in the device) and ends if it ever comes back.
+void SystemSound::forsake() {
+  host_.reportSuspendsTo(-1);
+  {
+    std::lock_guard lock(link_->mutex);
+    link_->forsaken = true;
+  }
+  wake();
+  thread_.detach();
+  link_.reset();
+  close(noticeFd_);
+  noticeFd_ = -1;
+  deviceLost_ = true;
+}
+
+void SystemSound::beginAlarm(AlarmSource source) {
+  if (alarmDepth_++ > 0) {
+    if (streaming_ && source == AlarmSource::Fm) useChip();  // the FM chip joins if it can
+    return;
+  }
+  streaming_ = startStream(source);
+  if (!streaming_) host_.ringBell();
+}
+
+void SystemSound::endAlarm() {
+  if (alarmDepth_ == 0 || --alarmDepth_ > 0 || !streaming_) return;
+  streaming_ = false;
+  {
+    std::lock_guard lock(link_->mutex);
+    link_->endNs = monotonicNs();
+    link_->phase = Phase::Ending;
+  }
+  wake();
+}
+
+void SystemSound::post(SoundEvent event) {
+  if (!link_) return;
+  event.atNs = monotonicNs();
+  std::lock_guard lock(link_->mutex);
+  if (link_->phase == Phase::Idle) {
+    mixerApply(link_->mixer, event);  // nothing is rendering: the state just follows
+  } else {
+    mixerQueue(link_->mixer, event);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Sound> makeSystemSound(SoundHost host) {
+  return std::make_unique<SystemSound>(std::move(host));
+}
+
+}  // namespace kavo

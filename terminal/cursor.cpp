@@ -1,0 +1,14 @@
+#include "terminal/cursor.h"
+
+#include "terminal/console.h"
+
+namespace kavo {
+
+void setCursorShape(Console& con, std::uint8_t startLine, std::uint8_t endLine) {
+  con.screen.cursorShape = CursorShape{startLine, endLine};
+}
+
+void hideCursor(Console& con) { setCursorShape(con, 0x20, 0x20); }
+void showCursor(Console& con) { setCursorShape(con, 5, 6); }
+
+}  // namespace kavo

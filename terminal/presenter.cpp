@@ -1,0 +1,254 @@
+#include "terminal/presenter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "text/cp437.h"
+
+namespace kavo {
+namespace {
+
+// The ANSI colour number of each DOS colour 0-7 (DOS counts blue, green, red; ANSI the reverse).
+constexpr int AnsiOfDos[8] = {
+    0,  // black
+    4,  // blue
+    2,  // green
+    6,  // cyan
+    1,  // red
+    5,  // magenta
+    3,  // brown
+    7,  // light grey
+};
+
+constexpr char ClearWindow[] = "\x1b[2J";
+constexpr char ResetColours[] = "\x1b[0m";
+constexpr char HideCursor[] = "\x1b[?25l";
+constexpr char ShowCursor[] = "\x1b[?25h";
+constexpr int MaxResentGap = 6;  // cells; a cursor move takes 6 to 8 bytes
+constexpr char NoBreakSpace[] = "\u00A0";  // binds the words of the notice that stay together
+
+int foregroundSgr(int dosColour) {  // 8-15 are the bright colours 90-97
+  return (dosColour < 8 ? 30 : 90) + AnsiOfDos[dosColour & 7];
+}
+int backgroundSgr(int dosColour) { return 40 + AnsiOfDos[dosColour & 7]; }
+
+// What the bytes sent so far have left on the terminal.
+struct TerminalState {
+  int column = 0;      // 1-based, 0 when unknown
+  int row = 0;
+  int attribute = -1;  // -1 when unknown
+};
+
+void moveTo(std::string& out, TerminalState& t, int column, int row) {
+  if (t.column == column && t.row == row) return;
+  out += "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+  t.column = column;
+  t.row = row;
+}
+
+void setAttribute(std::string& out, TerminalState& t, std::uint8_t attribute, bool colour) {
+  if (t.attribute == attribute) return;
+  const int foreground = attribute & 0x0F, background = (attribute >> 4) & 7;
+  const bool blink = attribute & BlinkBit;
+  std::string params;
+  const auto add = [&params](int n) {
+    if (!params.empty()) params += ';';
+    params += std::to_string(n);
+  };
+  if (t.attribute < 0) {
+    add(0);  // from a clean state: no bold, underline or inverse left over
+    if (blink) add(5);
+    if (colour) add(foregroundSgr(foreground));
+    if (colour) add(backgroundSgr(background));
+  } else {
+    if (blink != bool(t.attribute & BlinkBit)) add(blink ? 5 : 25);
+    if (colour && foreground != (t.attribute & 0x0F)) add(foregroundSgr(foreground));
+    if (colour && background != ((t.attribute >> 4) & 7)) add(backgroundSgr(background));
+  }
+  if (!params.empty()) out += "\x1b[" + params + 'm';
+  t.attribute = attribute;
+}
+
+void putCell(std::string& out, TerminalState& t, int column, int row, const Cell& cell,
+             const TerminalLook& look) {
+  moveTo(out, t, column, row);
+  setAttribute(out, t, cell.attribute, look.colour);
+  appendShown(out, cp437ToCodePoint(cell.ch), look.charset);
+  // Past the window's last column the terminal holds a pending wrap; the next cell is placed.
+  t.column = column + 1;
+}
+
+bool sameCursor(const TextScreen& a, const TextScreen& b) {
+  return a.cursorColumn == b.cursorColumn && a.cursorRow == b.cursorRow &&
+         a.cursorShape.visible() == b.cursorShape.visible();
+}
+
+bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
+
+// The number of characters of a UTF-8 text.
+std::size_t characterCount(std::string_view utf8) {
+  std::size_t n = 0;
+  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// The first `count` characters of a UTF-8 text.
+std::string_view firstCharacters(std::string_view utf8, std::size_t count) {
+  std::size_t i = 0;
+  for (; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;
+    if (count-- == 0) break;
+  }
+  return utf8.substr(0, i);
+}
+
+// The words of a text (split at blanks) laid out in lines of at most `width` characters; a word
+// longer than a line is cut.
+std::vector<std::string> wrapWords(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t lineLength = 0;
+  while (!text.empty()) {
+    const std::size_t blank = text.find(' ');
+    std::string_view word = text.substr(0, blank);
+    text = blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
+    while (!word.empty()) {
+      const std::size_t length = characterCount(word);
+      const std::size_t needed = length + (lineLength > 0 ? 1 : 0);
+      if (lineLength + needed <= width) {
+        if (lineLength > 0) line += ' ';
+        line += word;
+        lineLength += needed;
+        break;
+      }
+      if (lineLength > 0) {
+        lines.push_back(line);
+        line.clear();
+        lineLength = 0;
+        continue;
+      }
+      const std::string_view piece = firstCharacters(word, width);
+      lines.emplace_back(piece);
+      word.remove_prefix(piece.size());
+    }
+  }
+  if (lineLength > 0) lines.push_back(line);
+  return lines;
+}
+
+std::string plural(int n, std::string_view word) {
+  return std::to_string(n) + NoBreakSpace + std::string(word) + (n > 1 ? "s" : "");
+}
+
+}  // namespace
+
+ScreenExtent contentExtent(const TextScreen& screen) {
+  ScreenExtent e;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      const Cell& cell = screen.at(column, row);
+      if (isBlank(cell.ch) && ((cell.attribute >> 4) & 7) == 0) continue;
+      e.columns = std::max(e.columns, column);
+      e.rows = row;
+    }
+  }
+  return e;
+}
+
+bool fitsWindow(ScreenExtent extent, const TerminalLook& look) {
+  return extent.columns <= look.columns && extent.rows <= look.rows;
+}
+
+std::string presentFrame(const TextScreen* before, const TextScreen& after, const TerminalLook& look) {
+  const bool whole = !before || before->clears != after.clears;
+  if (!whole && before->cells == after.cells && sameCursor(*before, after)) return {};
+  std::string out;
+  TerminalState t;  // the cursor may have been moved by others since the last frame
+  const Cell cleared{' ', after.clearAttribute};
+  if (whole) {
+    setAttribute(out, t, after.clearAttribute, look.colour);
+    out += ClearWindow;
+  }
+  const int rows = std::min(ScreenRows, look.rows), columns = std::min(ScreenColumns, look.columns);
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      const Cell& cell = after.at(column, row);
+      const Cell& shown = whole ? cleared : before->at(column, row);
+      if (cell == shown) continue;
+      // A short gap of cells in the attribute in force is cheaper sent again than jumped over.
+      if (t.row == row && t.column < column && column - t.column <= MaxResentGap) {
+        bool sameAttribute = true;
+        for (int c = t.column; c < column; ++c) sameAttribute &= after.at(c, row).attribute == t.attribute;
+        if (sameAttribute) {
+          for (int c = t.column; c < column; ++c) putCell(out, t, c, row, after.at(c, row), look);
+        }
+      }
+      putCell(out, t, column, row, cell, look);
+    }
+  }
+  if (t.attribute >= 0) out += ResetColours;
+  moveTo(out, t, std::clamp(after.cursorColumn, 1, std::max(columns, 1)),
+         std::clamp(after.cursorRow, 1, std::max(rows, 1)));
+  const bool visible = after.cursorShape.visible();
+  if (!before || before->cursorShape.visible() != visible) out += visible ? ShowCursor : HideCursor;
+  return out;
+}
+
+std::string tooSmallNotice(ScreenExtent needed, const TerminalLook& look) {
+  // No-break spaces hold a number to its word and the window's size together.
+  return "Fenêtre trop petite : " + plural(needed.columns, "colonne") + " sur " +
+         plural(needed.rows, "ligne") + " nécessaires (actuellement " + std::to_string(look.columns) +
+         NoBreakSpace + "×" + NoBreakSpace + std::to_string(look.rows) + ").";
+}
+
+std::string presentNotice(ScreenExtent needed, const TerminalLook& look) {
+  std::string out = ResetColours;
+  out += ClearWindow;
+  TerminalState t;
+  const std::vector<std::string> lines =
+      wrapWords(tooSmallNotice(needed, look), static_cast<std::size_t>(std::max(look.columns, 1)));
+  int row = 0;
+  for (std::string line : lines) {
+    if (++row > look.rows) break;
+    for (std::size_t at; (at = line.find(NoBreakSpace)) != std::string::npos;)
+      line.replace(at, std::size(NoBreakSpace) - 1, " ");
+    moveTo(out, t, 1, row);
+    out += showUtf8(line, look.charset);
+  }
+  out += HideCursor;
+  return out;
+}
+
+std::string endOfRunBytes(int keptRows, const TerminalLook& look) {
+  std::string out;
+  TerminalState t;
+  if (keptRows <= 0) {
+    setAttribute(out, t, DefaultAttribute, look.colour);
+    out += ClearWindow;
+    out += ResetColours;
+    moveTo(out, t, 1, 1);
+  } else {
+    out += ResetColours;
+    moveTo(out, t, 1, std::clamp(keptRows + 1, 1, std::max(look.rows, 1)));
+  }
+  return out;
+}
+
+std::string plainScreenText(const TextScreen& screen, Charset charset) {
+  std::string out;
+  std::size_t textEnd = 0;  // the output up to the last row that holds text
+  char bytes[ScreenColumns];
+  for (const auto& cells : screen.cells) {
+    int length = ScreenColumns;
+    // byte 0 shows as a blank too
+    while (length > 0 && (cells[length - 1].ch == ' ' || cells[length - 1].ch == 0)) --length;
+    for (int i = 0; i < length; ++i) bytes[i] = static_cast<char>(cells[i].ch);
+    out += showCp437(std::string_view(bytes, static_cast<std::size_t>(length)), charset);
+    out += '\n';
+    if (length > 0) textEnd = out.size();
+  }
+  out.resize(textEnd);
+  return out;
+}
+
+}  // namespace kavo

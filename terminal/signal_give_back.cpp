@@ -1,0 +1,264 @@
+#include "terminal/signal_give_back.h"
+
+#include "terminal/console.h"
+#include "machine/suspend_notice.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <iterator>
+
+namespace kavo {
+namespace {
+
+constexpr char MouseOnBytes[] = "\x1b[?1000h\x1b[?1006h";
+// Mouse reporting off, colours reset, cursor shown: what a terminal is given back with.
+constexpr char GiveBackBytes[] = "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?25h";
+
+// What each handled signal does.
+enum class SignalRole {
+  End,      // the terminal is given back and the program ends with exit code 128 + signal
+  Fault,    // the terminal is given back, then the signal takes the course it had before
+  Suspend,  // the terminal is given back and the process stops
+  Resume,   // raw mode and mouse reporting again, and a full redraw
+  Resize,   // a full redraw
+};
+struct HandledSignal {
+  int number;
+  SignalRole role;
+};
+constexpr HandledSignal HandledSignals[] = {
+    {SIGINT,   SignalRole::End},
+    {SIGTERM,  SignalRole::End},
+    {SIGHUP,   SignalRole::End},
+    {SIGQUIT,  SignalRole::End},
+    {SIGPIPE,  SignalRole::End},
+    {SIGABRT,  SignalRole::Fault},
+    {SIGSEGV,  SignalRole::Fault},
+    {SIGBUS,   SignalRole::Fault},
+    {SIGFPE,   SignalRole::Fault},
+    {SIGILL,   SignalRole::Fault},
+    {SIGTSTP,  SignalRole::Suspend},
+    {SIGCONT,  SignalRole::Resume},
+    {SIGWINCH, SignalRole::Resize},
+};
+constexpr std::size_t HandledCount = std::size(HandledSignals);
+
+// The process-wide state of the handlers: the session copies here, before it installs them,
+// the modes to give back and to take again and the descriptors; the handlers only read these,
+// set the flags and write to the wake pipe. Only one session exists at a time.
+struct SignalShared {
+  volatile sig_atomic_t active = 0;   // a session holds the terminal
+  TerminalHold hold;
+  volatile sig_atomic_t mouseOn = 0;  // mouse reporting is switched on
+  volatile sig_atomic_t redraw = 0;   // resized or resumed: the next present redraws everything
+  volatile sig_atomic_t resumed = 0;  // SIGCONT came since the last suspend
+  volatile sig_atomic_t suspendFd = -1;  // where a suspend and a resume are told (the sound's)
+  bool installed[HandledCount]{};     // which handlers to take away again
+  // The end-of-run bytes in two buffers: the program fills the one not in use, then switches.
+  char endOfRun[2][EndOfRunCapacity]{};
+  std::size_t endOfRunSize[2]{};
+  volatile sig_atomic_t endOfRunInUse = 0;
+  struct sigaction former[NSIG]{};    // what each handled signal did before the session
+};
+SignalShared shared;
+
+void wakeSession() {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = write(shared.hold.wakeFd, &byte, 1);  // a full pipe is awake anyway
+}
+
+extern "C" void onEndingSignal(int signal) {
+  if (shared.active) {
+    const int i = shared.endOfRunInUse;
+    if (shared.hold.outEscapes) writeFully(shared.hold.outFd, shared.endOfRun[i], shared.endOfRunSize[i]);
+    giveBackTerminal();
+  }
+  _exit(128 + signal);
+}
+
+extern "C" void onFault(int signal, siginfo_t* info, void*) {
+  if (shared.active) giveBackTerminal();
+  shared.active = 0;
+  sigaction(signal, &shared.former[signal], nullptr);
+  // A fault comes back when the instruction runs again; a signal sent by kill must be sent anew
+  // (it stays pending until this handler returns).
+  if (info->si_code <= 0) raise(signal);
+}
+
+void takeTerminalAgain() {
+  const TerminalHold& h = shared.hold;
+  if (h.inTty) tcsetattr(h.inFd, TCSANOW, &h.raw);
+  if (h.outEscapes && shared.mouseOn) writeFully(h.outFd, MouseOnBytes, sizeof MouseOnBytes - 1);
+  shared.redraw = 1;
+  wakeSession();
+}
+
+// Tells the suspend listener that the program stops, and gives it up to SuspendReplyMs to answer
+// (the sound fades out meanwhile). Async-signal-safe: read, write and poll only.
+void tellSuspend() {
+  const int fd = shared.suspendFd;
+  if (fd < 0) return;
+  char reply[16];
+  while (read(fd, reply, sizeof reply) > 0) {
+  }  // an answer that came after an earlier suspend had stopped waiting
+  if (write(fd, &SuspendNotice, 1) != 1) return;
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, SuspendReplyMs) > 0) {
+    [[maybe_unused]] const ssize_t n = read(fd, reply, sizeof reply);
+  }
+}
+
+void tellResume() {
+  const int fd = shared.suspendFd;
+  if (fd >= 0) {
+    [[maybe_unused]] const ssize_t n = write(fd, &ResumeNotice, 1);
+  }
+}
+
+extern "C" void onSuspend(int) {
+  const int savedErrno = errno;
+  tellSuspend();
+  const bool holding = shared.active;
+  if (holding) giveBackTerminal();
+  shared.resumed = 0;
+  struct sigaction stop{}, mine{};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &mine);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);  // the process stops here; SIGCONT (onResume) lets it go on
+  sigaction(SIGTSTP, &mine, nullptr);
+  // An orphaned process group is not stopped (the kernel drops the signal): go on at once.
+  if (!shared.resumed) {
+    if (holding) takeTerminalAgain();
+    tellResume();
+  }
+  errno = savedErrno;
+}
+
+extern "C" void onResume(int) {
+  const int savedErrno = errno;
+  if (shared.active) takeTerminalAgain();
+  tellResume();
+  shared.resumed = 1;
+  errno = savedErrno;
+}
+
+extern "C" void onResize(int) {
+  const int savedErrno = errno;
+  shared.redraw = 1;
+  wakeSession();
+  errno = savedErrno;
+}
+
+}  // namespace
+
+termios rawModes(termios t) {
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+bool terminalHeld() { return shared.active != 0; }
+
+void holdTerminal(const TerminalHold& hold) {
+  shared.hold = hold;
+  shared.endOfRunSize[shared.endOfRunInUse] = 0;
+  shared.mouseOn = 0;
+  shared.redraw = 0;
+  shared.suspendFd = -1;
+  shared.active = 1;
+  for (std::size_t i = 0; i < HandledCount; ++i) {
+    const auto [number, role] = HandledSignals[i];
+    struct sigaction action{};
+    sigemptyset(&action.sa_mask);
+    switch (role) {
+      case SignalRole::End: action.sa_handler = onEndingSignal; break;
+      case SignalRole::Fault:
+        action.sa_sigaction = onFault;
+        action.sa_flags = SA_SIGINFO;
+        break;
+      // The others return to the program: calls they interrupt go on (file reads and writes).
+      case SignalRole::Suspend: action.sa_handler = onSuspend; action.sa_flags = SA_RESTART; break;
+      case SignalRole::Resume: action.sa_handler = onResume; action.sa_flags = SA_RESTART; break;
+      case SignalRole::Resize: action.sa_handler = onResize; action.sa_flags = SA_RESTART; break;
+    }
+    struct sigaction& former = shared.former[number];
+    sigaction(number, nullptr, &former);
+    shared.installed[i] = false;
+    // A signal the caller ignores stays ignored (nohup, a background job's SIGINT).
+    if (role != SignalRole::Fault && former.sa_handler == SIG_IGN) continue;
+    shared.installed[i] = sigaction(number, &action, nullptr) == 0;
+  }
+}
+
+void releaseTerminal() {
+  if (!shared.active) return;
+  giveBackTerminal();
+  shared.active = 0;
+  for (std::size_t i = 0; i < HandledCount; ++i) {
+    const int number = HandledSignals[i].number;
+    if (shared.installed[i]) sigaction(number, &shared.former[number], nullptr);
+    shared.installed[i] = false;
+  }
+  shared.hold.wakeFd = -1;
+  shared.suspendFd = -1;
+}
+
+void reportSuspendsTo(int socketFd) { shared.suspendFd = socketFd; }
+
+void giveBackTerminal() {
+  const TerminalHold& h = shared.hold;
+  if (h.outEscapes) writeFully(h.outFd, GiveBackBytes, sizeof GiveBackBytes - 1);
+  if (h.inTty) tcsetattr(h.inFd, TCSANOW, &h.saved);
+}
+
+void setEndOfRunBytes(std::string_view bytes) {
+  const int next = 1 - shared.endOfRunInUse;
+  const std::size_t size = std::min(bytes.size(), EndOfRunCapacity);
+  std::copy_n(bytes.data(), size, shared.endOfRun[next]);
+  shared.endOfRunSize[next] = size;
+  shared.endOfRunInUse = next;
+}
+
+void switchMouseReportingOn() {
+  if (shared.mouseOn) return;
+  if (shared.hold.outEscapes) writeFully(shared.hold.outFd, MouseOnBytes, sizeof MouseOnBytes - 1);
+  shared.mouseOn = 1;
+}
+
+bool redrawRequested() { return shared.redraw != 0; }
+
+bool takeRedrawRequest() {
+  if (!shared.redraw) return false;
+  shared.redraw = 0;
+  return true;
+}
+
+bool writeFully(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, bytes, size);
+    if (n > 0) {
+      bytes += n;
+      size -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, -1);
+    } else if (!(n < 0 && errno == EINTR)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace kavo

@@ -1,0 +1,66 @@
+// The real terminal session: the console and the mouse of a run on a Linux terminal. It takes
+// the terminal in raw mode (no echo, no line mode; Ctrl+C still raises SIGINT), puts the screen
+// buffer on it through the presenter, in the window's size and the locale's character set, reads
+// keys (decoded in the same set) and xterm mouse reports from standard input through the key
+// decoder, and gives the terminal back exactly as it found it (modes, cursor shown, mouse
+// reporting off, colours reset) on every way out: finish, destruction, SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT, SIGPIPE (exit code 128 + signal), a crash, and a suspend (SIGTSTP), after which
+// SIGCONT takes raw mode again and redraws. An ending signal and the end of the input leave the
+// window as the orderly end of what it shows (Console::rowsKeptAtEnd). A suspend and the resume
+// are told to the socket that the console's reportSuspendsTo names (the sound stops meanwhile).
+//
+// A screen whose content does not fit the window gives way to a notice until the window is large
+// enough (the size is read at the start and on SIGWINCH); the last screen is drawn as far as it
+// fits. TERM=dumb gives plain text lines at each wait, no escape sequence. Standard input need not
+// be a terminal (keys can be piped in); its end ends the program in an orderly way. When standard
+// output is not a terminal nothing is written during the run and finish writes the last screen
+// as plain text. Only one session may exist at a time.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "terminal/charset.h"
+#include "terminal/console.h"
+#include "terminal/mouse.h"
+
+namespace kavo {
+
+// How the session shows the screen.
+struct TerminalOptions {
+  std::string term;                 // TERM: "dumb" gives plain lines; "" and "dumb" no mouse
+  Charset charset = Charset::Utf8;  // of the locale: the bytes shown and typed
+  bool colour = true;               // false: no colour codes
+};
+
+// TERM, NO_COLOR (set and not empty: no colour) and the locale's character set (LC_ALL, then
+// LC_CTYPE, then LANG, by the codeset its name gives; the C library is asked only for a name
+// without one).
+TerminalOptions terminalOptionsFromEnvironment();
+
+class TerminalSession {
+ public:
+  // Takes the terminal on these descriptors (a closed one is held open on /dev/null).
+  TerminalSession(int inFd, int outFd, const TerminalOptions& options);
+  // Gives the terminal back if finish has not (without writing the last screen).
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // The console over the terminal.
+  Console& console();
+  // xterm mouse reporting (modes 1000 and 1006) as a mouse driver.
+  Mouse& mouse();
+  // Ends the session: presents the last screen (plain text when output is no terminal) and, when
+  // the input ran out, leaves the window as Console::rowsKeptAtEnd says; then gives the terminal
+  // back with the cursor where the program left it. False when the output is no terminal and the
+  // last screen could not be written (a full disk, a descriptor closed at the start). Later calls
+  // do nothing and give true.
+  bool finish();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kavo

@@ -1,0 +1,160 @@
+#include "sound/sound_mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/sound_analysis.h"
+
+namespace kavo {
+namespace {
+
+using test::window;
+
+using SoundMixerTest = test::OplTest;
+
+TEST_F(SoundMixerTest, anEventTakesEffectAtTheSampleOfItsTime) {
+  // The same as rendering up to that sample and applying the event there.
+  struct Case {
+    const char* name;
+    std::int64_t originNs;
+    std::int64_t toneOnNs;
+    std::size_t effectSample;
+  };
+  const Case cases[] = {
+      {"on a sample", 0, 10'000'000, 480},
+      {"just after a sample", 0, 10'000'001, 481},
+      {"before the origin", 50'000'000, 10'000'000, 0},
+      {"at the origin", 50'000'000, 50'000'000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SoundEvent toneOn{c.toneOnNs, SoundEvent::Kind::SpeakerOn, 1000};
+    SoundMixer queued(*opl_);
+    mixerStartAt(queued, c.originNs);
+    mixerQueue(queued, toneOn);
+    std::vector<std::int16_t> samples(960);
+    mixerRender(queued, samples);
+
+    SoundMixer stepwise(*opl_);
+    mixerStartAt(stepwise, c.originNs);
+    std::vector<std::int16_t> expected(960);
+    const std::span<std::int16_t> all(expected);
+    mixerRender(stepwise, all.first(c.effectSample));
+    mixerApply(stepwise, toneOn);
+    mixerRender(stepwise, all.subspan(c.effectSample));
+
+    EXPECT_EQ(samples, expected);
+    EXPECT_GT(test::toneAmplitude(samples, 1000), 1000);
+    EXPECT_EQ(mixerTimeNs(queued), c.originNs + 20'000'000);
+  }
+}
+
+TEST_F(SoundMixerTest, anEventAppliedOutsideRenderingHoldsForTheNextStream) {
+  SoundMixer mixer(*opl_);
+  mixerApply(mixer, {0, SoundEvent::Kind::SpeakerOn, 800});
+  mixerStartAt(mixer, 1'000'000'000);
+  std::vector<std::int16_t> samples(4800);
+  mixerRender(mixer, samples);
+  EXPECT_GT(test::toneAmplitude(samples, 800), 2000);
+  mixerApply(mixer, {0, SoundEvent::Kind::SpeakerOff});
+  mixerStartAt(mixer, 2'000'000'000);
+  mixerRender(mixer, samples);
+  EXPECT_LT(test::rms(samples), 1);
+}
+
+// The square wave at the phases next to its edges (0 or 1, and 0.5), where a rounding of the
+// distance to an edge would count that edge twice (the falling edge's distance taken as
+// phase + 0.5 rounds to 1.0 at 0.49999999999999994, wrapping to 0).
+TEST(SpeakerWave, isExactAtThePhasesNextToItsEdges) {
+  const double step = 1000.0 / MixerRateHz;
+  const double half = step / 2;
+  struct Case {
+    const char* name;
+    double phase;
+    double expected;
+  };
+  const Case cases[] = {
+      {"on the rising edge", 0, 0},
+      {"just after the rising edge", std::nextafter(0.0, 1.0), 0},
+      {"half a step after the rising edge", half, 0.75},
+      {"the high plateau", 0.25, 1},
+      {"half a step before the falling edge", 0.5 - half, 0.75},
+      {"just before the falling edge", std::nextafter(0.5, 0.0), 0},
+      {"on the falling edge", 0.5, 0},
+      {"just after the falling edge", std::nextafter(0.5, 1.0), 0},
+      {"half a step after the falling edge", 0.5 + half, -0.75},
+      {"the low plateau", 0.75, -1},
+      {"half a step before the rising edge", 1 - half, -0.75},
+      {"just before the rising edge", std::nextafter(1.0, 0.0), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(speakerWave(c.phase, step), c.expected, 1e-9);
+  }
+}
+
+TEST(SpeakerWave, neverLeavesItsRangeNearAnEdge) {
+  // Every phase within 64 representable steps of each edge, for the tune's tones and the
+  // highest ones, where the smoothed edges meet.
+  for (const double hz : {700.0, 800.0, 1000.0, 12000.0, 24000.0}) {
+    SCOPED_TRACE(std::to_string(hz) + " Hz");
+    const double step = hz / MixerRateHz;
+    for (const double edge : {0.0, 0.5, 1.0}) {
+      double below = edge, above = edge;
+      for (int i = 0; i < 64; ++i) {
+        below = std::nextafter(below, 0.0);
+        above = std::nextafter(above, 1.0);
+        for (const double phase : {below, edge, above}) {
+          if (phase < 0 || phase >= 1) continue;
+          const double v = speakerWave(phase, step);
+          ASSERT_LE(std::abs(v), 1 + 1e-12) << "phase " << phase;
+          ASSERT_LT(std::abs(v), 1e-9) << "phase " << phase << " is on an edge";
+        }
+      }
+    }
+  }
+}
+
+TEST_F(SoundMixerTest, aSpeakerPhaseNextToAnEdgeMakesNoSpike) {
+  for (const double phase : {std::nextafter(0.5, 0.0), std::nextafter(1.0, 0.0),
+                             std::nextafter(0.0, 1.0), std::nextafter(0.5, 1.0)}) {
+    SCOPED_TRACE("phase " + std::to_string(phase));
+    SoundMixer mixer;
+    mixerStartAt(mixer, 0);
+    mixerApply(mixer, {0, SoundEvent::Kind::SpeakerOn, 1000});
+    std::vector<std::int16_t> settled(4800);
+    mixerRender(mixer, settled);
+    const double plateau = test::peak(window(settled, 50, 100));
+    mixer.speakerPhase = phase;
+    std::vector<std::int16_t> samples(96);
+    mixerRender(mixer, samples);
+    EXPECT_LE(test::peak(samples), 1.3 * plateau);
+  }
+}
+
+TEST_F(SoundMixerTest, skippingAheadAppliesTheEventsOfTheGapWithoutRenderingIt) {
+  SoundMixer mixer;
+  mixerStartAt(mixer, 0);
+  mixerQueue(mixer, {0, SoundEvent::Kind::SpeakerOn, 700});
+  mixerQueue(mixer, {1'000'000'000, SoundEvent::Kind::SpeakerOn, 1000});
+  mixerQueue(mixer, {3'000'000'000, SoundEvent::Kind::SpeakerOn, 800});
+  std::vector<std::int16_t> samples(4800);
+  mixerRender(mixer, samples);
+  EXPECT_GT(test::toneAmplitude(samples, 700), 2000);
+
+  mixerSkipTo(mixer, 2'000'000'000);  // stopped from 0.1 s to 2 s
+  EXPECT_EQ(mixerTimeNs(mixer), 2'000'000'000);
+  EXPECT_EQ(mixer.pending.size(), 1u) << "the 800 Hz tone is still to come";
+  mixerRender(mixer, samples);
+  EXPECT_GT(test::toneAmplitude(samples, 1000), 2000);
+  EXPECT_LT(test::toneAmplitude(samples, 700), 20);
+
+  mixerSkipTo(mixer, 1'000'000'000);  // a time already rendered
+  EXPECT_EQ(mixerTimeNs(mixer), 2'100'000'000);
+}
+
+}  // namespace
+}  // namespace kavo
