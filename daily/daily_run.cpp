@@ -18,7 +18,7 @@ void applyDefaults(DailyState& state, const ClockReading& now) {
   state.todayDate = dateText(now.day, now.month, now.year);
 }
 
-void runDailyComputation(Devices& dev, DailyState& state) {
+void runDailyComputation(Devices& dev, const Folder& folder, DailyState& state) {
   // Each pass is one day's report; the waiting screen returns when a new day begins.
   for (;;) {
     // One reading of the clock per pass: the date texts, the calendar facts, the saint and the
@@ -27,15 +27,15 @@ void runDailyComputation(Devices& dev, DailyState& state) {
     applyDefaults(state, now);
     const std::string longDate = longDateText(now.day, now.month, now.year);
     hideCursor(dev.console);
-    state.settingsFileFound = loadSettings(state.settings, state.colours);
+    state.settingsFileFound = loadSettings(folder, state.settings, state.colours);
     const CalendarFacts facts = computeCalendarFacts(longDate);
     showDailyReportBars(dev.console, state, facts, timeText(now.hour, now.minute, now.second));
-    raiseAgendaAlert(dev, state);
+    raiseAgendaAlert(dev, folder, state);
     state.riseSet = computeRiseSetReport(todayMjd(longDate), state.settings.longitude,
                                          state.settings.latitude);
     saintOfDay(facts, state.saintText);
     showDailyReportBody(dev.console, state, facts);
-    writeReportFile(state, facts);
+    writeReportFile(folder, state, facts);
     if (coordinateWarningNeeded(state.settings)) showCoordinateWarning(dev.console, state);
     if (!waitForKeyOrClick(dev, state)) return;
   }
