@@ -13,7 +13,7 @@
 
 namespace kavo {
 
-void runDailyComputation(Devices& dev, DailyState& state) {
+void runDailyComputation(Devices& dev, const Folder& folder, DailyState& state) {
   // Each pass is one day's report; the waiting screen returns when a new day begins.
   for (;;) {
     // One reading of the clock per pass: the date texts, the calendar facts, the saint and the
@@ -21,15 +21,15 @@ void runDailyComputation(Devices& dev, DailyState& state) {
     const ClockReading now = dev.clock.now();
     applyDefaults(state, now);
     hideCursor(dev.console);
-    state.settingsFileFound = loadSettings(state.settings, state.colours);
+    state.settingsFileFound = loadSettings(folder, state.settings, state.colours);
     const CalendarFacts facts = computeCalendarFacts(state.today);
     showDailyReportBars(dev.console, state, facts, timeText(now.hour, now.minute, now.second));
-    raiseAgendaAlert(dev, state);
+    raiseAgendaAlert(dev, folder, state);
     state.riseSet = riseSetReportOf(riseAndSetOfDay(todayMjd(state.today), state.settings.longitudeEastDeg,
                                                     state.settings.latitudeDeg));
     state.saintText = saintOfDay(facts).value_or("");
     showDailyReportBody(dev.console, state, facts);
-    writeReportFile(state, facts);
+    writeReportFile(folder, state, facts);
     if (coordinateWarningNeeded(state.settings)) showCoordinateWarning(dev.console, state);
     if (!waitForKeyOrClick(dev, state)) return;
   }
