@@ -15,7 +15,7 @@ install(CODE "
 set(kavo_man_pages man/kavo.1 man/fr/kavo.1)
 set(kavo_gzipped_docs)
 foreach(page ${kavo_man_pages})
-  configure_file(${page} ${page} @ONLY)
+  configure_file(${page}.in ${page} @ONLY)
 endforeach()
 
 # gzip -9n of a file of the build tree into NAME.gz beside it.
