@@ -67,8 +67,9 @@ apt-get remove -y -qq kavo
 while read -r path; do
   [ -d "$path" ] || [ ! -e "$path" ] || { echo "left after remove: $path"; exit 1; }
 done </src/files
-apt-get purge -y -qq kavo
-if dpkg-query -W kavo 2>/dev/null; then echo "kavo still known to dpkg after purge"; exit 1; fi
+dpkg --purge kavo
+status=$(dpkg-query -W -f '${Status}' kavo 2>/dev/null || true)
+[ -z "$status" ] || [ "$status" = "unknown ok not-installed" ] || { echo "kavo is $status after purge"; exit 1; }
 [ ! -e /usr/share/doc/kavo ] && [ ! -e /var/lib/dpkg/info/kavo.list ]
 
 # The CMake path: two clean builds of the program alone, each packaged by cpack.
