@@ -94,6 +94,7 @@ e2e_bounded() {
 #   --size COLSxROWS                  pane size (default 80x25; larger to see the prompt below)
 #   --env NAME=VALUE                  an environment variable for kavo (repeatable)
 #   --stdin FILE                      kavo's standard input instead of the pane's terminal
+#   --stdin-closed                    kavo's standard input closed (<&-)
 #   --stdout FILE                     kavo's standard output instead of the pane's terminal
 #   --stderr FILE                     kavo's standard error instead of the pane's terminal
 #   --fill                            the pane is full of earlier text ('#' in every cell) first
@@ -110,6 +111,7 @@ e2e_start() {
       --size) size=$2; shift 2 ;;
       --env) envs+=("$2"); shift 2 ;;
       --stdin) in=$2; shift 2 ;;
+      --stdin-closed) in=-; shift ;;
       --stdout) out=$2; shift 2 ;;
       --stderr) err=$2; shift 2 ;;
       --) shift; break ;;
@@ -121,7 +123,7 @@ e2e_start() {
     envs+=("${E2E_FAKETIME_ENV[@]}")
   fi
   local run="$E2E_DIR/run.sh" redirections=""
-  [ -n "$in" ] && redirections+=" <$(printf '%q' "$in")"
+  if [ "$in" = - ]; then redirections+=" <&-"; elif [ -n "$in" ]; then redirections+=" <$(printf '%q' "$in")"; fi
   [ -n "$out" ] && redirections+=" >$(printf '%q' "$out")"
   [ -n "$err" ] && redirections+=" 2>$(printf '%q' "$err")"
   {

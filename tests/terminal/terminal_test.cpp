@@ -273,10 +273,18 @@ TEST(TerminalInput, typedBytesAreDecodedInTheLocalesSet) {
 }
 
 // The window: cleared whole, the notice while the screen does not fit, a redraw when it does.
+// The notice a test hands the session: the four numbers it is given.
+std::string sizesNotice(int neededColumns, int neededRows, int windowColumns, int windowRows) {
+  return "besoin " + std::to_string(neededColumns) + " " + std::to_string(neededRows) + " fenêtre " +
+         std::to_string(windowColumns) + " " + std::to_string(windowRows);
+}
+
 TEST(TerminalOutput, theWindowSizeDecidesBetweenTheScreenAndTheNotice) {
   Pty pty;
   pty.resize(120, 40);
-  TerminalSession session(pty.slave, pty.slave, {"xterm"});
+  TerminalOptions options{"xterm"};
+  options.tooSmallNotice = sizesNotice;
+  TerminalSession session(pty.slave, pty.slave, options);
   Console& con = session.console();
   const auto frameBytes = [&] {
     con.present();
@@ -289,7 +297,7 @@ TEST(TerminalOutput, theWindowSizeDecidesBetweenTheScreenAndTheNotice) {
   EXPECT_EQ(frameBytes(), presentFrame(nullptr, con.screen, windowOf(120, 40))) << "cleared whole";
   pty.resize(80, 24);
   raise(SIGWINCH);
-  EXPECT_EQ(frameBytes(), presentNotice({46, 25}, windowOf(80, 24)));
+  EXPECT_EQ(frameBytes(), presentNotice("besoin 46 25 fenêtre 80 24", windowOf(80, 24)));
   EXPECT_EQ(frameBytes(), "") << "the notice stands";
   writeAt(con, 1, 1, "x");
   EXPECT_EQ(frameBytes(), "") << "changes wait for a window large enough";
@@ -326,10 +334,12 @@ TEST(TerminalOutput, theEndOfTheInputClearsOrKeepsTheReport) {
   }
 }
 
-TEST(TerminalOutput, aDumbTerminalGetsLinesAtEachWaitAndNoEscape) {
+// A dumb terminal: a screen as lines once when it changes as a whole, then the typed characters
+// echoed (the bell for one that changed nothing), the rows that change otherwise; no escape.
+TEST(TerminalOutput, aDumbTerminalGetsAScreenOnceThenEchoesTypedCharacters) {
   Pty pty;
   Pipe in;
-  writeBytes(in.writeEnd, "ab");
+  writeBytes(in.writeEnd, "ab\x1b[Dc");
   in.closeWrite();
   TerminalSession session(in.readEnd, pty.slave, {"dumb"});
   Console& con = session.console();
@@ -339,11 +349,20 @@ TEST(TerminalOutput, aDumbTerminalGetsLinesAtEachWaitAndNoEscape) {
   con.present();
   con.delayMs(1);
   EXPECT_EQ(con.nextKeyCode(), 'a');
-  EXPECT_EQ(con.nextKeyCode(), 'b') << "an unchanged screen is not written again";
-  writeAt(con, 3, 3, "x");
+  writeAt(con, 3, 3, "a");  // the field takes it
+  EXPECT_EQ(con.nextKeyCode(), 'b') << "the typed a is echoed";
+  EXPECT_EQ(con.nextKeyCode(), 0) << "b changed nothing: the bell";
+  EXPECT_EQ(con.nextKeyCode(), 75);
+  writeAt(con, 3, 4, "x");
+  EXPECT_EQ(con.nextKeyCode(), 'c') << "an arrow key is no refusal; the row that changed";
+  con.waitForInput(0);
+  clearScreen(con);
+  writeAt(con, 1, 1, cp437("Menu é"));
+  con.waitForInput(0);
   con.waitForInput(0);
   con.bell();
-  EXPECT_EQ(readUntil(pty.master, "\a"), "\r\n  F\xc3\xaate\r\n\r\n  F\xc3\xaate\r\n  x\r\n\a");
+  // The screen; a; the bell for b; row 4; the bell for c; the cleared screen once; the bell.
+  EXPECT_EQ(readUntil(pty.master, "\xa9\r\n\a"), "\r\n  F\xc3\xaate\r\na\a  x\r\n\aMenu \xc3\xa9\r\n\a");
   session.finish();
   writeBytes(pty.slave, "\a");  // marks the end of what the session wrote
   EXPECT_EQ(readUntil(pty.master, "\a"), "\a") << "nothing more, no give-back sequence";
