@@ -212,7 +212,8 @@ e2e_screen_colours() { e2e_tmux capture-pane -p -e -t kavo; }
 e2e_row() { e2e_screen | sed -n "${1}p"; }
 
 # The colours and attributes in force at a cell (1-based column, row), from capture-pane -e:
-# "fg=N bg=N" with the SGR colour numbers (default when unset), then "bold" and "blink" if set.
+# "fg=N bg=N" with the SGR colour numbers (default when unset), then "blink", "bold" and
+# "reverse" if set.
 e2e_sgr_at() {
   e2e_tmux capture-pane -p -e -t kavo -S $(($2 - 1)) -E $(($2 - 1)) | python3 -c '
 import re, sys
@@ -231,6 +232,8 @@ while i < len(line):
             if p == 0: fg = bg = "default"; flags.clear()
             elif p == 1: flags.add("bold")
             elif p == 5: flags.add("blink")
+            elif p == 7: flags.add("reverse")
+            elif p == 27: flags.discard("reverse")
             elif p == 22: flags.discard("bold")
             elif p == 25: flags.discard("blink")
             elif 30 <= p <= 37 or 90 <= p <= 97: fg = str(p)
