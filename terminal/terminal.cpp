@@ -250,19 +250,26 @@ void TerminalConsole::presentLive(bool finishing) {
 }
 
 // The screen as text lines when it changed as a whole (cleared since it was last written);
-// otherwise the characters typed since, as an echo, or the bell when they changed nothing; and
-// without typed characters the rows that changed.
+// otherwise the characters typed since, as an echo of the row they went to (the bell when they
+// changed nothing), and the other rows that changed as lines.
 void TerminalConsole::presentLines() {
   if (finished_) return;
   const std::string lines = plainScreenText(screen, look_.charset);
   std::string out;
   if (!linesWritten_ || screen.clears != linesShown_.clears) {
     if (!linesWritten_ || lines != plainScreenText(linesShown_, look_.charset)) out = lines;
-  } else if (!typed_.empty()) {
-    out = screen.cells == linesShown_.cells ? BellByte : showCp437(typed_, look_.charset);
+  } else if (!typed_.empty() && screen.cells == linesShown_.cells) {
+    out = BellByte;
   } else {
+    // The echo stands for the row the typing went to; other rows that changed follow as lines.
+    if (!typed_.empty()) out = showCp437(typed_, look_.charset);
+    const bool echoed = !out.empty();
+    bool echoLineOpen = echoed;
     for (int row = 1; row <= ScreenRows; ++row) {
       if (screen.cells[row - 1] == linesShown_.cells[row - 1]) continue;
+      if (echoed && row == linesShown_.cursorRow) continue;
+      if (echoLineOpen) out += '\n';
+      echoLineOpen = false;
       std::string text = rowText(screen, row);
       text.erase(text.find_last_not_of(' ') + 1);
       out += showCp437(text, look_.charset) + '\n';

@@ -49,6 +49,15 @@ wait_job_stopped() {
   e2e_fail "$1: not stopped (${states:-nothing}) with the terminal at the shell"
 }
 
+# The column (in characters, 1-based) where a text first stands on a row; fails when it is not there.
+column_of() {
+  local line prefix
+  line=$(e2e_row "$2")
+  [[ $line == *"$1"* ]] || e2e_fail "\"$1\" not on row $2 (row is \"$line\")"
+  prefix=${line%%"$1"*}
+  echo $((${#prefix} + 1))
+}
+
 # Waits until the FICHIER field holds exactly the text.
 wait_field() {
   local line
@@ -149,7 +158,7 @@ case_wrapper_suspend() {
 }
 
 # 2. A run-time error on a terminal: its message on the row below the report, the prompt below
-# it, the exit code kept; in a window of exactly the report's rows the window scrolls a line.
+# it, the exit code kept; in a window of exactly the report's rows the window scrolls for both.
 case_error_below_the_report() {
   settings PAUSE=OUI SON=0 FICHIER=nodir/x.txt
   e2e_start --faketime "$date"
@@ -163,8 +172,9 @@ case_error_below_the_report() {
   settings PAUSE=OUI SON=0 FICHIER=nodir/x.txt
   e2e_start --size 80x12 --faketime "$date"
   e2e_wait_exit
-  e2e_expect_text_at 1 11 "─────" "error in 12 rows: the lower bar one row up"
-  e2e_expect_text_at 1 12 "Runtime error 003" "error in 12 rows"
+  e2e_expect_text_at 1 10 "─────" "error in 12 rows: the lower bar two rows up"
+  e2e_expect_text_at 1 11 "Runtime error 003" "error in 12 rows"
+  expect_cursor_at 1 12 "error in 12 rows"
 }
 
 # 3. Ctrl+Z in a configuration screen: the shell gets its own screen back, not a cursor in the
@@ -261,18 +271,15 @@ case_no_color_marks() {
   e2e_wait_at 29 24 "Appuyez une touche ..."
   e2e_keys Space
   e2e_wait_at 4 23 "Configuration de base."
-  local highlighted plain
-  highlighted=$(e2e_screen | sed -n 20p | grep -bo 'CONFIG' | head -1 | cut -d: -f1)
-  plain=$(e2e_screen | sed -n 20p | grep -bo 'QUITTER' | head -1 | cut -d: -f1)
-  [ -n "$highlighted" ] && [ -n "$plain" ] || e2e_fail "NO_COLOR: the menu is not on row 20"
-  [[ $(e2e_sgr_at $((highlighted + 1)) 20) == *reverse* ]] || e2e_fail "NO_COLOR: the highlight is unmarked"
-  [[ $(e2e_sgr_at $((plain + 1)) 20) != *reverse* ]] || e2e_fail "NO_COLOR: QUITTER is marked"
+  local highlighted plain hint
+  highlighted=$(column_of "CONFIG" 20)
+  plain=$(column_of "QUITTER" 20)
+  [[ $(e2e_sgr_at "$highlighted" 20) == *reverse* ]] || e2e_fail "NO_COLOR: the highlight is unmarked"
+  [[ $(e2e_sgr_at "$plain" 20) != *reverse* ]] || e2e_fail "NO_COLOR: QUITTER is marked"
   e2e_keys Enter
   e2e_wait_at 5 8 " PAUSE:"
-  local hint
-  hint=$(e2e_row 8 | grep -bo ' O / N ' | head -1 | cut -d: -f1)
-  [ -n "$hint" ] || e2e_fail "NO_COLOR: no O / N hint on row 8"
-  [[ $(e2e_sgr_at $((hint + 2)) 8) == *reverse* ]] || e2e_fail "NO_COLOR: the O / N hint is unmarked"
+  hint=$(column_of "O / N" 8)
+  [[ $(e2e_sgr_at "$hint" 8) == *reverse* ]] || e2e_fail "NO_COLOR: the O / N hint is unmarked"
   [[ $(e2e_sgr_at 7 8) != *reverse* ]] || e2e_fail "NO_COLOR: the PAUSE label is marked"
   if e2e_screen_colours | grep -qE $'\x1b\\[[0-9;]*(3[0-7]|4[0-7]|9[0-7])[;m]'; then
     e2e_fail "NO_COLOR: a colour on the screen"
@@ -310,8 +317,19 @@ case_scrollback_kept() {
 case_dumb_echo() {
   local bytes="$E2E_DIR/dumb.bytes" text=abcdefghijklmnopqrst
   e2e_start --record "$bytes" --env TERM=dumb --faketime "$date" /config
-  to_report_file_question
-  sleep 0.3
+  # No cursor addressing: the texts are waited for anywhere on the pane.
+  e2e_wait_text "Appuyez une touche ..."
+  e2e_keys Space
+  e2e_wait_text "Configuration de base."
+  e2e_keys Enter
+  e2e_wait_text "PAUSE:"
+  e2e_keys O
+  e2e_wait_text "COULEUR:"
+  e2e_keys O
+  e2e_wait_text "SON:"
+  e2e_keys 0
+  e2e_wait_text "FICHIER:"
+  sleep 0.5
   local before
   before=$(stat -c %s "$bytes")
   for ((i = 0; i < ${#text}; i++)); do e2e_literal "${text:i:1}"; done
@@ -319,6 +337,7 @@ case_dumb_echo() {
   sleep 0.3
   local per_key=$((($(stat -c %s "$bytes") - before) / ${#text}))
   [ "$per_key" -lt 200 ] || e2e_fail "TERM=dumb: $per_key bytes a typed key"
+  echo "$E2E_NAME: TERM=dumb: $per_key bytes a typed key"
   if grep -q $'\x1b' "$bytes"; then e2e_fail "TERM=dumb: an escape sequence was written"; fi
   e2e_keys C-c
   e2e_wait_exit

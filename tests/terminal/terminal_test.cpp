@@ -339,13 +339,14 @@ TEST(TerminalOutput, theEndOfTheInputClearsOrKeepsTheReport) {
 TEST(TerminalOutput, aDumbTerminalGetsAScreenOnceThenEchoesTypedCharacters) {
   Pty pty;
   Pipe in;
-  writeBytes(in.writeEnd, "ab\x1b[Dc");
+  writeBytes(in.writeEnd, "ab\x1b[Dcd");
   in.closeWrite();
   TerminalSession session(in.readEnd, pty.slave, {"dumb"});
   Console& con = session.console();
   EXPECT_EQ(con.view, ConsoleView::Lines);
   hideCursor(con);
   writeAt(con, 3, 2, cp437("Fête"));
+  gotoXY(con, 3, 3);  // the field
   con.present();
   con.delayMs(1);
   EXPECT_EQ(con.nextKeyCode(), 'a');
@@ -354,15 +355,20 @@ TEST(TerminalOutput, aDumbTerminalGetsAScreenOnceThenEchoesTypedCharacters) {
   EXPECT_EQ(con.nextKeyCode(), 0) << "b changed nothing: the bell";
   EXPECT_EQ(con.nextKeyCode(), 75);
   writeAt(con, 3, 4, "x");
+  gotoXY(con, 4, 3);
   EXPECT_EQ(con.nextKeyCode(), 'c') << "an arrow key is no refusal; the row that changed";
+  writeAt(con, 4, 3, "c");
+  writeAt(con, 3, 5, "!");  // and a message below the field
+  EXPECT_EQ(con.nextKeyCode(), 'd') << "c echoed, then the other row that changed";
   con.waitForInput(0);
   clearScreen(con);
   writeAt(con, 1, 1, cp437("Menu é"));
   con.waitForInput(0);
   con.waitForInput(0);
   con.bell();
-  // The screen; a; the bell for b; row 4; the bell for c; the cleared screen once; the bell.
-  EXPECT_EQ(readUntil(pty.master, "\xa9\r\n\a"), "\r\n  F\xc3\xaate\r\na\a  x\r\n\aMenu \xc3\xa9\r\n\a");
+  // The screen; a; the bell for b; row 4; c and row 5; the bell for d; the cleared screen once.
+  EXPECT_EQ(readUntil(pty.master, "\xa9\r\n\a"),
+            "\r\n  F\xc3\xaate\r\na\a  x\r\nc\r\n  !\r\n\aMenu \xc3\xa9\r\n\a");
   session.finish();
   writeBytes(pty.slave, "\a");  // marks the end of what the session wrote
   EXPECT_EQ(readUntil(pty.master, "\a"), "\a") << "nothing more, no give-back sequence";
