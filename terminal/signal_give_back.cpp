@@ -139,11 +139,12 @@ bool resumePending() {
   return sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
 }
 
-// Stops the process until the next SIGCONT, which is then taken here (a SIGCONT ignored for a
-// moment is dropped); false when the process did not stop (an orphaned process group, SIGTTIN
-// ignored by the parent).
+// Stops the process group until the next SIGCONT, which is then taken here (a SIGCONT ignored
+// for a moment is dropped); false when the process did not stop (an orphaned process group,
+// SIGTTIN ignored by the parent). The whole group stops, as the kernel stops it for a read from
+// the background: the shell then sees the job stopped (a wrapper too) and its fg resumes it.
 bool stopUntilResumed() {
-  raise(SIGTTIN);  // the stop of a background process that wants its terminal
+  kill(0, SIGTTIN);
   if (!resumePending()) return false;
   struct sigaction ignore{}, mine{};
   ignore.sa_handler = SIG_IGN;

@@ -35,18 +35,18 @@ wait_modes() {
   e2e_fail "$2: terminal modes not $1"
 }
 
-# Waits until every process on the pane's terminal but the shell is stopped and the shell has the
-# terminal. (The shell's "Stopped" line may have gone to the alternate screen kavo was leaving.)
+# Waits until kavo is stopped and the shell has the terminal. (The shell's "Stopped" line may
+# have gone to the alternate screen that kavo was leaving.)
 wait_job_stopped() {
-  local tty shell states
+  local tty shell state
   tty=$(e2e_flag pane_tty)
   shell=$(e2e_flag pane_pid)
   for ((tries = E2E_TIMEOUT * 20; tries > 0; tries--)); do
-    states=$(ps -o pid=,stat= -t "$tty" | awk -v shell="$shell" '$1 != shell { print substr($2, 1, 1) }' | sort -u)
-    [ "$states" = T ] && [ "$(ps -o tpgid= -p "$shell" | tr -d ' ')" = "$shell" ] && return 0
+    state=$(ps -o stat=,comm= -t "$tty" | awk '$2 == "kavo" { print substr($1, 1, 1) }')
+    [ "$state" = T ] && [ "$(ps -o tpgid= -p "$shell" | tr -d ' ')" = "$shell" ] && return 0
     sleep 0.05
   done
-  e2e_fail "$1: not stopped (${states:-nothing}) with the terminal at the shell"
+  e2e_fail "$1: kavo not stopped (${state:-gone}) with the terminal at the shell"
 }
 
 # The column (in characters, 1-based) where a text first stands on a row; fails when it is not there.
@@ -149,6 +149,19 @@ case_wrapper_suspend() {
     fi
     wait_field "$typed" "round $round"
   done
+  # Resumed in the background, kavo stops again and waits for fg.
+  e2e_keys C-z
+  wait_job_stopped "before bg"
+  e2e_literal "bg"
+  e2e_keys Enter
+  sleep 0.5
+  wait_job_stopped "after bg"
+  e2e_literal "clear; fg"
+  e2e_keys Enter
+  e2e_wait_at 5 14 " FICHIER:"
+  wait_modes "$raw" "fg after bg"
+  e2e_literal z
+  wait_field "${typed}z" "fg after bg"
   e2e_keys C-c
   sleep 0.5
   e2e_literal 'echo "rc=$?"'
