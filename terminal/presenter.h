@@ -53,8 +53,8 @@ std::string presentEmptyEnd(const TextScreen& screen, const TerminalLook& look);
 // cleared with the cursor at the top left; otherwise the cursor at column 1 of row keptRows + 1
 // (the window's last row at most).
 std::string endOfRunBytes(int keptRows, const TerminalLook& look);
-// The cursor to column 1 of the row below the first `rows` rows of the screen, colours reset: a window of exactly that many rows scrolls one line for it; a smaller one gets
-// its last row.
+// The cursor to column 1 of the row below the first `rows` rows of the screen, colours reset:
+// a window of exactly that many rows scrolls one line for it; a smaller one gets its last row.
 std::string cursorBelow(int rows, const TerminalLook& look);
 // The screen as plain text lines in the character set: trailing blanks of each row removed,
 // trailing empty rows dropped, each line ended by "\n"; no escape sequence.

@@ -27,7 +27,7 @@ enum class SignalRole {
   End,      // the terminal is given back and the program ends with exit code 128 + signal
   Fault,    // the terminal is given back, then the signal takes the course it had before
   Suspend,  // the terminal is given back and the process stops
-  Resume,   // raw mode and mouse reporting again, and a full redraw
+  Resume,   // in the foreground: raw mode and mouse reporting again, and a full redraw
   Resize,   // a full redraw
 };
 struct HandledSignal {

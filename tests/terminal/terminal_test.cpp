@@ -313,6 +313,54 @@ TEST(TerminalOutput, theWindowSizeDecidesBetweenTheScreenAndTheNotice) {
       << "the last frame is drawn as far as it fits";
 }
 
+// Keys typed while the notice stands for a screen too large wait, in order, until it shows.
+TEST(TerminalInput, keysWaitBehindTheNoticeUntilTheScreenFits) {
+  Pty pty;
+  pty.resize(40, 10);
+  Pipe in;
+  TerminalSession session(in.readEnd, pty.slave, {"xterm"});
+  Console& con = session.console();
+  writeAt(con, 1, 20, "bas");
+  con.present();
+  writeBytes(in.writeEnd, "xy");
+  in.closeWrite();
+  con.waitForInput(50);
+  EXPECT_FALSE(con.keyWaiting()) << "keys and the end of the input wait behind the notice";
+  std::thread grow([&pty] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pty.resize(80, 25);
+    raise(SIGWINCH);
+  });
+  EXPECT_EQ(con.nextKeyCode(), 'x');
+  grow.join();
+  EXPECT_TRUE(con.keyWaiting());
+  EXPECT_EQ(con.nextKeyCode(), 'y');
+  EXPECT_THROW(con.nextKeyCode(), ProgramEnd);
+  session.finish();
+  const std::string sent = readUntil(pty.master, GiveBack);
+  EXPECT_NE(sent.find("bas"), std::string::npos) << "the screen shown once the window fits";
+}
+
+// A screen of its own (the configuration) goes on the alternate screen, and every give-back
+// leaves it; an empty last screen is cleared in the terminal's own colours.
+TEST(TerminalOutput, anOwnScreenIsShownOnTheAlternateScreen) {
+  Pty pty;
+  TerminalSession session(pty.slave, pty.slave, {"xterm"});
+  Console& con = session.console();
+  con.ownScreen = true;
+  writeAt(con, 1, 1, "menu");
+  con.present();
+  con.bell();
+  const std::string first = readUntil(pty.master, "\a");
+  EXPECT_EQ(first.rfind("\x1b[?1049h", 0), 0u) << "switched before the first frame";
+  EXPECT_EQ(first.find("\x1b[?1049h", 1), std::string::npos) << "once";
+  clearScreen(con);
+  session.finish();
+  const std::string last = readUntil(pty.master, "\x1b[?1049l");
+  EXPECT_EQ(last, presentEmptyEnd(con.screen, windowOf(80, 25)) + GiveBack + "\x1b[?1049l");
+  EXPECT_EQ(last.find("\x1b[0;"), std::string::npos) << "no colour set before the last clear";
+}
+
 // The end of the input leaves the window as the orderly end of what it shows.
 TEST(TerminalOutput, theEndOfTheInputClearsOrKeepsTheReport) {
   for (int kept : {0, 12, 13}) {
