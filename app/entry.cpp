@@ -50,6 +50,7 @@ int runProgram(Devices& dev, const Folder& folder, const std::vector<std::string
 void dispatchCommandLine(Devices& dev, const Folder& folder, const DailyState& state,
                          const std::vector<std::string>& args) {
   if (runModeOf(args) == RunMode::Configuration) {
+    dev.console.ownScreen = true;  // its screens leave the user's screen as it was
     runConfiguration(dev, folder);
     leaveProgram(dev.console, state.colours);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "app/terminal_texts.h"
 #include "machine/clock.h"
 #include "devices/devices.h"
 #include "files/folder.h"
@@ -34,9 +35,10 @@ bool openClosedStandardDescriptors() {
   return outputClosed;
 }
 
-// Gives the terminal back before the message, so that it lands on a terminal in line mode.
+// Gives the terminal back before the message, so that it lands on a terminal in line mode, on
+// the row below what the screen shows.
 int failWith(kavo::TerminalSession& session, const std::string& message, int code) {
-  session.finish();
+  session.finish(true);
   std::fprintf(stderr, "%s\n", message.c_str());
   return code;
 }
@@ -62,7 +64,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   // Before the terminal session: --version neither clears the screen nor waits for a key.
   if (kavo::runModeOf(args) == kavo::RunMode::Version) return printVersion(outputClosed);
-  kavo::TerminalSession session(STDIN_FILENO, STDOUT_FILENO, kavo::terminalOptionsFromEnvironment());
+  kavo::TerminalOptions options = kavo::terminalOptionsFromEnvironment();
+  options.tooSmallNotice = kavo::tooSmallNotice;
+  kavo::TerminalSession session(STDIN_FILENO, STDOUT_FILENO, options);
   try {
     // The one place that chooses the folder of the program's files.
     const kavo::Folder folder = kavo::currentFolder();

@@ -108,6 +108,26 @@ constexpr LookAlike LookAlikes[] = {
 };
 constexpr char NoLookAlike = '?';
 
+// Nearer look-alikes in ISO-8859-1 and ISO-8859-15, which both have · and ¯: the half blocks of
+// the title keep their shape beside the full block's #.
+struct LatinLookAlike {
+  char32_t codePoint;
+  char32_t latin;
+};
+constexpr LatinLookAlike LatinLookAlikes[] = {
+    {0x2219, 0x00B7},  // ∙ as ·
+    {0x2580, 0x00AF},  // ▀ as ¯
+    {0x2584, U'_'},    // ▄
+    {0x258C, U'|'},    // ▌
+    {0x2590, U'|'},    // ▐
+};
+
+std::optional<char32_t> latinLookAlike(char32_t c) {
+  for (const LatinLookAlike& l : LatinLookAlikes)
+    if (l.codePoint == c) return l.latin;
+  return std::nullopt;
+}
+
 char lookAlike(char32_t c) {
   for (const LookAlike& l : LookAlikes)
     if (c >= l.first && c <= l.last) return l.ascii;
@@ -172,6 +192,9 @@ void appendShown(std::string& out, char32_t c, Charset set) {
     own = static_cast<std::uint8_t>(c);
   } else if (set == Charset::Latin9) {
     own = latin9ByteOf(c);
+  }
+  if (!own && (set == Charset::Latin1 || set == Charset::Latin9)) {
+    if (const std::optional<char32_t> latin = latinLookAlike(c)) return appendShown(out, *latin, set);
   }
   out += static_cast<char>(own ? *own : lookAlike(c));
 }

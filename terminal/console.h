@@ -66,6 +66,9 @@ class Console {
   // like the orderly end of what is shown: 0 (what clearScreen sets) clears the window with the
   // cursor at the top left; n keeps rows 1 to n, a report, with the cursor at column 1 of row n + 1.
   int rowsKeptAtEnd = 0;
+  // The screens leave nothing behind (the configuration mode): a terminal that has an alternate
+  // screen shows them there, and gives the user's own screen back on every way out.
+  bool ownScreen = false;
 
   // True when a key code is waiting; never blocks.
   virtual bool keyWaiting() = 0;

@@ -46,10 +46,15 @@ void moveTo(std::string& out, TerminalState& t, int column, int row) {
   t.row = row;
 }
 
+// Without colour codes, reverse video stands in for the cyan background of fields and highlights.
+constexpr int ReversedBackground = 3;  // DOS cyan
+bool reversedWithoutColour(int attribute) { return ((attribute >> 4) & 7) == ReversedBackground; }
+
 void setAttribute(std::string& out, TerminalState& t, std::uint8_t attribute, bool colour) {
   if (t.attribute == attribute) return;
   const int foreground = attribute & 0x0F, background = (attribute >> 4) & 7;
   const bool blink = attribute & BlinkBit;
+  const bool reverse = !colour && reversedWithoutColour(attribute);
   std::string params;
   const auto add = [&params](int n) {
     if (!params.empty()) params += ';';
@@ -58,10 +63,12 @@ void setAttribute(std::string& out, TerminalState& t, std::uint8_t attribute, bo
   if (t.attribute < 0) {
     add(0);  // from a clean state: no bold, underline or inverse left over
     if (blink) add(5);
+    if (reverse) add(7);
     if (colour) add(foregroundSgr(foreground));
     if (colour) add(backgroundSgr(background));
   } else {
     if (blink != bool(t.attribute & BlinkBit)) add(blink ? 5 : 25);
+    if (!colour && reverse != reversedWithoutColour(t.attribute)) add(reverse ? 7 : 27);
     if (colour && foreground != (t.attribute & 0x0F)) add(foregroundSgr(foreground));
     if (colour && background != ((t.attribute >> 4) & 7)) add(backgroundSgr(background));
   }
@@ -136,10 +143,6 @@ std::vector<std::string> wrapWords(std::string_view text, std::size_t width) {
   return lines;
 }
 
-std::string plural(int n, std::string_view word) {
-  return std::to_string(n) + NoBreakSpace + std::string(word) + (n > 1 ? "s" : "");
-}
-
 }  // namespace
 
 ScreenExtent contentExtent(const TextScreen& screen) {
@@ -194,19 +197,12 @@ std::string presentFrame(const TextScreen* before, const TextScreen& after, cons
   return out;
 }
 
-std::string tooSmallNotice(ScreenExtent needed, const TerminalLook& look) {
-  // No-break spaces hold a number to its word and the window's size together.
-  return "Fenêtre trop petite : " + plural(needed.columns, "colonne") + " sur " +
-         plural(needed.rows, "ligne") + " nécessaires (actuellement " + std::to_string(look.columns) +
-         NoBreakSpace + "×" + NoBreakSpace + std::to_string(look.rows) + ").";
-}
-
-std::string presentNotice(ScreenExtent needed, const TerminalLook& look) {
+std::string presentNotice(std::string_view notice, const TerminalLook& look) {
   std::string out = ResetColours;
   out += ClearWindow;
   TerminalState t;
   const std::vector<std::string> lines =
-      wrapWords(tooSmallNotice(needed, look), static_cast<std::size_t>(std::max(look.columns, 1)));
+      wrapWords(notice, static_cast<std::size_t>(std::max(look.columns, 1)));
   int row = 0;
   for (std::string line : lines) {
     if (++row > look.rows) break;
@@ -219,18 +215,30 @@ std::string presentNotice(ScreenExtent needed, const TerminalLook& look) {
   return out;
 }
 
-std::string endOfRunBytes(int keptRows, const TerminalLook& look) {
-  std::string out;
+std::string presentEmptyEnd(const TextScreen& screen, const TerminalLook& look) {
+  std::string out = ResetColours;
+  out += ClearWindow;
   TerminalState t;
-  if (keptRows <= 0) {
-    setAttribute(out, t, DefaultAttribute, look.colour);
-    out += ClearWindow;
-    out += ResetColours;
-    moveTo(out, t, 1, 1);
-  } else {
-    out += ResetColours;
-    moveTo(out, t, 1, std::clamp(keptRows + 1, 1, std::max(look.rows, 1)));
-  }
+  moveTo(out, t, std::clamp(screen.cursorColumn, 1, std::max(std::min(ScreenColumns, look.columns), 1)),
+         std::clamp(screen.cursorRow, 1, std::max(std::min(ScreenRows, look.rows), 1)));
+  out += screen.cursorShape.visible() ? ShowCursor : HideCursor;
+  return out;
+}
+
+std::string endOfRunBytes(int keptRows, const TerminalLook& look) {
+  std::string out = ResetColours;
+  TerminalState t;
+  if (keptRows <= 0) out += ClearWindow;
+  moveTo(out, t, 1, std::clamp(keptRows + 1, 1, std::max(look.rows, 1)));
+  return out;
+}
+
+std::string cursorBelow(int rows, const TerminalLook& look) {
+  std::string out = ResetColours;
+  TerminalState t;
+  const int lastRow = std::max(look.rows, 1);
+  moveTo(out, t, 1, std::clamp(rows + 1, 1, lastRow));
+  if (rows == lastRow) out += '\n';  // from the window's last row: the screen goes one line up
   return out;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "terminal/charset.h"
 #include "terminal/console.h"
@@ -19,7 +20,8 @@ struct TerminalLook {
   int columns = ScreenColumns;  // the window
   int rows = ScreenRows;
   Charset charset = Charset::Utf8;
-  bool colour = true;           // false: no colour codes (NO_COLOR); blink stays
+  bool colour = true;           // false: no colour codes (NO_COLOR); blink stays, reverse video
+                                // stands in for a cyan background
 };
 
 // The columns and rows a screen's content reaches.
@@ -40,16 +42,20 @@ bool fitsWindow(ScreenExtent extent, const TerminalLook& look);
 // attribute of that clear. Cells beyond the window are not sent. The terminal is left with its
 // default colours ("\x1b[0m") whenever a colour was set.
 std::string presentFrame(const TextScreen* before, const TextScreen& after, const TerminalLook& look = {});
-// "Fenêtre trop petite : 80 colonnes sur 25 lignes nécessaires (actuellement 80 × 24)." in UTF-8,
-// with no-break spaces where a line must not break (after a number, around the ×).
-std::string tooSmallNotice(ScreenExtent needed, const TerminalLook& look);
-// The window cleared and the notice written from the top left in the default colours, its
-// words wrapped to the window's width and its lines cut at the window's last row, cursor hidden.
-std::string presentNotice(ScreenExtent needed, const TerminalLook& look);
-// How an end from outside leaves the terminal: keptRows 0, the window cleared in light grey on
-// black with the cursor at the top left (as a cleared screen is presented); otherwise the cursor
-// at column 1 of row keptRows + 1 (the window's last row at most), colours reset.
+// The window cleared and the notice (UTF-8, no-break spaces where a line must not break) written
+// from the top left in the default colours, its words wrapped to the window's width and its
+// lines cut at the window's last row, cursor hidden.
+std::string presentNotice(std::string_view notice, const TerminalLook& look);
+// The last frame of a run that ends on an empty screen: colours reset, then the window cleared
+// (so the shell keeps its own background), the cursor placed and shown or hidden as the screen says.
+std::string presentEmptyEnd(const TextScreen& screen, const TerminalLook& look);
+// How an end from outside leaves the terminal, colours reset first: keptRows 0, the window
+// cleared with the cursor at the top left; otherwise the cursor at column 1 of row keptRows + 1
+// (the window's last row at most).
 std::string endOfRunBytes(int keptRows, const TerminalLook& look);
+// The cursor to column 1 of the row below the first `rows` rows of the screen, colours reset:
+// a window of exactly that many rows scrolls one line for it; a smaller one gets its last row.
+std::string cursorBelow(int rows, const TerminalLook& look);
 // The screen as plain text lines in the character set: trailing blanks of each row removed,
 // trailing empty rows dropped, each line ended by "\n"; no escape sequence.
 std::string plainScreenText(const TextScreen& screen, Charset charset = Charset::Utf8);

@@ -18,13 +18,16 @@ namespace {
 constexpr char MouseOnBytes[] = "\x1b[?1000h\x1b[?1006h";
 // Mouse reporting off, colours reset, cursor shown: what a terminal is given back with.
 constexpr char GiveBackBytes[] = "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?25h";
+// The alternate screen (xterm mode 1049: the normal screen and its cursor are kept meanwhile).
+constexpr char AlternateScreenOn[] = "\x1b[?1049h";
+constexpr char AlternateScreenOff[] = "\x1b[?1049l";
 
 // What each handled signal does.
 enum class SignalRole {
   End,      // the terminal is given back and the program ends with exit code 128 + signal
   Fault,    // the terminal is given back, then the signal takes the course it had before
   Suspend,  // the terminal is given back and the process stops
-  Resume,   // raw mode and mouse reporting again, and a full redraw
+  Resume,   // in the foreground: raw mode and mouse reporting again, and a full redraw
   Resize,   // a full redraw
 };
 struct HandledSignal {
@@ -56,7 +59,7 @@ struct SignalShared {
   TerminalHold hold;
   volatile sig_atomic_t mouseOn = 0;  // mouse reporting is switched on
   volatile sig_atomic_t redraw = 0;   // resized or resumed: the next present redraws everything
-  volatile sig_atomic_t resumed = 0;  // SIGCONT came since the last suspend
+  volatile sig_atomic_t alternate = 0;  // the program shows its screens on the alternate screen
   volatile sig_atomic_t suspendFd = -1;  // where a suspend and a resume are told (the sound's)
   bool installed[HandledCount]{};     // which handlers to take away again
   // The end-of-run bytes in two buffers: the program fills the one not in use, then switches.
@@ -90,12 +93,65 @@ extern "C" void onFault(int signal, siginfo_t* info, void*) {
   if (info->si_code <= 0) raise(signal);
 }
 
+// Sets the modes and writes with SIGTTOU held: a process the shell has already put in the
+// background (a wrapper that stopped first hands the terminal back at once) is not stopped by
+// the kernel for it. Async-signal-safe.
+class TtouHeld {
+ public:
+  TtouHeld() {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &former_);
+  }
+  ~TtouHeld() { sigprocmask(SIG_SETMASK, &former_, nullptr); }
+  TtouHeld(const TtouHeld&) = delete;
+  TtouHeld& operator=(const TtouHeld&) = delete;
+
+ private:
+  sigset_t former_;
+};
+
+void writeBytes(const char* bytes, std::size_t size) { writeFully(shared.hold.outFd, bytes, size); }
+
 void takeTerminalAgain() {
   const TerminalHold& h = shared.hold;
-  if (h.inTty) tcsetattr(h.inFd, TCSANOW, &h.raw);
-  if (h.outEscapes && shared.mouseOn) writeFully(h.outFd, MouseOnBytes, sizeof MouseOnBytes - 1);
+  {
+    const TtouHeld held;
+    if (h.inTty) tcsetattr(h.inFd, TCSANOW, &h.raw);
+    if (h.outEscapes && shared.alternate) writeBytes(AlternateScreenOn, sizeof AlternateScreenOn - 1);
+    if (h.outEscapes && shared.mouseOn) writeBytes(MouseOnBytes, sizeof MouseOnBytes - 1);
+  }
   shared.redraw = 1;
   wakeSession();
+}
+
+// True when the process's group has the terminal in the foreground (or there is no terminal).
+bool inForeground() {
+  const TerminalHold& h = shared.hold;
+  const pid_t foreground = tcgetpgrp(h.inTty ? h.inFd : h.outFd);
+  return foreground < 0 || foreground == getpgrp();
+}
+
+// True when a SIGCONT waits, held back by the handler that runs.
+bool resumePending() {
+  sigset_t pending;
+  return sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
+}
+
+// Stops the process group until the next SIGCONT, which is then taken here (a SIGCONT ignored
+// for a moment is dropped); false when the process did not stop (an orphaned process group,
+// SIGTTIN ignored by the parent). The whole group stops, as the kernel stops it for a read from
+// the background: the shell then sees the job stopped (a wrapper too) and its fg resumes it.
+bool stopUntilResumed() {
+  kill(0, SIGTTIN);
+  if (!resumePending()) return false;
+  struct sigaction ignore{}, mine{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGCONT, &ignore, &mine);
+  sigaction(SIGCONT, &mine, nullptr);
+  return true;
 }
 
 // Tells the suspend listener that the program stops, and gives it up to SuspendReplyMs to answer
@@ -120,12 +176,19 @@ void tellResume() {
   }
 }
 
+// SIGCONT is held while this runs (see holdTerminal): a resume that comes while the terminal is
+// being given back (fg typed at once) waits, and is not lost to the stop that follows.
 extern "C" void onSuspend(int) {
   const int savedErrno = errno;
   tellSuspend();
   const bool holding = shared.active;
-  if (holding) giveBackTerminal();
-  shared.resumed = 0;
+  if (holding) {
+    // The shell gets the window as the orderly end of what it shows would leave it.
+    const int i = shared.endOfRunInUse;
+    const TtouHeld held;
+    if (shared.hold.outEscapes) writeBytes(shared.endOfRun[i], shared.endOfRunSize[i]);
+    giveBackTerminal();
+  }
   struct sigaction stop{}, mine{};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
@@ -134,10 +197,11 @@ extern "C" void onSuspend(int) {
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-  raise(SIGTSTP);  // the process stops here; SIGCONT (onResume) lets it go on
+  // The process stops here; the SIGCONT that lets it go on runs onResume when this returns.
+  if (!resumePending()) raise(SIGTSTP);
   sigaction(SIGTSTP, &mine, nullptr);
   // An orphaned process group is not stopped (the kernel drops the signal): go on at once.
-  if (!shared.resumed) {
+  if (!resumePending()) {
     if (holding) takeTerminalAgain();
     tellResume();
   }
@@ -146,9 +210,14 @@ extern "C" void onSuspend(int) {
 
 extern "C" void onResume(int) {
   const int savedErrno = errno;
-  if (shared.active) takeTerminalAgain();
+  if (shared.active) {
+    // Raw mode only in the foreground: resumed in the background (bg, or a SIGCONT before the
+    // shell gave the terminal), the process waits stopped for the next SIGCONT.
+    while (!inForeground() && stopUntilResumed()) {
+    }
+    takeTerminalAgain();
+  }
   tellResume();
-  shared.resumed = 1;
   errno = savedErrno;
 }
 
@@ -176,6 +245,7 @@ void holdTerminal(const TerminalHold& hold) {
   shared.endOfRunSize[shared.endOfRunInUse] = 0;
   shared.mouseOn = 0;
   shared.redraw = 0;
+  shared.alternate = 0;
   shared.suspendFd = -1;
   shared.active = 1;
   for (std::size_t i = 0; i < HandledCount; ++i) {
@@ -189,7 +259,11 @@ void holdTerminal(const TerminalHold& hold) {
         action.sa_flags = SA_SIGINFO;
         break;
       // The others return to the program: calls they interrupt go on (file reads and writes).
-      case SignalRole::Suspend: action.sa_handler = onSuspend; action.sa_flags = SA_RESTART; break;
+      case SignalRole::Suspend:
+        action.sa_handler = onSuspend;
+        action.sa_flags = SA_RESTART;
+        sigaddset(&action.sa_mask, SIGCONT);
+        break;
       case SignalRole::Resume: action.sa_handler = onResume; action.sa_flags = SA_RESTART; break;
       case SignalRole::Resize: action.sa_handler = onResize; action.sa_flags = SA_RESTART; break;
     }
@@ -219,7 +293,9 @@ void reportSuspendsTo(int socketFd) { shared.suspendFd = socketFd; }
 
 void giveBackTerminal() {
   const TerminalHold& h = shared.hold;
-  if (h.outEscapes) writeFully(h.outFd, GiveBackBytes, sizeof GiveBackBytes - 1);
+  const TtouHeld held;
+  if (h.outEscapes) writeBytes(GiveBackBytes, sizeof GiveBackBytes - 1);
+  if (h.outEscapes && shared.alternate) writeBytes(AlternateScreenOff, sizeof AlternateScreenOff - 1);
   if (h.inTty) tcsetattr(h.inFd, TCSANOW, &h.saved);
 }
 
@@ -235,6 +311,12 @@ void switchMouseReportingOn() {
   if (shared.mouseOn) return;
   if (shared.hold.outEscapes) writeFully(shared.hold.outFd, MouseOnBytes, sizeof MouseOnBytes - 1);
   shared.mouseOn = 1;
+}
+
+void switchAlternateScreenOn() {
+  if (shared.alternate) return;
+  if (shared.hold.outEscapes) writeBytes(AlternateScreenOn, sizeof AlternateScreenOn - 1);
+  shared.alternate = 1;
 }
 
 bool redrawRequested() { return shared.redraw != 0; }

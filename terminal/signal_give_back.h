@@ -6,9 +6,12 @@
 //     with exit code 128 + signal;
 //   SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL: the terminal is given back, then the signal takes
 //     the course it had before;
-//   SIGTSTP: the suspend listener is told, the terminal is given back and the process stops;
-//     SIGCONT takes raw mode and mouse reporting again, asks for a full redraw and tells the
-//     listener;
+//   SIGTSTP: the suspend listener is told, the end-of-run bytes are written (the shell gets the
+//     window as the orderly end of what it shows), the terminal is given back and the process
+//     stops; SIGCONT takes raw mode, the alternate screen and mouse reporting again, asks for a
+//     full redraw and tells the listener, but only in the foreground: resumed in the background
+//     the process stops again until the next SIGCONT. Modes are set with SIGTTOU held, so that
+//     giving back or taking the terminal never stops the process;
 //   SIGWINCH: asks for a full redraw.
 // A redraw request also wakes the session: a byte is written to its wake pipe.
 #pragma once
@@ -40,8 +43,8 @@ bool terminalHeld();
 void holdTerminal(const TerminalHold& hold);
 // Gives the terminal back and puts the former handlers back. Later calls do nothing.
 void releaseTerminal();
-// Writes the give-back bytes (mouse reporting off, colours reset, cursor shown) and restores
-// the modes found; async-signal-safe.
+// Writes the give-back bytes (mouse reporting off, colours reset, cursor shown, the normal
+// screen back) and restores the modes found; async-signal-safe.
 void giveBackTerminal();
 // What an ending signal writes before the give-back bytes (at most EndOfRunCapacity bytes; the
 // rest is cut). Called from the program, never from a handler.
@@ -49,6 +52,8 @@ inline constexpr std::size_t EndOfRunCapacity = 64;
 void setEndOfRunBytes(std::string_view bytes);
 // Mouse reporting (xterm modes 1000 and 1006) on; a resumed session switches it on again.
 void switchMouseReportingOn();
+// The alternate screen on (xterm mode 1049); every give-back leaves it, a resume takes it again.
+void switchAlternateScreenOn();
 // From now on tells a suspend and the resume after it on this socket (SuspendNotice, a wait of
 // up to SuspendReplyMs for a reply, ResumeNotice); -1 ends it.
 void reportSuspendsTo(int socketFd);

@@ -96,7 +96,7 @@ class TerminalConsole final : public Console {
   void present() override;
   void reportSuspendsTo(int socketFd) override { kavo::reportSuspendsTo(socketFd); }
 
-  bool finish();
+  bool finish(bool messageFollows);
   bool mouseCapable() const { return inTty_ && outTty_ && termKnown_; }
   void resetMouse(MouseDriverState& m);
   MousePressInfo mousePressInfo(MouseDriverState& m, int button);
@@ -108,10 +108,15 @@ class TerminalConsole final : public Console {
   void giveBack();
   void presentLive(bool finishing);
   void presentLines();
+  void noteTyped(int code);
+  std::string noticeText(ScreenExtent needed) const;
   void keepEndOfRunBytes(int keptRows);
+  bool noticeShown() const { return shown_ == Shown::Notice; }
 
   int inFd_, outFd_;
   bool termKnown_;
+  TooSmallNotice tooSmallNotice_;
+  bool alternateOn_ = false;
   bool outClosed_ = false;  // closed at the start: nothing written reaches anyone
   bool inTty_ = false, outTty_ = false;
   TerminalLook look_;
@@ -134,12 +139,20 @@ class TerminalConsole final : public Console {
   Shown shown_ = Shown::Unknown;
   TextScreen last_;
   ScreenExtent noticeFor_;
-  std::string lastLines_;        // the last text written in the Lines view
+  // The Lines view: the screen as last written, whether one was, and the printable characters
+  // typed since (a byte after the 0 of an extended key is its scan code).
+  TextScreen linesShown_;
+  bool linesWritten_ = false;
+  std::string typed_;
+  bool afterExtendedKey_ = false;
   std::string endOfRun_;         // what an ending signal writes now
 };
 
 TerminalConsole::TerminalConsole(int inFd, int outFd, const TerminalOptions& options)
-    : inFd_(inFd), outFd_(outFd), termKnown_(!options.term.empty() && options.term != "dumb") {
+    : inFd_(inFd),
+      outFd_(outFd),
+      termKnown_(!options.term.empty() && options.term != "dumb"),
+      tooSmallNotice_(options.tooSmallNotice) {
   if (terminalHeld()) throw std::logic_error("a terminal session is already open");
   holdOpen(inFd_, O_RDONLY);  // reads give the end of the input
   outClosed_ = holdOpen(outFd_, O_WRONLY);
@@ -178,7 +191,7 @@ void TerminalConsole::giveBack() {
   wakeRead_ = wakeWrite_ = -1;  // poll passes over them from now on
 }
 
-bool TerminalConsole::finish() {
+bool TerminalConsole::finish(bool messageFollows) {
   if (finished_) return true;
   // Ended by the input: the window as the orderly end of what it shows; a cleared one needs no
   // last frame.
@@ -186,7 +199,11 @@ bool TerminalConsole::finish() {
   bool written = true;
   if (view == ConsoleView::Live) {
     if (!clearing) presentLive(true);
-    if (endedByInput_) writeAll(outFd_, endOfRunBytes(rowsKeptAtEnd, look_));
+    if (clearing) {
+      writeAll(outFd_, endOfRunBytes(0, look_));
+    } else if (rowsKeptAtEnd > 0 || messageFollows) {
+      writeAll(outFd_, cursorBelow(rowsKeptAtEnd > 0 ? rowsKeptAtEnd : contentExtent(screen).rows, look_));
+    }
   } else if (view == ConsoleView::Lines && !clearing) {
     presentLines();
   }
@@ -208,9 +225,19 @@ void TerminalConsole::presentLive(bool finishing) {
     readWindowSize(outFd_, look_);
     shown_ = Shown::Unknown;
   }
+  if (ownScreen && !alternateOn_) {
+    switchAlternateScreenOn();
+    alternateOn_ = true;
+    shown_ = Shown::Unknown;
+  }
   const ScreenExtent needed = contentExtent(screen);
+  if (finishing && needed == ScreenExtent{}) {
+    // An empty last screen is cleared in the default colours: the shell keeps its own.
+    writeAll(outFd_, presentEmptyEnd(screen, look_));
+    return;
+  }
   if (!finishing && !fitsWindow(needed, look_)) {
-    if (shown_ != Shown::Notice || noticeFor_ != needed) writeAll(outFd_, presentNotice(needed, look_));
+    if (shown_ != Shown::Notice || noticeFor_ != needed) writeAll(outFd_, presentNotice(noticeText(needed), look_));
     shown_ = Shown::Notice;
     noticeFor_ = needed;
     keepEndOfRunBytes(0);  // the report is not on view: nothing to keep
@@ -222,13 +249,49 @@ void TerminalConsole::presentLive(bool finishing) {
   keepEndOfRunBytes(rowsKeptAtEnd);
 }
 
-// The screen as text lines, when it differs from the last ones written.
+// The screen as text lines when it changed as a whole (cleared since it was last written);
+// otherwise the characters typed since, as an echo of the row they went to (the bell when they
+// changed nothing), and the other rows that changed as lines.
 void TerminalConsole::presentLines() {
   if (finished_) return;
-  std::string lines = plainScreenText(screen, look_.charset);
-  if (lines == lastLines_) return;
-  writeAll(outFd_, lines);
-  lastLines_ = std::move(lines);
+  const std::string lines = plainScreenText(screen, look_.charset);
+  std::string out;
+  if (!linesWritten_ || screen.clears != linesShown_.clears) {
+    if (!linesWritten_ || lines != plainScreenText(linesShown_, look_.charset)) out = lines;
+  } else if (!typed_.empty() && screen.cells == linesShown_.cells) {
+    out = BellByte;
+  } else {
+    // The echo stands for the row the typing went to; other rows that changed follow as lines.
+    if (!typed_.empty()) out = showCp437(typed_, look_.charset);
+    const bool echoed = !out.empty();
+    bool echoLineOpen = echoed;
+    for (int row = 1; row <= ScreenRows; ++row) {
+      if (screen.cells[row - 1] == linesShown_.cells[row - 1]) continue;
+      if (echoed && row == linesShown_.cursorRow) continue;
+      if (echoLineOpen) out += '\n';
+      echoLineOpen = false;
+      std::string text = rowText(screen, row);
+      text.erase(text.find_last_not_of(' ') + 1);
+      out += showCp437(text, look_.charset) + '\n';
+    }
+  }
+  typed_.clear();
+  linesShown_ = screen;
+  linesWritten_ = true;
+  writeAll(outFd_, out);
+}
+
+// Keeps a printable character that the program read, for the echo of the Lines view.
+void TerminalConsole::noteTyped(int code) {
+  const bool scanCode = afterExtendedKey_;
+  afterExtendedKey_ = code == 0;
+  if (!scanCode && code >= ' ' && code != 0x7F && code <= 0xFF) typed_ += static_cast<char>(code);
+}
+
+std::string TerminalConsole::noticeText(ScreenExtent needed) const {
+  if (tooSmallNotice_) return tooSmallNotice_(needed.columns, needed.rows, look_.columns, look_.rows);
+  return std::to_string(needed.columns) + "×" + std::to_string(needed.rows) + " > " +
+         std::to_string(look_.columns) + "×" + std::to_string(look_.rows);
 }
 
 void TerminalConsole::keepEndOfRunBytes(int keptRows) {
@@ -280,20 +343,21 @@ void TerminalConsole::take(DecodedInput& in) {
 bool TerminalConsole::keyWaiting() {
   pump(0);
   // At the end of the input the next read ends the program, so a wait for a key does not
-  // outlast its input (a pausing run from cron).
-  return !codes_.empty() || inputEnded_;
+  // outlast its input (a pausing run from cron). While the notice shows, keys wait unseen.
+  return !noticeShown() && (!codes_.empty() || inputEnded_);
 }
 
 int TerminalConsole::nextKeyCode() {
   present();
   if (view == ConsoleView::Lines) presentLines();
   for (;;) {
-    if (!codes_.empty()) {
+    if (!codes_.empty() && !noticeShown()) {
       const int code = codes_.front();
       codes_.pop_front();
+      if (view == ConsoleView::Lines) noteTyped(code);
       return code;
     }
-    if (inputEnded_) {
+    if (inputEnded_ && !noticeShown()) {
       endedByInput_ = true;
       throw ProgramEnd{0};
     }
@@ -320,7 +384,7 @@ void TerminalConsole::waitForInput(int timeoutMs) {
   if (view == ConsoleView::Lines) presentLines();
   const std::int64_t deadlineMs = monotonicMs() + std::max(timeoutMs, 0);
   for (;;) {
-    if (!codes_.empty() || inputEnded_ || !mouseReports_.empty()) return;
+    if (!noticeShown() && (!codes_.empty() || inputEnded_ || !mouseReports_.empty())) return;
     const std::int64_t nowMs = monotonicMs();
     const std::int64_t leftMs = deadlineMs - nowMs;
     if (leftMs <= 0) return;
@@ -343,7 +407,8 @@ MousePressInfo TerminalConsole::mousePressInfo(MouseDriverState& m, int button) 
   }
   pump(0);
   // Reports up to and including the next press: a press is always seen with its button held.
-  while (!mouseReports_.empty()) {
+  // While the notice shows they wait, as keys do.
+  while (!noticeShown() && !mouseReports_.empty()) {
     const MouseReport r = mouseReports_.front();
     mouseReports_.pop_front();
     applyReport(m, r);
@@ -387,6 +452,6 @@ TerminalSession::TerminalSession(int inFd, int outFd, const TerminalOptions& opt
 TerminalSession::~TerminalSession() = default;
 Console& TerminalSession::console() { return impl_->console; }
 Mouse& TerminalSession::mouse() { return impl_->mouse; }
-bool TerminalSession::finish() { return impl_->console.finish(); }
+bool TerminalSession::finish(bool messageFollows) { return impl_->console.finish(messageFollows); }
 
 }  // namespace kavo

@@ -94,6 +94,7 @@ e2e_bounded() {
 #   --size COLSxROWS                  pane size (default 80x25; larger to see the prompt below)
 #   --env NAME=VALUE                  an environment variable for kavo (repeatable)
 #   --stdin FILE                      kavo's standard input instead of the pane's terminal
+#   --stdin-closed                    kavo's standard input closed (<&-)
 #   --stdout FILE                     kavo's standard output instead of the pane's terminal
 #   --stderr FILE                     kavo's standard error instead of the pane's terminal
 #   --fill                            the pane is full of earlier text ('#' in every cell) first
@@ -110,6 +111,7 @@ e2e_start() {
       --size) size=$2; shift 2 ;;
       --env) envs+=("$2"); shift 2 ;;
       --stdin) in=$2; shift 2 ;;
+      --stdin-closed) in=-; shift ;;
       --stdout) out=$2; shift 2 ;;
       --stderr) err=$2; shift 2 ;;
       --) shift; break ;;
@@ -121,7 +123,7 @@ e2e_start() {
     envs+=("${E2E_FAKETIME_ENV[@]}")
   fi
   local run="$E2E_DIR/run.sh" redirections=""
-  [ -n "$in" ] && redirections+=" <$(printf '%q' "$in")"
+  if [ "$in" = - ]; then redirections+=" <&-"; elif [ -n "$in" ]; then redirections+=" <$(printf '%q' "$in")"; fi
   [ -n "$out" ] && redirections+=" >$(printf '%q' "$out")"
   [ -n "$err" ] && redirections+=" 2>$(printf '%q' "$err")"
   {
@@ -210,7 +212,8 @@ e2e_screen_colours() { e2e_tmux capture-pane -p -e -t kavo; }
 e2e_row() { e2e_screen | sed -n "${1}p"; }
 
 # The colours and attributes in force at a cell (1-based column, row), from capture-pane -e:
-# "fg=N bg=N" with the SGR colour numbers (default when unset), then "bold" and "blink" if set.
+# "fg=N bg=N" with the SGR colour numbers (default when unset), then "blink", "bold" and
+# "reverse" if set.
 e2e_sgr_at() {
   e2e_tmux capture-pane -p -e -t kavo -S $(($2 - 1)) -E $(($2 - 1)) | python3 -c '
 import re, sys
@@ -229,6 +232,8 @@ while i < len(line):
             if p == 0: fg = bg = "default"; flags.clear()
             elif p == 1: flags.add("bold")
             elif p == 5: flags.add("blink")
+            elif p == 7: flags.add("reverse")
+            elif p == 27: flags.discard("reverse")
             elif p == 22: flags.discard("bold")
             elif p == 25: flags.discard("blink")
             elif 30 <= p <= 37 or 90 <= p <= 97: fg = str(p)

@@ -21,12 +21,14 @@ struct Terminal {
     char32_t codePoint = 0;  // 0: never written
     int foreground = 0, background = 0;
     bool blink = false;
+    bool reverse = false;
   };
   int columns, rows;
   std::vector<std::vector<Glyph>> cells;
   int column = 1, row = 1;
   int foreground = 39, background = 49;
   bool blink = false;
+  bool reverse = false;
   bool cursorVisible = true;
   int glyphsWritten = 0;
   int cursorMoves = 0;
@@ -92,7 +94,7 @@ struct Terminal {
       for (int n : numbers) sgr(n);
     } else if (final == 'J' && params == "2") {
       for (auto& line : cells)
-        for (Glyph& g : line) g = {U' ', foreground, background, blink};
+        for (Glyph& g : line) g = {U' ', foreground, background, blink, reverse};
       ++clears;
     } else if (params == "?25" && (final == 'h' || final == 'l')) {
       cursorVisible = final == 'h';
@@ -107,8 +109,11 @@ struct Terminal {
       foreground = 39;
       background = 49;
       blink = false;
+      reverse = false;
     } else if (n == 5 || n == 25) {
       blink = n == 5;
+    } else if (n == 7 || n == 27) {
+      reverse = n == 7;
     } else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) {
       foreground = n;
     } else if (n >= 40 && n <= 47) {
@@ -129,7 +134,7 @@ struct Terminal {
       faults.push_back("glyph that wraps or scrolls at " + std::to_string(column) + "," + std::to_string(row));
       return;
     }
-    at(column, row) = {c, foreground, background, blink};
+    at(column, row) = {c, foreground, background, blink, reverse};
     ++glyphsWritten;
     ++column;  // past the last column the next glyph is a fault unless the cursor is placed again
   }
@@ -153,7 +158,7 @@ std::string differences(const Terminal& t, const TextScreen& s) {
       const bool same = g.codePoint == cp437ToCodePoint(cell.ch) &&
                         g.foreground == ForegroundSgr[cell.attribute & 0x0F] &&
                         g.background == BackgroundSgr[(cell.attribute >> 4) & 7] &&
-                        g.blink == ((cell.attribute & BlinkBit) != 0);
+                        g.blink == ((cell.attribute & BlinkBit) != 0) && !g.reverse;
       if (!same) out += "cell " + std::to_string(column) + "," + std::to_string(row) + "\n";
     }
   }
@@ -320,10 +325,13 @@ TEST(Presenter, blinkIsSgr5AndStopsWithSgr25) {
   EXPECT_NE(out.find("\x1b[0;5;93;40ma\x1b[25mb"), std::string::npos);
 }
 
-TEST(Presenter, withoutColourOnlyResetAndBlinkAreSent) {
+// Without colour codes only reset, blink and, for the cyan of fields and highlights, reverse video.
+TEST(Presenter, withoutColourOnlyResetBlinkAndReverseAreSent) {
   TextScreen s = sampleScreen();
   put(s, 1, 20, "Appuyez", BlinkBit | 0x0E);
   put(s, 9, 20, "ici", 0x3E);
+  put(s, 13, 20, "champ", 0x30);
+  put(s, 19, 20, "barre", 0x1E);
   TerminalLook look;
   look.colour = false;
   const std::string out = presentFrame(nullptr, s, look);
@@ -336,8 +344,21 @@ TEST(Presenter, withoutColourOnlyResetAndBlinkAreSent) {
       ASSERT_EQ(g.background, 49) << "a colour code was sent";
     }
   EXPECT_TRUE(t.at(1, 20).blink);
+  EXPECT_FALSE(t.at(1, 20).reverse);
   EXPECT_FALSE(t.at(9, 20).blink);
   EXPECT_EQ(t.at(9, 20).codePoint, U'i');
+  for (int column : {9, 11, 13, 17}) EXPECT_TRUE(t.at(column, 20).reverse) << "cyan at column " << column;
+  for (int column : {12, 18, 19, 23}) EXPECT_FALSE(t.at(column, 20).reverse) << "no cyan at column " << column;
+  EXPECT_FALSE(t.at(2, 2).reverse) << "a blue background stays unmarked";
+  EXPECT_EQ(presentFrame(nullptr, s).find("[7"), std::string::npos) << "in colour, no reverse video";
+  // A change into and out of a field, from a known state.
+  TextScreen after = s;
+  put(after, 1, 20, "Appuyez", 0x3E);
+  put(after, 9, 20, "ici", 0x0E);
+  Terminal changed = t;
+  changed.feed(presentFrame(&s, after, look));
+  EXPECT_TRUE(changed.at(1, 20).reverse);
+  EXPECT_FALSE(changed.at(9, 20).reverse);
 }
 
 TEST(Presenter, controlRangeBytesAreSentAsTheirGlyphs) {
@@ -379,11 +400,12 @@ TEST(Presenter, glyphsInEachCharacterSet) {
       {"╛",     "\xe2\x95\x9b",  "+",       "+",        "+"},
       {"╬",     "\xe2\x95\xac",  "+",       "+",        "+"},
       {"█",     "\xe2\x96\x88",  "#",       "#",        "#"},
-      {"▐",     "\xe2\x96\x90",  "#",       "#",        "#"},
-      {"▌",     "\xe2\x96\x8c",  "#",       "#",        "#"},
-      {"▀",     "\xe2\x96\x80",  "#",       "#",        "#"},
-      {"▄",     "\xe2\x96\x84",  "#",       "#",        "#"},
-      {"∙",     "\xe2\x88\x99",  ".",       ".",        "."},
+      {"▐",     "\xe2\x96\x90",  "|",       "|",        "#"},
+      {"▌",     "\xe2\x96\x8c",  "|",       "|",        "#"},
+      {"▀",     "\xe2\x96\x80",  "\xaf",    "\xaf",     "#"},
+      {"▄",     "\xe2\x96\x84",  "_",       "_",        "#"},
+      {"░",     "\xe2\x96\x91",  "#",       "#",        "#"},
+      {"∙",     "\xe2\x88\x99",  "\xb7",    "\xb7",     "."},
       {"·",     "\xc2\xb7",      "\xb7",    "\xb7",     "."},
       {"x",     "x",             "x",       "x",        "x"},
   };
@@ -473,10 +495,14 @@ TEST(Presenter, theExtentIsWhatHoldsAGlyphOrABackground) {
   EXPECT_FALSE(fitsWindow({80, 12}, window(79, 40)));
 }
 
-TEST(Presenter, theNoticeNamesTheSizesAndFitsTheWindow) {
-  EXPECT_EQ(tooSmallNotice({80, 25}, window(80, 24)),
-            "Fenêtre trop petite : 80\u00A0colonnes sur 25\u00A0lignes nécessaires "
-            "(actuellement 80\u00A0×\u00A024).");
+// The notice the program hands the terminal for a screen of 80x25 in a window of that size.
+std::string noticeIn(int columns, int rows) {
+  return "Fenêtre trop petite : 80\u00A0colonnes sur 25\u00A0lignes nécessaires (actuellement " +
+         std::to_string(columns) + "\u00A0×\u00A0" + std::to_string(rows) + ").";
+}
+const std::string Notice = noticeIn(80, 24);
+
+TEST(Presenter, theNoticeFitsTheWindow) {
   struct Case {
     int columns, rows;
     std::vector<std::string> lines;  // what the window shows from its top row
@@ -493,7 +519,7 @@ TEST(Presenter, theNoticeNamesTheSizesAndFitsTheWindow) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
     Terminal t(c.columns, c.rows);
     t.fillWithEarlierText();
-    t.feed(presentNotice({80, 25}, window(c.columns, c.rows)));
+    t.feed(presentNotice(noticeIn(c.columns, c.rows), window(c.columns, c.rows)));
     EXPECT_TRUE(t.faults.empty()) << t.faults.front();
     EXPECT_FALSE(t.cursorVisible);
     for (int row = 1; row <= c.rows; ++row) {
@@ -510,34 +536,74 @@ TEST(Presenter, theNoticeNamesTheSizesAndFitsTheWindow) {
 TEST(Presenter, theNoticeInAnEightBitSet) {
   TerminalLook look = window(80, 24);
   look.charset = Charset::Latin1;
-  const std::string latin1 = presentNotice({80, 25}, look);
+  const std::string latin1 = presentNotice(Notice, look);
   EXPECT_NE(latin1.find("Fen\xeatre trop petite"), std::string::npos);
   EXPECT_NE(latin1.find("80 \xd7 24)."), std::string::npos);
   look.charset = Charset::Ascii;
-  const std::string ascii = presentNotice({80, 25}, look);
+  const std::string ascii = presentNotice(Notice, look);
   EXPECT_NE(ascii.find("Fenetre trop petite : 80 colonnes sur 25 lignes necessaires"), std::string::npos);
   EXPECT_NE(ascii.find("80 x 24)."), std::string::npos);
 }
 
 TEST(Presenter, theEndOfARunClearsOrKeepsTheReport) {
-  EXPECT_EQ(endOfRunBytes(0, {}), "\x1b[0;37;40m\x1b[2J\x1b[0m\x1b[1;1H");
+  EXPECT_EQ(endOfRunBytes(0, {}), "\x1b[0m\x1b[2J\x1b[1;1H") << "cleared in the terminal's own colours";
   EXPECT_EQ(endOfRunBytes(12, {}), "\x1b[0m\x1b[13;1H");
   EXPECT_EQ(endOfRunBytes(13, {}), "\x1b[0m\x1b[14;1H");
   EXPECT_EQ(endOfRunBytes(12, window(80, 10)), "\x1b[0m\x1b[10;1H") << "the window's last row at most";
   TerminalLook plain;
   plain.colour = false;
-  EXPECT_EQ(endOfRunBytes(0, plain), "\x1b[0m\x1b[2J\x1b[0m\x1b[1;1H");
-  // The cleared end leaves what presenting a cleared screen in light grey on black leaves.
+  EXPECT_EQ(endOfRunBytes(0, plain), "\x1b[0m\x1b[2J\x1b[1;1H");
+  // The cleared end leaves what the empty last frame of a run leaves: every cell blank in the
+  // default colours, the cursor at the top left.
   TextScreen cleared;
   cleared.clears = 1;
   Terminal byFrame(100, 30), byEnd(100, 30);
   byFrame.fillWithEarlierText();
   byEnd.fillWithEarlierText();
-  byFrame.feed(presentFrame(nullptr, cleared, window(100, 30)));
+  byFrame.feed(presentEmptyEnd(cleared, window(100, 30)));
   byEnd.feed(endOfRunBytes(0, window(100, 30)));
-  EXPECT_EQ(differences(byEnd, cleared), "");
+  for (const Terminal* t : {&byFrame, &byEnd}) {
+    EXPECT_TRUE(t->faults.empty());
+    for (const auto& line : t->cells)
+      for (const Terminal::Glyph& g : line)
+        ASSERT_TRUE(g.codePoint == U' ' && g.foreground == 39 && g.background == 49);
+  }
   EXPECT_EQ(byEnd.row, byFrame.row);
   EXPECT_EQ(byEnd.column, byFrame.column);
+}
+
+TEST(Presenter, theEmptyLastFrameKeepsTheCursorOfTheScreen) {
+  TextScreen s;
+  s.clears = 3;
+  s.clearAttribute = 0x1E;
+  s.cursorColumn = 1;
+  s.cursorRow = 13;
+  EXPECT_EQ(presentEmptyEnd(s, {}), "\x1b[0m\x1b[2J\x1b[13;1H\x1b[?25h");
+  s.cursorShape.startLine |= 0x20;
+  EXPECT_EQ(presentEmptyEnd(s, window(80, 10)), "\x1b[0m\x1b[2J\x1b[10;1H\x1b[?25l") << "in the window";
+}
+
+// The row below a report (or below what the screen shows, for a message): the window scrolls
+// a line when the report fills it exactly, and a smaller window keeps its rows.
+TEST(Presenter, theCursorBelowTheRowsShown) {
+  struct Case {
+    int rows, windowRows;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {12, 25, "\x1b[0m\x1b[13;1H"},
+      {13, 25, "\x1b[0m\x1b[14;1H"},
+      {12, 13, "\x1b[0m\x1b[13;1H"},
+      {12, 12, "\x1b[0m\x1b[12;1H\n"},
+      {13, 13, "\x1b[0m\x1b[13;1H\n"},
+      {12, 10, "\x1b[0m\x1b[10;1H"},
+      {0, 25, "\x1b[0m\x1b[1;1H"},
+      {25, 25, "\x1b[0m\x1b[25;1H\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows in " + std::to_string(c.windowRows));
+    EXPECT_EQ(cursorBelow(c.rows, window(80, c.windowRows)), c.bytes);
+  }
 }
 
 TEST(Presenter, plainTextTrimsBlanksAndEmptyRows) {

@@ -273,10 +273,18 @@ TEST(TerminalInput, typedBytesAreDecodedInTheLocalesSet) {
 }
 
 // The window: cleared whole, the notice while the screen does not fit, a redraw when it does.
+// The notice a test hands the session: the four numbers it is given.
+std::string sizesNotice(int neededColumns, int neededRows, int windowColumns, int windowRows) {
+  return "besoin " + std::to_string(neededColumns) + " " + std::to_string(neededRows) + " fenêtre " +
+         std::to_string(windowColumns) + " " + std::to_string(windowRows);
+}
+
 TEST(TerminalOutput, theWindowSizeDecidesBetweenTheScreenAndTheNotice) {
   Pty pty;
   pty.resize(120, 40);
-  TerminalSession session(pty.slave, pty.slave, {"xterm"});
+  TerminalOptions options{"xterm"};
+  options.tooSmallNotice = sizesNotice;
+  TerminalSession session(pty.slave, pty.slave, options);
   Console& con = session.console();
   const auto frameBytes = [&] {
     con.present();
@@ -289,7 +297,7 @@ TEST(TerminalOutput, theWindowSizeDecidesBetweenTheScreenAndTheNotice) {
   EXPECT_EQ(frameBytes(), presentFrame(nullptr, con.screen, windowOf(120, 40))) << "cleared whole";
   pty.resize(80, 24);
   raise(SIGWINCH);
-  EXPECT_EQ(frameBytes(), presentNotice({46, 25}, windowOf(80, 24)));
+  EXPECT_EQ(frameBytes(), presentNotice("besoin 46 25 fenêtre 80 24", windowOf(80, 24)));
   EXPECT_EQ(frameBytes(), "") << "the notice stands";
   writeAt(con, 1, 1, "x");
   EXPECT_EQ(frameBytes(), "") << "changes wait for a window large enough";
@@ -303,6 +311,54 @@ TEST(TerminalOutput, theWindowSizeDecidesBetweenTheScreenAndTheNotice) {
   const std::string last = readUntil(pty.master, GiveBack);
   EXPECT_EQ(last.substr(0, last.size() - std::strlen(GiveBack)), presentFrame(nullptr, shown, windowOf(79, 24)))
       << "the last frame is drawn as far as it fits";
+}
+
+// Keys typed while the notice stands for a screen too large wait, in order, until it shows.
+TEST(TerminalInput, keysWaitBehindTheNoticeUntilTheScreenFits) {
+  Pty pty;
+  pty.resize(40, 10);
+  Pipe in;
+  TerminalSession session(in.readEnd, pty.slave, {"xterm"});
+  Console& con = session.console();
+  writeAt(con, 1, 20, "bas");
+  con.present();
+  writeBytes(in.writeEnd, "xy");
+  in.closeWrite();
+  con.waitForInput(50);
+  EXPECT_FALSE(con.keyWaiting()) << "keys and the end of the input wait behind the notice";
+  std::thread grow([&pty] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pty.resize(80, 25);
+    raise(SIGWINCH);
+  });
+  EXPECT_EQ(con.nextKeyCode(), 'x');
+  grow.join();
+  EXPECT_TRUE(con.keyWaiting());
+  EXPECT_EQ(con.nextKeyCode(), 'y');
+  EXPECT_THROW(con.nextKeyCode(), ProgramEnd);
+  session.finish();
+  const std::string sent = readUntil(pty.master, GiveBack);
+  EXPECT_NE(sent.find("bas"), std::string::npos) << "the screen shown once the window fits";
+}
+
+// A screen of its own (the configuration) goes on the alternate screen, and every give-back
+// leaves it; an empty last screen is cleared in the terminal's own colours.
+TEST(TerminalOutput, anOwnScreenIsShownOnTheAlternateScreen) {
+  Pty pty;
+  TerminalSession session(pty.slave, pty.slave, {"xterm"});
+  Console& con = session.console();
+  con.ownScreen = true;
+  writeAt(con, 1, 1, "menu");
+  con.present();
+  con.bell();
+  const std::string first = readUntil(pty.master, "\a");
+  EXPECT_EQ(first.rfind("\x1b[?1049h", 0), 0u) << "switched before the first frame";
+  EXPECT_EQ(first.find("\x1b[?1049h", 1), std::string::npos) << "once";
+  clearScreen(con);
+  session.finish();
+  const std::string last = readUntil(pty.master, "\x1b[?1049l");
+  EXPECT_EQ(last, presentEmptyEnd(con.screen, windowOf(80, 25)) + GiveBack + "\x1b[?1049l");
+  EXPECT_EQ(last.find("\x1b[0;"), std::string::npos) << "no colour set before the last clear";
 }
 
 // The end of the input leaves the window as the orderly end of what it shows.
@@ -326,24 +382,41 @@ TEST(TerminalOutput, theEndOfTheInputClearsOrKeepsTheReport) {
   }
 }
 
-TEST(TerminalOutput, aDumbTerminalGetsLinesAtEachWaitAndNoEscape) {
+// A dumb terminal: a screen as lines once when it changes as a whole, then the typed characters
+// echoed (the bell for one that changed nothing), the rows that change otherwise; no escape.
+TEST(TerminalOutput, aDumbTerminalGetsAScreenOnceThenEchoesTypedCharacters) {
   Pty pty;
   Pipe in;
-  writeBytes(in.writeEnd, "ab");
+  writeBytes(in.writeEnd, "ab\x1b[Dcd");
   in.closeWrite();
   TerminalSession session(in.readEnd, pty.slave, {"dumb"});
   Console& con = session.console();
   EXPECT_EQ(con.view, ConsoleView::Lines);
   hideCursor(con);
   writeAt(con, 3, 2, cp437("Fête"));
+  gotoXY(con, 3, 3);  // the field
   con.present();
   con.delayMs(1);
   EXPECT_EQ(con.nextKeyCode(), 'a');
-  EXPECT_EQ(con.nextKeyCode(), 'b') << "an unchanged screen is not written again";
-  writeAt(con, 3, 3, "x");
+  writeAt(con, 3, 3, "a");  // the field takes it
+  EXPECT_EQ(con.nextKeyCode(), 'b') << "the typed a is echoed";
+  EXPECT_EQ(con.nextKeyCode(), 0) << "b changed nothing: the bell";
+  EXPECT_EQ(con.nextKeyCode(), 75);
+  writeAt(con, 3, 4, "x");
+  gotoXY(con, 4, 3);
+  EXPECT_EQ(con.nextKeyCode(), 'c') << "an arrow key is no refusal; the row that changed";
+  writeAt(con, 4, 3, "c");
+  writeAt(con, 3, 5, "!");  // and a message below the field
+  EXPECT_EQ(con.nextKeyCode(), 'd') << "c echoed, then the other row that changed";
+  con.waitForInput(0);
+  clearScreen(con);
+  writeAt(con, 1, 1, cp437("Menu é"));
+  con.waitForInput(0);
   con.waitForInput(0);
   con.bell();
-  EXPECT_EQ(readUntil(pty.master, "\a"), "\r\n  F\xc3\xaate\r\n\r\n  F\xc3\xaate\r\n  x\r\n\a");
+  // The screen; a; the bell for b; row 4; c and row 5; the bell for d; the cleared screen once.
+  EXPECT_EQ(readUntil(pty.master, "\xa9\r\n\a"),
+            "\r\n  F\xc3\xaate\r\na\a  x\r\nc\r\n  !\r\n\aMenu \xc3\xa9\r\n\a");
   session.finish();
   writeBytes(pty.slave, "\a");  // marks the end of what the session wrote
   EXPECT_EQ(readUntil(pty.master, "\a"), "\a") << "nothing more, no give-back sequence";
