@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "daily/daily_state.h"
 
 namespace kavo {
 
@@ -28,9 +27,8 @@ std::string versionLine();
 // An orderly end returns its code; a run-time error is thrown on as RuntimeError.
 int runProgram(Devices& dev, const std::vector<std::string>& args);
 // The configuration mode or the usage screen, by the first argument (main answers --version).
-[[noreturn]] void dispatchCommandLine(Devices& dev, const DailyState& state,
-                                      const std::vector<std::string>& args);
+[[noreturn]] void dispatchCommandLine(Devices& dev, const std::vector<std::string>& args);
 // The usage screen, then leaveProgram after one key.
-[[noreturn]] void showUsage(Devices& dev, const DailyState& state);
+[[noreturn]] void showUsage(Devices& dev);
 
 }  // namespace kavo

@@ -1,15 +1,13 @@
-// The daily run: settings, report on screen and in the report file, agenda alert, waiting.
+// The daily run: one pass a day from the clock to the report file, and the wait after it.
 #pragma once
-
-#include "daily/daily_state.h"
 
 namespace kavo {
 
 struct Devices;
 
-// From applyDefaults to the end of the program: returns after the end without pause (exit code
-// 0); a key or a click ends the program from the waiting screen, and a new day starts the pass
-// again.
-void runDailyComputation(Devices& dev, DailyState& state);
+// Pass after pass until the end of the program: returns after the end without pause (exit code
+// 0); a key or a click ends the program from the waiting screen (leaveProgram), and a new day
+// starts the pass again.
+void runDailyComputation(Devices& dev);
 
 }  // namespace kavo
