@@ -26,11 +26,11 @@ void runDailyComputation(Devices& dev) {
     const DayReport report = computeDayReport(today, {now.hour, now.minute, now.second}, read);
     const ScreenColours& colours = read.colours;
     showDailyReportBars(con, report, colours);
-    raiseAgendaAlert(dev, today, colours, read.settings.soundMode);
+    raiseAgendaAlert(dev, report.date, colours, read.settings.soundMode);
     showDailyReportBody(con, report, colours);
     writeReportFile(report, read.settings.reportFile);
     if (report.coordinateWarning) showCoordinateWarning(con, colours);
-    switch (waitForKeyOrClick(dev, today, colours, read.settings.pauseEnabled)) {
+    switch (waitForKeyOrClick(dev, report.date, colours, read.settings.pauseEnabled)) {
       case WaitEnd::NoPause: endWithoutPause(con, colours, reportRows(report)); return;
       case WaitEnd::Key:
       case WaitEnd::Click: leaveProgram(con, colours);

@@ -34,9 +34,9 @@ TEST(DayReport, everyRowOfTheReferenceTableIsOneValue) {
     EXPECT_EQ(r.saint, c.saint);
     EXPECT_EQ(r.headerText, " " + texts::dayName(c.weekday) + " " + c.date.substr(0, 2) + " " +
                                 texts::monthName(c.month) + " " + std::to_string(c.year) + " ");
-    const RiseSetReport texts = riseSetReportOf(r.riseSet);
-    EXPECT_EQ(texts.screenFields, c.screen);
-    EXPECT_EQ(texts.texts, c.texts);
+    const RiseSetReport shown = riseSetReportOf(r.riseSet);
+    EXPECT_EQ(shown.screenFields, c.screen);
+    EXPECT_EQ(shown.texts, c.texts);
     EXPECT_EQ(r.clockText, "09:05:07");
   }
 }
