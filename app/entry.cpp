@@ -31,24 +31,24 @@ RunMode runModeOf(const std::vector<std::string>& args) {
 
 std::string versionLine() { return "kavo " + std::string(ProgramVersion) + "\n"; }
 
-int runProgram(Devices& dev, const std::vector<std::string>& args) {
+int runProgram(Devices& dev, const Folder& folder, const std::vector<std::string>& args) {
   try {
     Console& con = dev.console;
     setTextColour(con, isColourMode(con) ? DosColour::Yellow : DosColour::White);
     setTextBackground(con, DosColour::Black);
     hideCursor(con);
-    if (!args.empty()) dispatchCommandLine(dev, args);
-    runDailyComputation(dev);
+    if (!args.empty()) dispatchCommandLine(dev, folder, args);
+    runDailyComputation(dev, folder);
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   }
   return 0;
 }
 
-void dispatchCommandLine(Devices& dev, const std::vector<std::string>& args) {
+void dispatchCommandLine(Devices& dev, const Folder& folder, const std::vector<std::string>& args) {
   // Before any settings are read: the exits take the report's colours of a colour screen.
   if (runModeOf(args) == RunMode::Configuration) {
-    runConfiguration(dev);
+    runConfiguration(dev, folder);
     leaveProgram(dev.console, ColourSet);
   }
   showUsage(dev);

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "config/screen_kit.h"
+#include "files/folder.h"
 
 namespace kavo {
 
 struct Devices;
 class Console;
 
-// The whole configuration mode; returns when QUITTER is chosen.
-void runConfiguration(Devices& dev);
+// The whole configuration mode on folder's KAVO.DAT; returns when QUITTER is chosen.
+void runConfiguration(Devices& dev, const Folder& folder);
 }  // namespace kavo

@@ -4,13 +4,15 @@
 #pragma once
 
 #include "calendar/date.h"
+#include "files/folder.h"
 #include "settings/settings.h"
 
 namespace kavo {
 
 struct Devices;
 
-// Shows and sounds today's agenda lines in the report's colours.
-void raiseAgendaAlert(Devices& dev, const Date& today, const ScreenColours& colours, SoundMode sound);
+// Shows and sounds today's agenda lines of folder's KAVO.DAT in the report's colours.
+void raiseAgendaAlert(Devices& dev, const Folder& folder, const Date& today, const ScreenColours& colours,
+                      SoundMode sound);
 
 }  // namespace kavo

@@ -6,7 +6,7 @@
 #include "daily/internal.h"
 #include "daily/report_texts.h"
 #include "daily/rise_set_texts.h"
-#include "files/dos_files.h"
+#include "files/file_replacement.h"
 #include "files/program_end.h"
 #include "settings/settings_file.h"
 #include "terminal/console.h"
@@ -123,11 +123,11 @@ std::vector<std::string> detail::reportFileLines(const DayReport& report) {
   };
 }
 
-void writeReportFile(const DayReport& report, std::string_view name) {
+void writeReportFile(const Folder& folder, const DayReport& report, std::string_view name) {
   if (name.empty()) return;
   // The report would wipe the options and the agenda, or their backup.
-  if (isSettingsFileName(name)) throw RuntimeError{DosError::AccessDenied, std::string(name)};
-  writeTextFile(name, detail::reportFileLines(report));
+  if (isSettingsFileName(folder, name)) throw RuntimeError{DosError::AccessDenied, std::string(name)};
+  writeTextFile(folder, name, detail::reportFileLines(report));
 }
 
 }  // namespace kavo

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "daily/day_report.h"
+#include "files/folder.h"
 #include "settings/settings.h"
 
 namespace kavo {
@@ -26,8 +27,9 @@ int reportRows(const DayReport& report);
 // The rows of the report on the screen as drawn so far: 12 once the bars are there, 13 with the
 // warning, 0 for any other screen. An end from outside keeps these rows.
 int reportRowsOnScreen(const TextScreen& screen);
-// Writes the report file of that name, unless the name is empty; failures throw RuntimeError,
-// and so does a name that would be KAVO.DAT or KAVO.BAK (code 5), before anything is written.
-void writeReportFile(const DayReport& report, std::string_view name);
+// Writes the report file of that name in folder, unless the name is empty; failures throw
+// RuntimeError, and so does a name that would be KAVO.DAT or KAVO.BAK (code 5), before anything
+// is written.
+void writeReportFile(const Folder& folder, const DayReport& report, std::string_view name);
 
 }  // namespace kavo

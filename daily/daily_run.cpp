@@ -11,7 +11,7 @@
 
 namespace kavo {
 
-void runDailyComputation(Devices& dev) {
+void runDailyComputation(Devices& dev, const Folder& folder) {
   Console& con = dev.console;
   // An end from outside keeps the report's rows as they stand on the screen.
   con.rowsKeptAtEnd = reportRowsOnScreen;
@@ -22,13 +22,13 @@ void runDailyComputation(Devices& dev) {
     const ClockReading now = dev.clock.now();
     const Date today{now.year, now.month, now.day};
     hideCursor(con);
-    const SettingsReading read = readSettingsOfDay(today);
+    const SettingsReading read = readSettingsOfDay(folder, today);
     const DayReport report = computeDayReport(today, {now.hour, now.minute, now.second}, read);
     const ScreenColours& colours = read.colours;
     showDailyReportBars(con, report, colours);
-    raiseAgendaAlert(dev, report.date, colours, read.settings.soundMode);
+    raiseAgendaAlert(dev, folder, report.date, colours, read.settings.soundMode);
     showDailyReportBody(con, report, colours);
-    writeReportFile(report, read.settings.reportFile);
+    writeReportFile(folder, report, read.settings.reportFile);
     if (report.coordinateWarning) showCoordinateWarning(con, colours);
     switch (waitForKeyOrClick(dev, report.date, colours, read.settings.pauseEnabled)) {
       case WaitEnd::NoPause: endWithoutPause(con, colours, reportRows(report)); return;

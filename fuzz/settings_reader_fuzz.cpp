@@ -18,11 +18,14 @@
 
 #include "daily/agenda_alert.h"
 #include "files/dos_files.h"
+#include "files/folder.h"
 #include "settings/settings_file.h"
 #include "settings/internal.h"
 #include "devices/memory_devices.h"
 
 namespace {
+
+const kavo::Folder Here = kavo::currentFolder();
 
 std::string scratchDirectory;
 
@@ -79,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TestDevices t;
   t.clock.set(1996, 7, 14, 8, 30);
   const Date today{1996, 7, 14};
-  const SettingsReading read = readSettingsOfDay(today);
+  const SettingsReading read = readSettingsOfDay(Here, today);
   const Settings& s = read.settings;
   // Twelve characters, each at most a four-byte UTF-8 sequence.
   require(s.reportFile.size() <= 4 * ReportFileCapacity, "report file name over 12 characters");
@@ -89,21 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(static_cast<int>(s.soundMode) <= 2, "sound mode out of range");
 
   std::optional<std::string> lastShown;
-  showTodaysAgendaTexts(today, [&](const std::string& text) { lastShown = text; });
+  showTodaysAgendaTexts(Here, today, [&](const std::string& text) { lastShown = text; });
   require(lastShown == read.lastAgendaTextOfToday, "the alert and the report found different agenda texts");
-  raiseAgendaAlert(t.devices, today, read.colours, s.soundMode);
+  raiseAgendaAlert(t.devices, Here, today, read.colours, s.soundMode);
   require(read.lastAgendaTextOfToday.value_or("").size() <= TextLineCapacity, "agenda text over a line's capacity");
 
   const std::string input(reinterpret_cast<const char*>(data), size);
-  const std::vector<std::string> before = readTextLines(SettingsFileName);
-  saveCoordinates(Coordinates{});
-  require(readTextLines(SettingsFileName) == before, "an unconverted place changed KAVO.DAT");
+  const std::vector<std::string> before = readTextLines(Here, SettingsFileName);
+  saveCoordinates(Here, Coordinates{});
+  require(readTextLines(Here, SettingsFileName) == before, "an unconverted place changed KAVO.DAT");
   require(fileBytes(BackupFileName) == input, "KAVO.BAK is not the former file byte for byte");
 
   const std::string placed = fileBytes(SettingsFileName);
-  saveCoordinates(Coordinates{7.517, -48.52, true});
+  saveCoordinates(Here, Coordinates{7.517, -48.52, true});
   require(fileBytes(BackupFileName) == placed, "KAVO.BAK is not the former file byte for byte");
-  const std::vector<std::string> moved = readTextLines(SettingsFileName);
+  const std::vector<std::string> moved = readTextLines(Here, SettingsFileName);
   require(moved.size() == before.size(), "setting the place added or dropped lines");
   std::string storage;
   for (std::size_t i = 0; i < before.size(); ++i) {
@@ -117,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  purgePastAgendaEntries(today);
-  const std::vector<std::string> after = readTextLines(SettingsFileName);
+  purgePastAgendaEntries(Here, today);
+  const std::vector<std::string> after = readTextLines(Here, SettingsFileName);
   std::size_t kept = 0;
   for (const std::string& line : moved) {
     if (kept < after.size() && after[kept] == line) {

@@ -77,7 +77,7 @@ inline DailyEnd runDaily(Devices& dev, MemoryConsole& keys, const WatchedConsole
   keys.keysRanOut = false;
   DailyEnd end;
   try {
-    runDailyComputation(dev);
+    runDailyComputation(dev, currentFolder());
     end.exitCode = 0;  // the end without pause
   } catch (const ProgramEnd& programEnd) {
     end.exitCode = programEnd.exitCode;
