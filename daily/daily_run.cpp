@@ -1,37 +1,41 @@
 #include "daily/daily_run.h"
 
-#include "astro/rise_set.h"
-#include "astro/time_angle.h"
-#include "calendar/calendar.h"
-#include "calendar/saints.h"
 #include "daily/agenda_alert.h"
+#include "daily/day_report.h"
 #include "daily/daily_report.h"
+#include "daily/program_exit.h"
 #include "daily/waiting_screen.h"
-#include "terminal/cursor.h"
 #include "devices/devices.h"
 #include "settings/settings_file.h"
+#include "terminal/cursor.h"
 
 namespace kavo {
 
-void runDailyComputation(Devices& dev, const Folder& folder, DailyState& state) {
+void runDailyComputation(Devices& dev, const Folder& folder) {
+  Console& con = dev.console;
+  // An end from outside keeps the report's rows as they stand on the screen.
+  con.rowsKeptAtEnd = reportRowsOnScreen;
   // Each pass is one day's report; the waiting screen returns when a new day begins.
   for (;;) {
-    // One reading of the clock per pass: the date texts, the calendar facts, the saint and the
-    // day of the rise-and-set search all belong to the same day, however long the alarm lasts.
+    // One reading of the clock per pass: every text, the saint and the day of the rise-and-set
+    // search belong to the same day, however long the alarm lasts.
     const ClockReading now = dev.clock.now();
-    applyDefaults(state, now);
-    hideCursor(dev.console);
-    state.settingsFileFound = loadSettings(folder, state.settings, state.colours);
-    const CalendarFacts facts = computeCalendarFacts(state.today);
-    showDailyReportBars(dev.console, state, facts, timeText(now.hour, now.minute, now.second));
-    raiseAgendaAlert(dev, folder, state);
-    state.riseSet = riseSetReportOf(riseAndSetOfDay(todayMjd(state.today), state.settings.longitudeEastDeg,
-                                                    state.settings.latitudeDeg));
-    state.saintText = saintOfDay(facts).value_or("");
-    showDailyReportBody(dev.console, state, facts);
-    writeReportFile(folder, state, facts);
-    if (coordinateWarningNeeded(state.settings)) showCoordinateWarning(dev.console, state);
-    if (!waitForKeyOrClick(dev, state)) return;
+    const Date today{now.year, now.month, now.day};
+    hideCursor(con);
+    const SettingsReading read = readSettingsOfDay(folder, today);
+    const DayReport report = computeDayReport(today, {now.hour, now.minute, now.second}, read);
+    const ScreenColours& colours = read.colours;
+    showDailyReportBars(con, report, colours);
+    raiseAgendaAlert(dev, folder, report.date, colours, read.settings.soundMode);
+    showDailyReportBody(con, report, colours);
+    writeReportFile(folder, report, read.settings.reportFile);
+    if (report.coordinateWarning) showCoordinateWarning(con, colours);
+    switch (waitForKeyOrClick(dev, report.date, colours, read.settings.pauseEnabled)) {
+      case WaitEnd::NoPause: endWithoutPause(con, colours, reportRows(report)); return;
+      case WaitEnd::Key:
+      case WaitEnd::Click: leaveProgram(con, colours);
+      case WaitEnd::NewDay: break;
+    }
   }
 }
 

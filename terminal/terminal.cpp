@@ -195,14 +195,15 @@ bool TerminalConsole::finish(bool messageFollows) {
   if (finished_) return true;
   // Ended by the input: the window as the orderly end of what it shows; a cleared one needs no
   // last frame.
-  const bool clearing = endedByInput_ && rowsKeptAtEnd == 0;
+  const int keptRows = keptRowsAtEnd();
+  const bool clearing = endedByInput_ && keptRows == 0;
   bool written = true;
   if (view == ConsoleView::Live) {
     if (!clearing) presentLive(true);
     if (clearing) {
       writeAll(outFd_, endOfRunBytes(0, look_));
-    } else if (rowsKeptAtEnd > 0 || messageFollows) {
-      writeAll(outFd_, cursorBelow(rowsKeptAtEnd > 0 ? rowsKeptAtEnd : contentExtent(screen).rows, look_));
+    } else if (keptRows > 0 || messageFollows) {
+      writeAll(outFd_, cursorBelow(keptRows > 0 ? keptRows : contentExtent(screen).rows, look_));
     }
   } else if (view == ConsoleView::Lines && !clearing) {
     presentLines();
@@ -246,7 +247,7 @@ void TerminalConsole::presentLive(bool finishing) {
   writeAll(outFd_, presentFrame(shown_ == Shown::Screen ? &last_ : nullptr, screen, look_));
   last_ = screen;
   shown_ = Shown::Screen;
-  keepEndOfRunBytes(rowsKeptAtEnd);
+  keepEndOfRunBytes(keptRowsAtEnd());
 }
 
 // The screen as text lines when it changed as a whole (cleared since it was last written);

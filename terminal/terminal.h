@@ -62,12 +62,12 @@ class TerminalSession {
   // xterm mouse reporting (modes 1000 and 1006) as a mouse driver.
   Mouse& mouse();
   // Ends the session: presents the last screen (plain text when output is no terminal) and, when
-  // the input ran out, leaves the window as Console::rowsKeptAtEnd says; a report kept on the
-  // screen gets the cursor below it (the window scrolls a line when it has no row to spare).
-  // Then gives the terminal back with the cursor where the program left it, or, when a message
-  // follows (messageFollows), on the row below what the screen shows. False when the output is
-  // no terminal and the last screen could not be written (a full disk, a descriptor closed at
-  // the start). Later calls do nothing and give true.
+  // the input ran out, leaves the window as Console::rowsKeptAtEnd says of the last screen; a
+  // report kept on the screen gets the cursor below it (the window scrolls a line when it has no
+  // row to spare). Then gives the terminal back with the cursor where the program left it, or,
+  // when a message follows (messageFollows), on the row below what the screen shows. False when
+  // the output is no terminal and the last screen could not be written (a full disk, a
+  // descriptor closed at the start). Later calls do nothing and give true.
   bool finish(bool messageFollows = false);
 
  private:

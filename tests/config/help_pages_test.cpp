@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "config/internal.h"
 #include "config/config_menu.h"
 #include "config/help_pages.h"
+#include "config/screen_kit.h"
 #include "text/cp437.h"
 #include "devices/memory_devices.h"
 #include "support/golden.h"
@@ -12,6 +14,8 @@
 
 namespace kavo {
 namespace {
+
+using namespace detail;
 
 constexpr int PromptRow = 24;
 
