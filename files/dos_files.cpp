@@ -14,6 +14,7 @@
 #include "text/cp437.h"
 #include "text/text_helpers.h"
 #include "text/transliteration.h"
+#include "text/utf8.h"
 #include "files/ending_signals.h"
 #include "files/program_end.h"
 
@@ -135,33 +136,6 @@ std::string resolveFileName(std::string_view name) {
   ::closedir(d);
   if (found.empty()) return path;
   return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
-}
-
-std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
-  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = at(i);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > s.size()) return 0;
-  if (at(i + 1) < low || at(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if ((at(i + k) & 0xC0) != 0x80) return 0;
-  }
-  return length;
 }
 
 bool canOpenForReading(std::string_view name) {

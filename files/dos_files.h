@@ -33,9 +33,6 @@ bool sameFile(std::string_view a, std::string_view b);
 // sameFile of name and any of the others, with name looked up once.
 bool sameFileAsAny(std::string_view name, std::initializer_list<std::string_view> others);
 
-// The length of the valid UTF-8 sequence at s[i], or 0 when there is none: overlong forms,
-// surrogates and code points past U+10FFFF are refused.
-std::size_t utf8SequenceLength(std::string_view s, std::size_t i);
 // The bytes of a line up to its 255th character: a line that is valid UTF-8 there counts
 // its characters as UTF-8 sequences, any other line counts bytes.
 std::size_t lineCutLength(std::string_view line);

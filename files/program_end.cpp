@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "files/dos_files.h"
+#include "text/utf8.h"
 
 namespace kavo {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "files/dos_files.h"
 #include "text/text_helpers.h"
+#include "text/utf8.h"
 #include "astro/time_angle.h"
 #include "calendar/calendar.h"
 

@@ -7,6 +7,7 @@
 
 #include "terminal/key_codes.h"
 #include "text/transliteration.h"
+#include "text/utf8.h"
 
 namespace kavo {
 namespace {
@@ -364,38 +365,20 @@ Step typedCharacter(std::size_t length, char32_t c) {
 }
 
 // A UTF-8 character; invalid forms are dropped.
-Step decodeUtf8(std::string_view bytes, bool timedOut) {
-  const unsigned char lead = byteAt(bytes, 0);
-  std::size_t length;
-  unsigned char secondMin = 0x80, secondMax = 0xBF;  // excludes overlong forms and surrogates
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) secondMin = 0xA0;
-    if (lead == 0xED) secondMax = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) secondMin = 0x90;
-    if (lead == 0xF4) secondMax = 0x8F;
-  } else {
-    return dropped(1);
+Step typedUtf8(std::string_view bytes, bool timedOut) {
+  const Utf8Sequence seq = decodeUtf8(bytes, 0);
+  switch (seq.kind) {
+    case Utf8Sequence::Kind::Character: return typedCharacter(seq.length, seq.codePoint);
+    case Utf8Sequence::Kind::Truncated: return partialOrDropped(bytes, timedOut);
+    case Utf8Sequence::Kind::Invalid: break;
   }
-  char32_t c = lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if (k == bytes.size()) return partialOrDropped(bytes, timedOut);
-    const unsigned char b = byteAt(bytes, k);
-    const bool fits = k == 1 ? b >= secondMin && b <= secondMax : (b & 0xC0) == 0x80;
-    if (!fits) return dropped(k);
-    c = (c << 6) | (b & 0x3F);
-  }
-  return typedCharacter(length, c);
+  return dropped(seq.length);
 }
 
 // A byte from 80h up: a UTF-8 sequence, or one character of an 8-bit set (its controls
 // 80h-9Fh dropped). A terminal under the C locale may still send UTF-8: it is taken as such.
 Step decodeHighByte(const KeyDecoder& d, std::string_view bytes, bool timedOut) {
-  if (d.charset == Charset::Utf8 || d.charset == Charset::Ascii) return decodeUtf8(bytes, timedOut);
+  if (d.charset == Charset::Utf8 || d.charset == Charset::Ascii) return typedUtf8(bytes, timedOut);
   const std::optional<char32_t> c = characterOfByte(byteAt(bytes, 0), d.charset);
   return c ? typedCharacter(1, *c) : dropped(1);
 }

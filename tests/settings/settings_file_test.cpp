@@ -147,6 +147,8 @@ TEST(LoadSettings, aValidUtf8LineIsReadAsUtf8) {
       {"twelve UTF-8 characters", "FICHIER=éééééééé.txtx", "éééééééé.txt"},
       {"a CP437 name keeps its bytes", "FICHIER=\x82t\x82.txt", "\x82t\x82.txt"},
       {"twelve CP437 characters", "FICHIER=\x82\x82\x82\x82\x82\x82\x82\x82.txtx", "\x82\x82\x82\x82\x82\x82\x82\x82.txt"},
+      {"with an overlong form: twelve bytes", "FICHIER=\xC3\xA9\xC0\xAF\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.txt",
+       "\xC3\xA9\xC0\xAF\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -449,6 +451,7 @@ TEST(AgendaScan, aValidUtf8LineIsShownInCp437) {
       {"UTF-8 accents", "14/07/96;Réveillon de Noël", cp437("Réveillon de Noël")},
       {"a character CP437 lacks", "14/07/96;ma sœur", "ma soeur"},
       {"CP437 accents", "14/07/96;R\x82veillon", "R\x82veillon"},
+      {"UTF-8 accents and an overlong form: CP437", "14/07/96;No\xC3\xABl \xC0\xAF", "No\xC3\xABl \xC0\xAF"},
       {"UTF-8 text of 300 characters", "14/07/96;" + test::repeatedText("é", 300),
        cp437(test::repeatedText("é", 246))},
   };
