@@ -20,12 +20,14 @@ constexpr std::size_t MaxSequenceBytes = 32;
 // xterm's modifier parameter minus one; Meta is taken as Alt.
 constexpr int Shift = 1, Alt = 2, Ctrl = 4, Meta = 8;
 
+// clang-format off
 enum class PcKey {
   Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   Tab, Enter,
   Count
 };
+// clang-format on
 
 // What the PC keyboard gives for a key alone and with one modifier (Alt wins over Ctrl over
 // Shift). Source: the PC BIOS keyboard service's extended codes (INT 16h, enhanced keyboard).
@@ -33,6 +35,7 @@ struct PcCodes {
   PcKey key;
   int plain, shift, ctrl, alt;
 };
+// clang-format off
 constexpr PcCodes PcKeyCodes[] = {
     // key          plain                       shift                 ctrl                       alt
     {PcKey::Up,     Ext | ScanCode::Up,         Ext | ScanCode::Up,    Ext | 141,                 Ext | 152},
@@ -60,6 +63,7 @@ constexpr PcCodes PcKeyCodes[] = {
     {PcKey::Tab,    KeyCode::Tab,               Ext | ScanCode::ShiftTab, Ext | 148,              Ext | 165},
     {PcKey::Enter,  KeyCode::Enter,             KeyCode::Enter,        KeyCode::LineFeed,         Ext | 28},
 };
+// clang-format on
 static_assert(std::size(PcKeyCodes) == static_cast<std::size_t>(PcKey::Count));
 constexpr bool pcKeyCodesInOrder() {
   for (std::size_t i = 0; i < std::size(PcKeyCodes); ++i)
@@ -76,6 +80,7 @@ struct KeySequence {
   PcKey key;
   int modifiers;
 };
+// clang-format off
 constexpr KeySequence KeySequences[] = {
     // xterm, normal and application cursor keys (CSI and SS3), F1-F12, Shift+Tab, keypad Enter
     {"\x1b[A",    PcKey::Up,    0},
@@ -134,6 +139,7 @@ constexpr KeySequence KeySequences[] = {
     {"\x1b[[D",   PcKey::F4,    0},
     {"\x1b[[E",   PcKey::F5,    0},
 };
+// clang-format on
 constexpr bool keySequencesUnique() {
   for (std::size_t i = 0; i < std::size(KeySequences); ++i)
     for (std::size_t j = i + 1; j < std::size(KeySequences); ++j)
@@ -147,12 +153,14 @@ struct AltRow {
   std::string_view keys;
   int firstScanCode;
 };
+// clang-format off
 constexpr AltRow AltRows[] = {
     {"1234567890-=", 120},
     {"qwertyuiop",   16},
     {"asdfghjkl",    30},
     {"zxcvbnm",      44},
 };
+// clang-format on
 
 enum class Outcome { Complete, Partial, Invalid };
 

@@ -31,6 +31,7 @@ struct HandledSignal {
   int number;
   SignalRole role;
 };
+// clang-format off
 constexpr HandledSignal HandledSignals[] = {
     {SIGINT,   SignalRole::End},
     {SIGTERM,  SignalRole::End},
@@ -46,6 +47,7 @@ constexpr HandledSignal HandledSignals[] = {
     {SIGCONT,  SignalRole::Resume},
     {SIGWINCH, SignalRole::Resize},
 };
+// clang-format on
 constexpr std::size_t HandledCount = std::size(HandledSignals);
 
 // The process-wide state of the handlers: the session copies here, before it installs them,

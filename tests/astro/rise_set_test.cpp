@@ -36,6 +36,7 @@ struct ParabolaCase {
 };
 
 TEST(QuadraticFit, findsTheRootsOfAKnownParabola) {
+  // clang-format off
   const ParabolaCase cases[] = {
       {"both roots inside",           1, -0.5, 0.5, 2},
       {"both inside, upside down",   -3, -0.9, 0.1, 2},
@@ -45,6 +46,7 @@ TEST(QuadraticFit, findsTheRootsOfAKnownParabola) {
       {"both outside",                1, 2.0, 3.0, 0},
       {"straddling the window",       1, -2.0, 2.0, 0},
   };
+  // clang-format on
   for (const ParabolaCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto y = [&](double x) { return c.k * (x - c.r1) * (x - c.r2); };
@@ -74,6 +76,7 @@ TEST(QuadraticFit, alignedSamplesAreAStraightLine) {
     int rootCount;
     double root;
   };
+  // clang-format off
   const Case cases[] = {
       {"rising through the window",   -0.25, 0.25, 0.75, 1, -0.5},
       {"falling through the window",  1, 0, -1, 1, 0},
@@ -82,6 +85,7 @@ TEST(QuadraticFit, alignedSamplesAreAStraightLine) {
       {"flat above zero",             0.3, 0.3, 0.3, 0, 0},
       {"flat at zero",                0, 0, 0, 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QuadraticFit fit = quadraticFit(c.yMinus, c.y0, c.yPlus);
@@ -101,6 +105,7 @@ TEST(RiseSet, reportedOnTheResultsLine) {
     const char* screen;
     RiseSetTexts texts;
   };
+  // clang-format off
   const Case cases[] = {
       {"Paris, 1 January 2000", 2000, 1, 1, -2.35, 48.85,
        "    2:26    13:08     7:44    16:04 ", {" 2:26", "13:08", " 7:44", "16:04"}},
@@ -113,6 +118,7 @@ TEST(RiseSet, reportedOnTheResultsLine) {
       {"70 N at midwinter", 2024, 12, 21, -25, 70,
        "   20:37    10:48    touj. invisible", {"20:37", "10:48", "", ""}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Report r = runReport(c.year, c.month, c.day, c.longitudeWest, c.latitude);

@@ -41,12 +41,14 @@ TEST(CreateTextFile, neverReplacesAnEntryOfThatName) {
     void (*make)();
     const char* entry;
   };
+  // clang-format off
   const Case cases[] = {
       {"a regular file", [] { writeBytes("KAVO.DAT", "PAUSE=OUI\r\n14/07/96;Bal\r\n"); }, "KAVO.DAT"},
       {"the name in lower case", [] { writeBytes("kavo.dat", "SON=2\r\n"); }, "kavo.dat"},
       {"a directory", [] { ::mkdir("KAVO.DAT", 0755); }, "KAVO.DAT"},
       {"a link to nowhere", [] { ASSERT_EQ(::symlink("missing", "KAVO.DAT"), 0); }, "KAVO.DAT"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
@@ -94,6 +96,7 @@ TEST(TextFileReader, linesEndsAndCuts) {
     std::string bytes;
     std::vector<std::string> lines;
   };
+  // clang-format off
   const Case cases[] = {
       {"CR LF", "a\r\nb\r\n", {"a", "b"}},
       {"LF alone and no end after the last", "a\nb", {"a", "b"}},
@@ -120,6 +123,7 @@ TEST(TextFileReader, linesEndsAndCuts) {
       {"LF first in a block after a whole line", std::string(Block - 2, 'y') + "\r\n\nz", {y255, "", "z"}},
       {"Ctrl-Z in the second block", std::string(Block + 5, 'y') + "\r\na\x1a" "b", {y255, "a"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
@@ -131,6 +135,7 @@ TEST(TextFileReader, aMissingFileIsNoneOrAnErrorAndOtherKindsAreErrors) {
   test::TempDir dir;
   const TextFileReader none("KAVO.DAT", TextFileReader::Missing::IsNoFile);
   EXPECT_FALSE(none.found());
+  // clang-format off
   const struct {
     const char* name;
     std::function<void()> make;
@@ -140,6 +145,7 @@ TEST(TextFileReader, aMissingFileIsNoneOrAnErrorAndOtherKindsAreErrors) {
       {"a directory", [] { ::mkdir("KAVO.DAT", 0755); }, DosError::AccessDenied},
       {"a FIFO, which is not waited for", [] { ::mkfifo("KAVO.DAT", 0644); }, DosError::AccessDenied},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir inner;
@@ -163,6 +169,7 @@ TEST(LineText, aValidUtf8LineIsReadAsUtf8AndAnyOtherAsCp437) {
     std::string line;
     std::string text;  // CP437
   };
+  // clang-format off
   const Case cases[] = {
       {"ASCII", "PAUSE=OUI", "PAUSE=OUI"},
       {"UTF-8 accents", "24/12/26;Réveillon de Noël", cp437("24/12/26;Réveillon de Noël")},
@@ -184,6 +191,7 @@ TEST(LineText, aValidUtf8LineIsReadAsUtf8AndAnyOtherAsCp437) {
       {"CP437 box drawing that looks like UTF-8 is read as UTF-8", "\xC3\xA9", "\x82"},
       {"a long CP437 line is cut at 255", std::string(300, '\xC4'), std::string(255, '\xC4')},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string storage;
@@ -197,6 +205,7 @@ TEST(SameFile, comparesFilesThroughLinksAndNamesInAnyCase) {
     const char* other;
     bool same;
   };
+  // clang-format off
   const Case cases[] = {
       {"KAVO.DAT", "KAVO.DAT", true},
       {"kavo.dat", "KAVO.DAT", true},
@@ -214,6 +223,7 @@ TEST(SameFile, comparesFilesThroughLinksAndNamesInAnyCase) {
       {"new.bak", "KAVO.BAK", false},
       {"RAPPORT.TXT", "new.txt", false},
   };
+  // clang-format on
   test::TempDir dir;
   writeBytes("KAVO.DAT", "a\r\n");
   writeBytes("KAVO.BAK", "b\r\n");
@@ -317,6 +327,7 @@ TEST(RuntimeErrorText, namesAreShownWithTheirControlCharactersEscaped) {
     std::string place;
     std::string shown;
   };
+  // clang-format off
   const Case cases[] = {
       {"KAVO.DAT", "KAVO.DAT"},
       {"\x1b[2J", "\\x1b[2J"},
@@ -327,6 +338,7 @@ TEST(RuntimeErrorText, namesAreShownWithTheirControlCharactersEscaped) {
       {"\xC2\x9B" "1m", "\\xc2\\x9b1m"},
       {"\xE2\x82", "\\xe2\\x82"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     EXPECT_EQ(runtimeErrorText({DosError::PathNotFound, c.place}), "Runtime error 003 at " + c.shown + ".");

@@ -45,6 +45,7 @@ TEST(LoadSettings, readsEachLineByItsKeyAndLength) {
     SoundMode sound = SoundMode::Speaker;
     std::string report = "kavo.txt";
   };
+  // clang-format off
   const Case cases[] = {
       {"keys in mixed case", dosLines({"pause=oui", "Son=2", "couleur=non"}), true, false, SoundMode::Fm},
       {"SON=0 alone", dosLines({"SON=0"}), false, true, SoundMode::None},
@@ -67,6 +68,7 @@ TEST(LoadSettings, readsEachLineByItsKeyAndLength) {
       {"a long line's rest is no line", dosLines({longText(255) + "SON=2", "PAUSE=OUI" + longText(300)}), true},
       {"control characters and NUL", dosLines({std::string("SON=2\0", 6), "\x01\x02PAUSE=OUI", "\tSON=0"})},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Loaded l = loadFrom(c.bytes);
@@ -142,6 +144,7 @@ TEST(LoadSettings, aValidUtf8LineIsReadAsUtf8) {
     std::string line;
     std::string report;  // the bytes of Settings.reportFile
   };
+  // clang-format off
   const Case cases[] = {
       {"a UTF-8 name keeps its bytes", "FICHIER=été.txt", "été.txt"},
       {"twelve UTF-8 characters", "FICHIER=éééééééé.txtx", "éééééééé.txt"},
@@ -150,6 +153,7 @@ TEST(LoadSettings, aValidUtf8LineIsReadAsUtf8) {
       {"with an overlong form: twelve bytes", "FICHIER=\xC3\xA9\xC0\xAF\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.txt",
        "\xC3\xA9\xC0\xAF\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Loaded l = loadFrom(dosLines({"LONG=2,35", c.line}));
@@ -159,6 +163,7 @@ TEST(LoadSettings, aValidUtf8LineIsReadAsUtf8) {
 }
 
 TEST(LoadSettings, aFileThatIsThereButCannotBeReadIsARuntimeError) {
+  // clang-format off
   const struct {
     const char* name;
     std::function<void()> make;
@@ -170,6 +175,7 @@ TEST(LoadSettings, aFileThatIsThereButCannotBeReadIsARuntimeError) {
          ::chmod("KAVO.DAT", 0200);
        }},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
@@ -194,6 +200,7 @@ TEST(ReadReal, statusIsZeroOrTheFirstBadPosition) {
     std::int16_t status;
     double value;
   };
+  // clang-format off
   const Case cases[] = {
       {"7.517", 0, 7.517}, {"-2.2", 0, -2.2},  {"+5", 0, 5},     {"5.", 0, 5},
       {"1E3", 0, 1000},    {"-2.5e-1", 0, -0.25}, {"0", 0, 0},   {"", 1, 0},
@@ -202,6 +209,7 @@ TEST(ReadReal, statusIsZeroOrTheFirstBadPosition) {
       {" 1", 1, 0},        {"1 ", 2, 0},       {"--1", 2, 0},    {"0x10", 2, 0},
       {"1e999", 6, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("[") + c.text + "]");
     double value = -1;
@@ -242,6 +250,7 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
     std::vector<std::string> after;
     bool backupKept = true;
   };
+  // clang-format off
   const Case cases[] = {
       {"base options from typed answers", usual,
        [](AgendaDay&) { saveBaseOptions(true, false, SoundMode::Fm, " rap ", " txt "); },
@@ -280,6 +289,7 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
         "long=9"},
        false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
@@ -337,12 +347,14 @@ TEST(SettingsChanges, aFailedChangeLeavesTheSettingsFileAsItWas) {
     const char* name;
     std::function<void(AgendaDay&)> change;
   };
+  // clang-format off
   const Case cases[] = {
       {"base options", [](AgendaDay&) { saveBaseOptions(false, false, SoundMode::None, "a", "b"); }},
       {"coordinates", [](AgendaDay&) { saveCoordinates(true, "5", "6"); }},
       {"agenda entry", [](AgendaDay& d) { addAgendaEntry({1, 6, 96, "x"}, d.today); }},
       {"purge", [](AgendaDay& d) { purgePastAgendaEntries(d.today); }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AgendaDay day;
@@ -404,11 +416,13 @@ TEST(PastEntryRule, comparesDatesAsNineteenHundredPlusTheTwoDigits) {
     const char* line;
     bool past;
   };
+  // clang-format off
   const Case cases[] = {
       {"09/05/96;x", true},  {"10/05/96;x", false}, {"11/05/96", false}, {"31/12/95;x", true},
       {"01/01/97;x", false}, {"xx/05/96;x", true},  {"9/05/96;x", false}, {"ab", false},
       {"01/", true},         {"PAUSE=OUI", false},  {"", false},         {"10/05/26;x", true},
   };
+  // clang-format on
   const double today = 50213;  // 10 May 1996
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -427,12 +441,14 @@ TEST(AgendaScan, onlyLinesOfExactlyTodaysDateMatch) {
     bool today;
     const char* text;
   };
+  // clang-format off
   const Case cases[] = {
       {"14/07/96;Feu", true, "Feu"},   {"14/07/96", true, ""},       {"14/07/96;", true, ""},
       {"14/07/96XFeu", true, "Feu"},   {"14/07/95;Ancien", false, ""}, {"14/7/96;X", false, ""},
       {"14/07/9", false, ""},          {"PAUSE=OUI", false, ""},      {"", false, ""},
       {" 14/07/96;X", false, ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::string text = "unchanged";
@@ -447,6 +463,7 @@ TEST(AgendaScan, aValidUtf8LineIsShownInCp437) {
     std::string line;
     std::string text;  // CP437
   };
+  // clang-format off
   const Case cases[] = {
       {"UTF-8 accents", "14/07/96;Réveillon de Noël", cp437("Réveillon de Noël")},
       {"a character CP437 lacks", "14/07/96;ma sœur", "ma soeur"},
@@ -455,6 +472,7 @@ TEST(AgendaScan, aValidUtf8LineIsShownInCp437) {
       {"UTF-8 text of 300 characters", "14/07/96;" + test::repeatedText("é", 300),
        cp437(test::repeatedText("é", 246))},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
@@ -481,6 +499,7 @@ TEST(SettingsChanges, linesThatAChangeKeepStayAsTheirBytesStand) {
 TEST(SettingsChanges, theBackupIsTheFormerFileByteForByte) {
   std::string utf16 = "\xFF\xFE";
   for (const char c : std::string("PAUSE=OUI\r\nLONG=1\r\n")) utf16 += std::string{c, '\0'};
+  // clang-format off
   const struct {
     const char* name;
     std::string bytes;
@@ -494,6 +513,7 @@ TEST(SettingsChanges, theBackupIsTheFormerFileByteForByte) {
       {"an empty file", ""},
       {"larger than a read block", std::string(200000, 'x') + "\r\n" + std::string(70000, 'y')},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
@@ -541,6 +561,7 @@ TEST(IsSettingsFileName, theSettingsFileAndItsBackupUnderAnyName) {
   writeBytes("KAVO.DAT", "SON=0\r\n");
   ASSERT_EQ(::symlink("KAVO.DAT", "LIEN.TXT"), 0);
   ::mkdir("sub", 0755);
+  // clang-format off
   const struct {
     const char* name;
     bool settings;
@@ -549,6 +570,7 @@ TEST(IsSettingsFileName, theSettingsFileAndItsBackupUnderAnyName) {
       {"LIEN.TXT", true}, {"KAVO.BAK", true}, {"kavo.bak", true},   {"sub/KAVO.DAT", false},
       {"KAVO.TXT", false}, {"KAVO.DA", false}, {"/dev/null", false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(isSettingsFileName(c.name), c.settings);

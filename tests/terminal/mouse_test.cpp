@@ -59,10 +59,12 @@ TEST(Mouse, pixelPositionsBecomeTextCells) {
   struct Case {
     int x, y, column, row;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, 1, 1},       {7, 7, 1, 1},     {8, 8, 2, 2},
       {632, 192, 80, 25}, {639, 199, 80, 25},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     TestDevices t;

@@ -21,6 +21,7 @@ TEST(Utf8, decodesEachBoundaryFromBothSides) {
     std::size_t length;
     char32_t codePoint;
   };
+  // clang-format off
   const Case cases[] = {
       {"U+0000", std::string(1, '\0'), Kind::Character, 1, 0x0000},
       {"U+007F", "\x7F", Kind::Character, 1, 0x007F},
@@ -53,6 +54,7 @@ TEST(Utf8, decodesEachBoundaryFromBothSides) {
       {"broken after three bytes", "\xF0\x9F\x98" "A", Kind::Invalid, 3, 0xFFFD},
       {"broken by a new lead byte", "\xE2\xC3\xA9", Kind::Invalid, 1, 0xFFFD},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Utf8Sequence seq = decodeUtf8(c.bytes, 0);
