@@ -161,4 +161,10 @@ MousePressInfo ScriptedMouse::pressInfo(int button) {
   return takeMousePressInfo(driver, button);
 }
 
+std::string rowText(const TextScreen& screen, int row) {
+  std::string text(ScreenColumns, ' ');
+  for (int i = 0; i < ScreenColumns; ++i) text[i] = static_cast<char>(screen.cells[row - 1][i].ch);
+  return text;
+}
+
 }  // namespace kavo

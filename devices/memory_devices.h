@@ -156,4 +156,7 @@ struct TestDevices {
   Devices devices{console, clock, mouse, sound};
 };
 
+// The screen's text of one row (CP437 bytes, 80 of them).
+std::string rowText(const TextScreen& screen, int row);
+
 }  // namespace kavo

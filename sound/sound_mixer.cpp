@@ -1,4 +1,5 @@
 #include "sound/sound_mixer.h"
+#include "sound/sound_mixer_internal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -76,10 +76,4 @@ int readDeviceKey(Console& con) {
 
 void delayMs(Console& con, int n) { con.delayMs(n); }
 
-std::string rowText(const TextScreen& screen, int row) {
-  std::string text(ScreenColumns, ' ');
-  for (int i = 0; i < ScreenColumns; ++i) text[i] = static_cast<char>(screen.cells[row - 1][i].ch);
-  return text;
-}
-
 }  // namespace kavo

@@ -118,7 +118,4 @@ int readDeviceKey(Console& con);
 // Waits n milliseconds.
 void delayMs(Console& con, int n);
 
-// The screen's text of one row (CP437 bytes, 80 of them).
-std::string rowText(const TextScreen& screen, int row);
-
 }  // namespace kavo

@@ -1,12 +1,23 @@
 #include "terminal/mouse.h"
 
 #include "terminal/console.h"
+#include "terminal/mouse_internal.h"
 
 namespace kavo {
 namespace {
 
 constexpr int LastColumnPixel = (ScreenColumns - 1) * PixelsPerCell;  // 632
 constexpr int LastRowPixel = (ScreenRows - 1) * PixelsPerCell;        // 192
+
+// Driver function 7.
+void mouseSetHorizontalRange(Mouse& mouse, std::int16_t min, std::int16_t max) {
+  mouse.setHorizontalRange(min, max);
+}
+
+// Driver function 8.
+void mouseSetVerticalRange(Mouse& mouse, std::int16_t min, std::int16_t max) {
+  mouse.setVerticalRange(min, max);
+}
 
 }  // namespace
 
@@ -22,14 +33,6 @@ void mouseInit(Mouse& mouse) {
 
 void mouseReset(Mouse& mouse) {
   if (mouse.driver.mousePresent) mouse.resetDriver();
-}
-
-void mouseSetHorizontalRange(Mouse& mouse, std::int16_t min, std::int16_t max) {
-  mouse.setHorizontalRange(min, max);
-}
-
-void mouseSetVerticalRange(Mouse& mouse, std::int16_t min, std::int16_t max) {
-  mouse.setVerticalRange(min, max);
 }
 
 void mouseReadPress(Mouse& mouse, std::int16_t& status, std::int16_t& button, std::int16_t& column,

@@ -15,6 +15,10 @@
 namespace kavo {
 namespace {
 
+// Writes the give-back bytes (mouse reporting off, colours reset, cursor shown) and restores
+// the modes found; async-signal-safe.
+void giveBackTerminal();
+
 constexpr char MouseOnBytes[] = "\x1b[?1000h\x1b[?1006h";
 // Mouse reporting off, colours reset, cursor shown: what a terminal is given back with.
 constexpr char GiveBackBytes[] = "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?25h";
@@ -219,11 +223,15 @@ void releaseTerminal() {
 
 void reportSuspendsTo(int socketFd) { shared.suspendFd = socketFd; }
 
+namespace {
+
 void giveBackTerminal() {
   const TerminalHold& h = shared.hold;
   if (h.outEscapes) writeFully(h.outFd, GiveBackBytes, sizeof GiveBackBytes - 1);
   if (h.inTty) tcsetattr(h.inFd, TCSANOW, &h.saved);
 }
+
+}  // namespace
 
 void setEndOfRunBytes(std::string_view bytes) {
   const int next = 1 - shared.endOfRunInUse;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/memory_devices.h"
+#include "terminal/mouse_internal.h"
 
 namespace kavo {
 namespace {
