@@ -5,7 +5,7 @@
 #include "terminal/console.h"
 #include "text/cp437.h"
 #include "settings/settings_file.h"
-#include "files/dos_files.h"
+#include "files/file_replacement.h"
 #include "files/program_end.h"
 
 namespace kavo {
@@ -131,16 +131,16 @@ std::vector<std::string> reportFileLines(const DailyState& state, const Calendar
   };
 }
 
-void writeReportFile(const DailyState& state, const CalendarFacts& facts) {
+void writeReportFile(const Folder& folder, const DailyState& state, const CalendarFacts& facts) {
   const std::string& name = state.settings.reportFile;
   if (name.empty()) return;
   // The report would wipe the options and the agenda, or their backup.
-  if (isSettingsFileName(name)) throw RuntimeError{DosError::AccessDenied, name};
-  writeTextFile(name, reportFileLines(state, facts));
+  if (isSettingsFileName(folder, name)) throw RuntimeError{DosError::AccessDenied, name};
+  writeTextFile(folder, name, reportFileLines(state, facts));
 }
 
 bool coordinateWarningNeeded(const Settings& settings) {
-  return settings.coordinateStatus != 0 && settings.coordinateStatus != NoCoordinateLine;
+  return settings.coordinateLines == CoordinateLines::NotANumber;
 }
 
 void showCoordinateWarning(Console& con, const DailyState& state) {

@@ -11,11 +11,17 @@
 
 #include "text/cp437.h"
 #include "files/dos_files.h"
+#include "files/file_names.h"
+#include "files/file_replacement.h"
 #include "files/program_end.h"
+#include "settings/internal.h"
 #include "support/temp_dir.h"
 
 namespace kavo {
 namespace {
+
+// The tests run in a fresh current directory (test::TempDir); the folder argument names it.
+const Folder Here = currentFolder();
 
 using test::dosLines;
 using test::readBytes;
@@ -30,7 +36,7 @@ Loaded loadFrom(const std::string& bytes) {
   test::TempDir dir;
   writeBytes("KAVO.DAT", bytes);
   Loaded l;
-  loadSettings(l.settings, l.colours);
+  loadSettings(Here, l.settings, l.colours);
   return l;
 }
 
@@ -78,7 +84,20 @@ TEST(LoadSettings, readsEachLineByItsKeyAndLength) {
     EXPECT_EQ(l.colours.barBackground, (c.colour ? ColourSet : MonochromeSet).barBackground);
     EXPECT_EQ(l.settings.soundMode, c.sound);
     EXPECT_EQ(l.settings.reportFile, c.report);
-    EXPECT_EQ(l.settings.coordinateStatus, NoCoordinateLine);
+    EXPECT_EQ(l.settings.coordinateLines, CoordinateLines::Absent);
+  }
+}
+
+// The status of the coordinates as the table writes it: 999 no coordinate line, 0 read whole,
+// else the position of the first bad character.
+void expectCoordinateStatus(const Settings& s, int status) {
+  if (status == 999) {
+    EXPECT_EQ(s.coordinateLines, CoordinateLines::Absent);
+  } else if (status == 0) {
+    EXPECT_EQ(s.coordinateLines, CoordinateLines::ReadWhole);
+  } else {
+    EXPECT_EQ(s.coordinateLines, CoordinateLines::NotANumber);
+    EXPECT_EQ(s.badCoordinateCharacter, status);
   }
 }
 
@@ -120,21 +139,21 @@ TEST(LoadSettings, coordinatesAndTheirStatus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Loaded l = loadFrom(dosLines(c.lines));
-    EXPECT_DOUBLE_EQ(l.settings.longitude, c.longitudeWest);
-    EXPECT_DOUBLE_EQ(l.settings.latitude, c.latitude);
-    EXPECT_EQ(l.settings.coordinateStatus, c.status);
+    EXPECT_DOUBLE_EQ(-l.settings.longitudeEastDeg, c.longitudeWest);
+    EXPECT_DOUBLE_EQ(l.settings.latitudeDeg, c.latitude);
+    expectCoordinateStatus(l.settings, c.status);
   }
 }
 
 TEST(LoadSettings, findsTheFileWithoutRegardToCaseAndNeedsNone) {
   test::TempDir dir;
   Loaded none;
-  loadSettings(none.settings, none.colours);
-  EXPECT_EQ(none.settings.coordinateStatus, NoCoordinateLine);
+  loadSettings(Here, none.settings, none.colours);
+  EXPECT_EQ(none.settings.coordinateLines, CoordinateLines::Absent);
   EXPECT_EQ(none.settings.reportFile, "kavo.txt");
   writeBytes("kavo.dat", dosLines({"SON=2"}));
   Loaded l;
-  loadSettings(l.settings, l.colours);
+  loadSettings(Here, l.settings, l.colours);
   EXPECT_EQ(l.settings.soundMode, SoundMode::Fm);
 }
 
@@ -158,7 +177,7 @@ TEST(LoadSettings, aValidUtf8LineIsReadAsUtf8) {
     SCOPED_TRACE(c.name);
     const Loaded l = loadFrom(dosLines({"LONG=2,35", c.line}));
     EXPECT_EQ(l.settings.reportFile, c.report);
-    EXPECT_DOUBLE_EQ(l.settings.longitude, -2.35);
+    EXPECT_DOUBLE_EQ(l.settings.longitudeEastDeg, 2.35);
   }
 }
 
@@ -185,7 +204,7 @@ TEST(LoadSettings, aFileThatIsThereButCannotBeReadIsARuntimeError) {
     }
     Loaded l;
     try {
-      loadSettings(l.settings, l.colours);
+      loadSettings(Here, l.settings, l.colours);
       ADD_FAILURE() << "taken for a missing file";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.code, DosError::AccessDenied);
@@ -212,29 +231,30 @@ TEST(ReadReal, statusIsZeroOrTheFirstBadPosition) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("[") + c.text + "]");
-    double value = -1;
-    EXPECT_EQ(readReal(c.text, value), c.status);
-    EXPECT_DOUBLE_EQ(value, c.value);
+    const detail::RealReading r = detail::readReal(c.text);
+    EXPECT_EQ(r.value.has_value(), c.status == 0);
+    EXPECT_EQ(r.badCharacter, c.status);
+    EXPECT_DOUBLE_EQ(r.value.value_or(0), c.value);
   }
 }
 
 // A day with its agenda changes: 10 May 1996 at noon.
 // The changes' today: 10 May 1996.
 struct AgendaDay {
-  std::string today = "10/05/96";
+  Date today{1996, 5, 10};
 };
 
 TEST(SettingsChanges, createDefaultSettingsFileWritesSixLines) {
   test::TempDir dir;
-  createDefaultSettingsFile();
+  createDefaultSettingsFile(Here);
   EXPECT_EQ(readBytes("KAVO.DAT"),
             dosLines({"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT="}));
   Loaded l;
-  loadSettings(l.settings, l.colours);
+  loadSettings(Here, l.settings, l.colours);
   EXPECT_TRUE(l.settings.pauseEnabled);
-  EXPECT_EQ(l.settings.longitude, 0);
-  EXPECT_EQ(l.settings.latitude, 0);
-  EXPECT_EQ(l.settings.coordinateStatus, 1);
+  EXPECT_EQ(l.settings.longitudeEastDeg, 0);
+  EXPECT_EQ(l.settings.latitudeDeg, 0);
+  expectCoordinateStatus(l.settings, 1);
 }
 
 TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
@@ -253,37 +273,37 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
   // clang-format off
   const Case cases[] = {
       {"base options from typed answers", usual,
-       [](AgendaDay&) { saveBaseOptions(true, false, SoundMode::Fm, " rap ", " txt "); },
+       [](AgendaDay&) { saveBaseOptions(Here, true, false, SoundMode::Fm, " rap ", " txt "); },
        {"PAUSE=OUI", "COULEUR=NON", "; written by hand", "SON=2", "FICHIER=rap.txt", "LONG=", "LAT=",
         "09/05/96;Hier", "10/05/96;Aujourd'hui", "11/05/96;Demain", "xx/05/96;Jour illisible",
         "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "pause=oui", "long=9"}},
       {"base options: empty names give no report file", usual,
-       [](AgendaDay&) { saveBaseOptions(false, true, SoundMode::None, "", ""); },
+       [](AgendaDay&) { saveBaseOptions(Here, false, true, SoundMode::None, "", ""); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=0", "FICHIER=.", "LONG=", "LAT=",
         "09/05/96;Hier", "10/05/96;Aujourd'hui", "11/05/96;Demain", "xx/05/96;Jour illisible",
         "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "pause=oui", "long=9"}},
       {"base options: lower-case keys and missing lines stay so",
        {"pause=oui", "Son=2", "couleur=non"},
-       [](AgendaDay&) { saveBaseOptions(false, true, SoundMode::None, "a", "b"); },
+       [](AgendaDay&) { saveBaseOptions(Here, false, true, SoundMode::None, "a", "b"); },
        {"pause=oui", "Son=2", "couleur=non"}},
       {"coordinates converted", usual,
-       [](AgendaDay&) { saveCoordinates(true, "7.517", "48.520"); },
+       [](AgendaDay&) { saveCoordinates(Here, {7.517, 48.52, true}); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=7.517",
         "LAT=48.520", "09/05/96;Hier", "10/05/96;Aujourd'hui", "11/05/96;Demain",
         "xx/05/96;Jour illisible", "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "pause=oui",
         "long=9"}},
       {"coordinates not converted", usual,
-       [](AgendaDay&) { saveCoordinates(false, "7.517", "48.520"); }, usual},
+       [](AgendaDay&) { saveCoordinates(Here, {7.517, 48.52, false}); }, usual},
       {"agenda entry after dropping past lines", usual,
-       [](AgendaDay& d) { addAgendaEntry({1, 6, 96, "Neuf"}, d.today); },
+       [](AgendaDay& d) { addAgendaEntry(Here, {1, 6, 96, "Neuf"}, d.today); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT=",
         "10/05/96;Aujourd'hui", "11/05/96;Demain", "9/05/96;pas une date", "ab", "", "pause=oui",
         "long=9", "01/06/96;Neuf"}},
       {"agenda entries stand in the order entered", {"01/06/96;Neuf"},
-       [](AgendaDay& d) { addAgendaEntry({10, 5, 96, "Avant"}, d.today); },
+       [](AgendaDay& d) { addAgendaEntry(Here, {10, 5, 96, "Avant"}, d.today); },
        {"01/06/96;Neuf", "10/05/96;Avant"}},
       {"purge drops past lines and the backup", usual,
-       [](AgendaDay& d) { purgePastAgendaEntries(d.today); },
+       [](AgendaDay& d) { purgePastAgendaEntries(Here, d.today); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT=",
         "10/05/96;Aujourd'hui", "11/05/96;Demain", "9/05/96;pas une date", "ab", "", "pause=oui",
         "long=9"},
@@ -313,16 +333,16 @@ TEST(SettingsChanges, rewriteKeepsTheFileNameAndWritesReadLinesAndTheBackupCopie
   // Lower-case name, a 300-character line, a lone CR, and bytes after Ctrl-Z.
   const std::string former = "LONG=1\r\n" + longText(300, 'h') + "\rLAT=2\r\n\x1a" "after the end";
   writeBytes("kavo.dat", former);
-  saveCoordinates(true, "3", "4");
+  saveCoordinates(Here, {3, 4, true});
   EXPECT_FALSE(test::exists("KAVO.DAT"));
-  EXPECT_EQ(readBytes("kavo.dat"), dosLines({"LONG=3", longText(255, 'h'), "LAT=4"}));
+  EXPECT_EQ(readBytes("kavo.dat"), dosLines({"LONG=3.000", longText(255, 'h'), "LAT=4.000"}));
   EXPECT_EQ(readBytes("KAVO.BAK"), former);
 }
 
 TEST(SettingsChanges, aChangeOfAMissingFileIsARuntimeError) {
   test::TempDir dir;
   try {
-    saveCoordinates(false, "", "");
+    saveCoordinates(Here, {});
     FAIL() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.code, DosError::FileNotFound);
@@ -349,10 +369,10 @@ TEST(SettingsChanges, aFailedChangeLeavesTheSettingsFileAsItWas) {
   };
   // clang-format off
   const Case cases[] = {
-      {"base options", [](AgendaDay&) { saveBaseOptions(false, false, SoundMode::None, "a", "b"); }},
-      {"coordinates", [](AgendaDay&) { saveCoordinates(true, "5", "6"); }},
-      {"agenda entry", [](AgendaDay& d) { addAgendaEntry({1, 6, 96, "x"}, d.today); }},
-      {"purge", [](AgendaDay& d) { purgePastAgendaEntries(d.today); }},
+      {"base options", [](AgendaDay&) { saveBaseOptions(Here, false, false, SoundMode::None, "a", "b"); }},
+      {"coordinates", [](AgendaDay&) { saveCoordinates(Here, {5, 6, true}); }},
+      {"agenda entry", [](AgendaDay& d) { addAgendaEntry(Here, {1, 6, 96, "x"}, d.today); }},
+      {"purge", [](AgendaDay& d) { purgePastAgendaEntries(Here, d.today); }},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -378,7 +398,7 @@ TEST(SettingsChanges, aFailedChangeLeavesTheSettingsFileAsItWas) {
       ::setrlimit(RLIMIT_FSIZE, &small);
       expectFailureKeepsSettings(
           [&] {
-            addAgendaEntry({1, 6, 96, longText(64, 'n')}, day.today);
+            addAgendaEntry(Here, {1, 6, 96, longText(64, 'n')}, day.today);
           },
           before);
       ::setrlimit(RLIMIT_FSIZE, &old);
@@ -394,8 +414,8 @@ TEST(SettingsChanges, aSettingsFileThatIsADirectoryIsARuntimeError) {
   test::TempDir dir;
   ::mkdir("KAVO.DAT", 0755);
   AgendaDay day;
-  EXPECT_THROW(saveCoordinates(true, "1", "2"), RuntimeError);
-  EXPECT_THROW(purgePastAgendaEntries(day.today), RuntimeError);
+  EXPECT_THROW(saveCoordinates(Here, {1, 2, true}), RuntimeError);
+  EXPECT_THROW(purgePastAgendaEntries(Here, day.today), RuntimeError);
   EXPECT_TRUE(std::filesystem::is_directory("KAVO.DAT"));
   EXPECT_FALSE(test::exists("KAVO.BAK"));
 }
@@ -406,7 +426,7 @@ TEST(SettingsChanges, aReadOnlyDirectoryLeavesTheSettingsFileAsItWas) {
   const std::string before = dosLines({"LONG=1", "LAT=2"});
   writeBytes("KAVO.DAT", before);
   ::chmod(".", 0555);
-  expectFailureKeepsSettings([] { saveCoordinates(true, "5", "6"); }, before);
+  expectFailureKeepsSettings([] { saveCoordinates(Here, {5, 6, true}); }, before);
   ::chmod(".", 0755);
 }
 
@@ -423,16 +443,37 @@ TEST(PastEntryRule, comparesDatesAsNineteenHundredPlusTheTwoDigits) {
       {"01/", true},         {"PAUSE=OUI", false},  {"", false},         {"10/05/26;x", true},
   };
   // clang-format on
-  const double today = 50213;  // 10 May 1996
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(isPastAgendaLine(c.line, today), c.past);
+    EXPECT_EQ(detail::isPastAgendaLine(c.line, day.today), c.past);
+  }
+}
+
+TEST(PastEntryRule, countsTheLeapDayOfTheCalendar) {
+  // The years of the lines and of today count from 1900 and take the calendar's leap rule, so
+  // that 29 February 2000 is a day of its own, before 1 March.
+  struct Case {
+    const char* line;
+    Date today;
+    bool past;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"29/02/00;x", {2000, 3, 1}, true},   {"29/02/00;x", {2000, 2, 29}, false},
+      {"28/02/00;x", {2000, 2, 29}, true},  {"01/03/00;x", {2000, 2, 29}, false},
+      {"31/12/99;x", {2000, 1, 1}, false},  {"31/12/99;x", {2100, 1, 1}, false},
+      {"29/02/24;x", {2024, 3, 1}, true},   {"01/03/23;x", {2024, 2, 29}, true},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.line << " on " << c.today.day << "/" << c.today.month << "/" << c.today.year);
+    EXPECT_EQ(detail::isPastAgendaLine(c.line, c.today), c.past);
   }
 }
 
 TEST(AgendaLine, writesTwoDigitFields) {
-  EXPECT_EQ(agendaLine({14, 7, 96, "X"}), "14/07/96;X");
-  EXPECT_EQ(agendaLine({1, 2, 3, ""}), "01/02/03;");
+  EXPECT_EQ(detail::agendaLine({14, 7, 96, "X"}), "14/07/96;X");
+  EXPECT_EQ(detail::agendaLine({1, 2, 3, ""}), "01/02/03;");
 }
 
 TEST(AgendaScan, onlyLinesOfExactlyTodaysDateMatch) {
@@ -451,9 +492,9 @@ TEST(AgendaScan, onlyLinesOfExactlyTodaysDateMatch) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    std::string text = "unchanged";
-    EXPECT_EQ(todaysAgendaLineText(c.line, "14/07/96", text), c.today);
-    EXPECT_EQ(text, c.today ? c.text : "unchanged");
+    const std::optional<std::string> text = detail::todaysAgendaLineText(c.line, "14/07/96");
+    EXPECT_EQ(text.has_value(), c.today);
+    EXPECT_EQ(text.value_or("unchanged"), c.today ? c.text : "unchanged");
   }
 }
 
@@ -478,7 +519,7 @@ TEST(AgendaScan, aValidUtf8LineIsShownInCp437) {
     test::TempDir dir;
     writeBytes("KAVO.DAT", dosLines({"13/07/96;Hier", c.line}));
     std::vector<std::string> texts;
-    showTodaysAgendaTexts("14/07/96", [&](const std::string& text) { texts.push_back(text); });
+    showTodaysAgendaTexts(Here, Date{1996, 7, 14}, [&](const std::string& text) { texts.push_back(text); });
     EXPECT_EQ(texts, std::vector<std::string>{c.text});
   }
 }
@@ -489,7 +530,7 @@ TEST(SettingsChanges, linesThatAChangeKeepStayAsTheirBytesStand) {
   const std::string former = dosLines({"FICHIER=été.txt", "24/12/99;Réveillon de Noël", "; R\x82veillon",
                                        "PAUSE=OUI", utf8Long, "; \xC0\xAF"});
   writeBytes("KAVO.DAT", former);
-  saveBaseOptions(false, true, SoundMode::Speaker, "r", "t");
+  saveBaseOptions(Here, false, true, SoundMode::Speaker, "r", "t");
   EXPECT_EQ(readBytes("KAVO.DAT"),
             dosLines({"FICHIER=r.t", "24/12/99;Réveillon de Noël", "; R\x82veillon", "PAUSE=NON",
                       "; " + test::repeatedText("é", 253), "; \xC0\xAF"}));
@@ -518,7 +559,7 @@ TEST(SettingsChanges, theBackupIsTheFormerFileByteForByte) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     writeBytes("KAVO.DAT", c.bytes);
-    saveCoordinates(true, "1", "2");
+    saveCoordinates(Here, {1, 2, true});
     EXPECT_EQ(readBytes("KAVO.BAK"), c.bytes);
   }
 }
@@ -536,11 +577,11 @@ TEST(SettingsChanges, writeThroughLinksAndKeepModeOwnerAndGroup) {
   ASSERT_EQ(::symlink("store/real.dat", "KAVO.DAT"), 0);
   writeBytes(".kavo-Left01", "killed change");
   writeBytes("store/.kavo-Left02", "killed change");
-  saveCoordinates(true, "3", "4");
+  saveCoordinates(Here, {3, 4, true});
   struct stat link{}, real{}, backup{};
   ASSERT_EQ(::lstat("KAVO.DAT", &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
-  EXPECT_EQ(readBytes("store/real.dat"), dosLines({"LONG=3", "LAT=4"}));
+  EXPECT_EQ(readBytes("store/real.dat"), dosLines({"LONG=3.000", "LAT=4.000"}));
   ASSERT_EQ(::stat("store/real.dat", &real), 0);
   ASSERT_EQ(::stat("KAVO.BAK", &backup), 0);
   EXPECT_EQ(readBytes("KAVO.BAK"), former) << "the backup stays beside the link";
@@ -573,15 +614,46 @@ TEST(IsSettingsFileName, theSettingsFileAndItsBackupUnderAnyName) {
   // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(isSettingsFileName(c.name), c.settings);
+    EXPECT_EQ(isSettingsFileName(Here, c.name), c.settings);
   }
 }
 
 TEST(CreateDefaultSettingsFile, failsRatherThanReplaceAFileThatIsThere) {
   test::TempDir dir;
   writeBytes("KAVO.DAT", "14/07/96;Bal\r\n");
-  EXPECT_THROW(createDefaultSettingsFile(), RuntimeError);
+  EXPECT_THROW(createDefaultSettingsFile(Here), RuntimeError);
   EXPECT_EQ(readBytes("KAVO.DAT"), "14/07/96;Bal\r\n");
+}
+
+TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {
+  // The current directory holds a settings file of its own, which no call may read or touch.
+  test::TempDir current;
+  const std::string currentBytes = dosLines({"PAUSE=NON", "SON=0", "01/01/90;Ici"});
+  writeBytes("KAVO.DAT", currentBytes);
+  std::string path = (std::filesystem::temp_directory_path() / "kavo-folder-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(path.data()), nullptr);
+  const Folder other{path};
+  const auto there = [&](const char* name) { return path + "/" + name; };
+
+  Loaded l;
+  EXPECT_FALSE(loadSettings(other, l.settings, l.colours)) << "no KAVO.DAT in the folder yet";
+  createDefaultSettingsFile(other);
+  EXPECT_TRUE(loadSettings(other, l.settings, l.colours));
+  EXPECT_TRUE(l.settings.pauseEnabled) << "the folder's file, not the current directory's";
+  saveBaseOptions(other, false, true, SoundMode::Fm, "r", "t");
+  addAgendaEntry(other, {14, 7, 96, "Bal"}, Date{1996, 5, 10});
+  std::vector<std::string> texts;
+  showTodaysAgendaTexts(other, Date{1996, 7, 14}, [&](const std::string& text) { texts.push_back(text); });
+  EXPECT_EQ(texts, std::vector<std::string>{"Bal"});
+  EXPECT_TRUE(isSettingsFileName(other, "kavo.bak"));
+  EXPECT_FALSE(isSettingsFileName(other, "r.t"));
+  purgePastAgendaEntries(other, Date{1996, 5, 10});
+
+  EXPECT_EQ(readBytes(there("KAVO.DAT")),
+            dosLines({"PAUSE=NON", "COULEUR=OUI", "SON=2", "FICHIER=r.t", "LONG=", "LAT=", "14/07/96;Bal"}));
+  EXPECT_EQ(readBytes("KAVO.DAT"), currentBytes);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "nothing made here";
+  std::filesystem::remove_all(path);
 }
 
 }  // namespace
