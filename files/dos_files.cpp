@@ -10,6 +10,7 @@
 
 #include "files/file_names.h"
 #include "files/file_replacement.h"
+#include "files/internal.h"
 #include "files/program_end.h"
 #include "text/cp437.h"
 #include "text/text_helpers.h"
@@ -30,7 +31,7 @@ constexpr std::size_t LineBytesKept = 4 * TextLineCapacity;
 
 }  // namespace
 
-std::size_t lineCutLength(std::string_view line) {
+std::size_t detail::lineCutLength(std::string_view line) {
   if (line.size() <= TextLineCapacity) return line.size();  // 255 characters take 255 bytes or more
   std::size_t i = 0;
   for (std::size_t characters = 0; characters < TextLineCapacity && i < line.size(); ++characters) {
@@ -148,10 +149,10 @@ bool TextFileReader::nextLine(std::string& line) {
     }
     skipLf_ = data[stop] == '\r';
     ++begin_;
-    line.resize(lineCutLength(line));
+    line.resize(detail::lineCutLength(line));
     return true;
   }
-  line.resize(lineCutLength(line));
+  line.resize(detail::lineCutLength(line));
   return started;
 }
 
@@ -188,7 +189,7 @@ void TextFileReader::copyAllBytes(FileReplacement& to) {
 
 // --- Whole files
 
-std::vector<std::string> readTextLines(const Folder& folder, std::string_view name) {
+std::vector<std::string> detail::readTextLines(const Folder& folder, std::string_view name) {
   TextFileReader reader(folder, name, TextFileReader::Missing::IsAnError);
   std::vector<std::string> lines;
   std::string line;

@@ -1,7 +1,7 @@
 #include "terminal/mouse.h"
 
 #include "terminal/console.h"
-#include "terminal/mouse_internal.h"
+#include "terminal/internal.h"
 
 namespace kavo {
 namespace {
@@ -21,10 +21,10 @@ void mouseSetVerticalRange(Mouse& mouse, std::int16_t min, std::int16_t max) {
 
 }  // namespace
 
-bool mouseDriverPresent(Mouse& mouse) { return mouse.driverPresent(); }
+bool detail::mouseDriverPresent(Mouse& mouse) { return mouse.driverPresent(); }
 
 void mouseInit(Mouse& mouse) {
-  mouse.driver.mousePresent = mouseDriverPresent(mouse);
+  mouse.driver.mousePresent = detail::mouseDriverPresent(mouse);
   if (!mouse.driver.mousePresent) return;
   mouseReset(mouse);
   mouseSetHorizontalRange(mouse, 0, LastColumnPixel);

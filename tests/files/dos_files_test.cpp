@@ -1,6 +1,7 @@
 #include "files/dos_files.h"
 #include "files/file_names.h"
 #include "files/file_replacement.h"
+#include "files/internal.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ using test::repeatedText;
 // The lines of a file's bytes as the reader gives them.
 std::vector<std::string> linesOf(const std::string& bytes) {
   writeBytes("F.TXT", bytes);
-  return readTextLines(Here, "F.TXT");
+  return detail::readTextLines(Here, "F.TXT");
 }
 
 // One read block of the reader: lines and line ends that straddle it are read as one.
@@ -241,8 +242,8 @@ TEST(SameFile, comparesFilesThroughLinksAndNamesInAnyCase) {
   ::unlink("KAVO.BAK");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " / " + c.other);
-    EXPECT_EQ(sameFile(Here, c.name, c.other), c.same);
-    EXPECT_EQ(sameFile(Here, c.other, c.name), c.same);
+    EXPECT_EQ(detail::sameFile(Here, c.name, c.other), c.same);
+    EXPECT_EQ(detail::sameFile(Here, c.other, c.name), c.same);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/memory_devices.h"
-#include "terminal/mouse_internal.h"
+#include "terminal/internal.h"
 
 namespace kavo {
 namespace {
@@ -23,7 +23,7 @@ TEST(Mouse, withoutDriverNoDriverFunctionIsCalled) {
   TestDevices t;
   t.mouse.present = false;
   t.mouse.holdAt(0, 1, 16, 16);
-  EXPECT_FALSE(mouseDriverPresent(t.mouse));
+  EXPECT_FALSE(detail::mouseDriverPresent(t.mouse));
   mouseInit(t.mouse);
   EXPECT_FALSE(t.mouse.driver.mousePresent);
   Press p;

@@ -1,11 +1,11 @@
-// What the mouse unit's tests look at inside it; the program uses mouse.h alone.
+// What the tests of terminal/ look at inside it, apart from the interface of its modules.
 #pragma once
 
 #include "terminal/mouse.h"
 
-namespace kavo {
+namespace kavo::detail {
 
 // True when a mouse driver is there; calls no driver function.
 bool mouseDriverPresent(Mouse& mouse);
 
-}  // namespace kavo
+}  // namespace kavo::detail
