@@ -111,7 +111,8 @@ bool sameFileAsAny(const Folder& folder, std::string_view name, std::initializer
       continue;
     }
     if (foundA || foundB) continue;
-    struct stat da{}, db{};
+    struct stat da{};
+    struct stat db{};
     if (sameIgnoringCase(baseNameOf(pathA), baseNameOf(pathB)) &&
         ::stat(directoryOf(pathA).c_str(), &da) == 0 && ::stat(directoryOf(pathB).c_str(), &db) == 0 &&
         da.st_dev == db.st_dev && da.st_ino == db.st_ino) {

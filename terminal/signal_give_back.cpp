@@ -132,7 +132,8 @@ extern "C" void onSuspend(int) {
   const bool holding = shared.active;
   if (holding) giveBackTerminal();
   shared.resumed = 0;
-  struct sigaction stop{}, mine{};
+  struct sigaction stop{};
+  struct sigaction mine{};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   sigaction(SIGTSTP, &stop, &mine);

@@ -578,7 +578,9 @@ TEST(SettingsChanges, writeThroughLinksAndKeepModeOwnerAndGroup) {
   writeBytes(".kavo-Left01", "killed change");
   writeBytes("store/.kavo-Left02", "killed change");
   saveCoordinates(Here, {3, 4, true});
-  struct stat link{}, real{}, backup{};
+  struct stat link{};
+  struct stat real{};
+  struct stat backup{};
   ASSERT_EQ(::lstat("KAVO.DAT", &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
   EXPECT_EQ(readBytes("store/real.dat"), dosLines({"LONG=3.000", "LAT=4.000"}));
