@@ -15,7 +15,7 @@ esac
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libasound2-dev alsa-utils libadplug-dev tmux faketime clang
-          libclang-rt-14-dev man-db groff-base python3 time file lintian locales mmdebstrap)
+          libclang-rt-14-dev clang-format man-db groff-base python3 time file lintian locales mmdebstrap)
 
 # apt-get waits up to this long for another package manager to finish. DPkg::Lock::Timeout
 # covers dpkg's locks, which an install takes; `apt-get update` does not wait for the lock of
@@ -52,7 +52,8 @@ fi
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 build="$here/build"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# KAVO_WERROR=ON in the environment (the CI's) makes every warning an error.
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKAVO_WERROR="${KAVO_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs" >&2
 
 case "$mode" in

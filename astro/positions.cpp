@@ -25,6 +25,7 @@ struct LongitudeTerm {
   double arcseconds;
   int l, ls, d, f;
 };
+// clang-format off
 constexpr LongitudeTerm MoonLongitudeTerms[] = {
     // arcsec   l  ls   d   f
     {+22640,    1,  0,  0,  0},
@@ -42,6 +43,7 @@ constexpr LongitudeTerm MoonLongitudeTerms[] = {
     {  +148,    1, -1,  0,  0},
     {   -55,    0,  0, -2,  2},
 };
+// clang-format on
 static_assert(std::size(MoonLongitudeTerms) == 14);
 
 }  // namespace

@@ -24,12 +24,14 @@ constexpr std::array<double, 13> ArcTangentTerms = [] {
 
 // Taylor coefficients 1/n! with their signs, for |r| <= pi/4: the first term left out is below
 // 1e-20 there. Source: exact rationals rounded to double.
+// clang-format off
 constexpr double SineTerms[] = {-0.16666666666666666,  0.008333333333333333,  -0.0001984126984126984,
                                 2.7557319223985893e-06, -2.505210838544172e-08, 1.6059043836821613e-10,
                                 -7.647163731819816e-13, 2.8114572543455206e-15};
 constexpr double CosineTerms[] = {-0.5,                   0.041666666666666664,  -0.001388888888888889,
                                   2.48015873015873e-05,   -2.755731922398589e-07, 2.08767569878681e-09,
                                   -1.1470745597729725e-11, 4.779477332387385e-14, -1.5619206968586225e-16};
+// clang-format on
 
 // sin r and cos r for |r| <= pi/4.
 double sineKernel(double r) {

@@ -11,6 +11,7 @@ namespace {
 // The saint or feast of each date of a common year, entry i - 1 for day i of the year.
 // Plain ASCII, spelled as the report shows them (misspellings included); the movable feasts
 // stand at fixed dates.
+// clang-format off
 constexpr std::string_view SaintNames[] = {
     // January
     "Nouvel an",               //  1 janvier
@@ -390,6 +391,7 @@ constexpr std::string_view SaintNames[] = {
     "St Roger",                // 30 décembre
     "St Sylvestre",            // 31 décembre
 };
+// clang-format on
 static_assert(std::size(SaintNames) == 365);
 
 }  // namespace

@@ -45,6 +45,7 @@ constexpr int MainMenuRow = 20;
 constexpr int DescriptionColumn = 4;
 constexpr int DescriptionRow = 23;
 
+// clang-format off
 constexpr MainMenuItem MainMenuItems[] = {
     {4,  " CONFIG ",   "Configuration de base."},
     {14, " LONG/LAT ", "Détermination des coordonnées géographiques."},
@@ -52,6 +53,7 @@ constexpr MainMenuItem MainMenuItems[] = {
     {36, " HELP ",     "Texte d'aide."},
     {43, " QUITTER ",  "Retourner au DOS."},
 };
+// clang-format on
 
 enum MainChoice { ChoiceBase = 1, ChoiceCoordinates, ChoiceAgenda, ChoiceHelp, ChoiceQuit };
 static_assert(std::size(MainMenuItems) == ChoiceQuit);

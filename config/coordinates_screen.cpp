@@ -52,6 +52,7 @@ struct AngleQuestion {
   std::int16_t ConfigState::*minutes;
 };
 
+// clang-format off
 constexpr AngleQuestion LongitudeQuestion = {
     "Entrez votre longitude.   (EST=+ ,OUEST=-)", "Exemple: + 2 (°) 20 (')  à Paris     ",
     "LONGITUDE  : ", LongitudeRow, LongitudeDegreesColumn, 3, 179,
@@ -60,6 +61,7 @@ constexpr AngleQuestion LatitudeQuestion = {
     "Entrez votre latitude.   (NORD=+, SUD=-)    ", "Exemple: + 48 (°) 50 (')  à Paris     ",
     "LATITUDE   : ", LatitudeRow, LatitudeDegreesColumn, 2, 89,
     &ConfigState::latitudeDegrees, &ConfigState::latitudeMinutes};
+// clang-format on
 
 // Sign, degrees and minutes of one half; true for the sign "-". The degrees and minutes stay in
 // the configuration state.

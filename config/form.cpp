@@ -37,6 +37,7 @@ struct ExtendedKey {
   std::uint8_t code;
 };
 
+// clang-format off
 constexpr ExtendedKey ExtendedKeys[] = {
     {ScanCode::Right,     WordStarCode::Right},
     {ScanCode::Left,      WordStarCode::Left},
@@ -52,6 +53,7 @@ constexpr ExtendedKey ExtendedKeys[] = {
     {ScanCode::CtrlHome,  WordStarCode::CtrlHome},
     {ScanCode::Ins,       WordStarCode::Ins},
 };
+// clang-format on
 // Home, End and Del act in the field and take no code of the table.
 
 constexpr std::size_t MaxNumberWidth = 3;

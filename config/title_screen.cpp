@@ -29,6 +29,7 @@ constexpr int DiamondSize = 8;
 // KAVO in half-block letters, each letter four cells wide with one blank between letters.
 constexpr int NameColumn = 32;
 constexpr int NameRow = 6;
+// clang-format off
 constexpr std::string_view NameRows[] = {
     "█ ▐▌  ▐▌  █  █ ▐██▌",
     "█▐▌   ██  █  █ █  █",
@@ -36,6 +37,7 @@ constexpr std::string_view NameRows[] = {
     "█▐▌  ████  ██  █  █",
     "█ ▐▌ █  █  ▐▌  ▐██▌",
 };
+// clang-format on
 
 constexpr int FrameLeft = 18;
 constexpr int FrameTop = 16;

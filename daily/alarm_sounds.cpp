@@ -19,10 +19,13 @@ constexpr SpeakerTone SpeakerTune[] = {
     {800, 1599},
 };
 
+// clang-format off
 constexpr char FmAlarmKeys[] = {'1', '4', '3', '1', '4', '3', '1', '4', '3',
                                 '1', '4', '3', '1', '4', '3'};
+// clang-format on
 
 // YM3812 registers.
+// clang-format off
 constexpr std::uint8_t RegWaveformSelect     = 0x01;  // bit 5 enables the waveform select
 constexpr std::uint8_t RegTimerControl       = 0x08;
 constexpr std::uint8_t RegRhythm             = 0xBD;  // rhythm mode, tremolo and vibrato depth
@@ -35,6 +38,7 @@ constexpr std::uint8_t RegFrequencyLow       = 0xA0;  // + channel − 1
 constexpr std::uint8_t RegKeyBlock           = 0xB0;  // + channel − 1
 constexpr std::uint8_t RegFeedbackConnection = 0xC0;  // + channel − 1
 constexpr std::uint8_t KeyOnBit              = 0x20;  // in RegKeyBlock
+// clang-format on
 
 // The key's index 1..16 in the keypad tables, or 0 for a character not on the keypad.
 int keypadIndex(char key) {

@@ -27,6 +27,7 @@ inline constexpr std::array<int, 9> FmCarrierSlots = {4, 5, 6, 10, 11, 12, 16, 1
 // Frequency words (F-number | block << 10) of the eight touch-tone frequencies of ITU-T Q.23;
 // the chip sounds F-number × 49716 / 2^(20 − block) Hz.
 //                                          word         F-number block  sounded
+// clang-format off
 inline constexpr std::uint16_t Dtmf697Hz  = 0x1396;  //    918      4     696.4 Hz
 inline constexpr std::uint16_t Dtmf770Hz  = 0x13F7;  //   1015      4     770.0 Hz
 inline constexpr std::uint16_t Dtmf852Hz  = 0x1631;  //    561      5     851.2 Hz
@@ -35,6 +36,7 @@ inline constexpr std::uint16_t Dtmf1209Hz = 0x171D;  //    797      5    1209.2 
 inline constexpr std::uint16_t Dtmf1336Hz = 0x1770;  //    880      5    1335.1 Hz
 inline constexpr std::uint16_t Dtmf1477Hz = 0x17CD;  //    973      5    1476.2 Hz
 inline constexpr std::uint16_t Dtmf1633Hz = 0x1A1A;  //    538      6    1632.5 Hz
+// clang-format on
 
 // The keypad in the order of the two tables below: keys 1 to 16.
 inline constexpr std::array<char, 16> DtmfKeys = {'1', '2', '3', '4', '5', '6', '7', '8',

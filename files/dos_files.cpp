@@ -10,10 +10,12 @@
 
 #include "files/file_names.h"
 #include "files/file_replacement.h"
+#include "files/internal.h"
 #include "files/program_end.h"
 #include "text/cp437.h"
 #include "text/text_helpers.h"
 #include "text/transliteration.h"
+#include "text/utf8.h"
 
 namespace kavo {
 namespace {
@@ -29,34 +31,7 @@ constexpr std::size_t LineBytesKept = 4 * TextLineCapacity;
 
 }  // namespace
 
-std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
-  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = at(i);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > s.size()) return 0;
-  if (at(i + 1) < low || at(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if ((at(i + k) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
-std::size_t lineCutLength(std::string_view line) {
+std::size_t detail::lineCutLength(std::string_view line) {
   if (line.size() <= TextLineCapacity) return line.size();  // 255 characters take 255 bytes or more
   std::size_t i = 0;
   for (std::size_t characters = 0; characters < TextLineCapacity && i < line.size(); ++characters) {
@@ -174,10 +149,10 @@ bool TextFileReader::nextLine(std::string& line) {
     }
     skipLf_ = data[stop] == '\r';
     ++begin_;
-    line.resize(lineCutLength(line));
+    line.resize(detail::lineCutLength(line));
     return true;
   }
-  line.resize(lineCutLength(line));
+  line.resize(detail::lineCutLength(line));
   return started;
 }
 
@@ -214,7 +189,7 @@ void TextFileReader::copyAllBytes(FileReplacement& to) {
 
 // --- Whole files
 
-std::vector<std::string> readTextLines(const Folder& folder, std::string_view name) {
+std::vector<std::string> detail::readTextLines(const Folder& folder, std::string_view name) {
   TextFileReader reader(folder, name, TextFileReader::Missing::IsAnError);
   std::vector<std::string> lines;
   std::string line;

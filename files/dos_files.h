@@ -19,12 +19,6 @@ inline constexpr std::size_t TextLineCapacity = 255;
 
 class FileReplacement;
 
-// The length of the valid UTF-8 sequence at s[i], or 0 when there is none: overlong forms,
-// surrogates and code points past U+10FFFF are refused.
-std::size_t utf8SequenceLength(std::string_view s, std::size_t i);
-// The bytes of a line up to its 255th character: a line that is valid UTF-8 there counts
-// its characters as UTF-8 sequences, any other line counts bytes.
-std::size_t lineCutLength(std::string_view line);
 // True when the line is valid UTF-8 and holds a character beyond ASCII.
 bool isUtf8Line(std::string_view line);
 // A line as CP437 text, cut to 255 characters: a UTF-8 line is decoded and turned into CP437
@@ -46,7 +40,8 @@ class TextFileReader {
   bool found() const { return fd_ >= 0; }
   // The file's status as opened.
   const struct stat& status() const { return status_; }
-  // The next line, as its bytes stand, cut by lineCutLength; false at the end of the text.
+  // The next line, as its bytes stand, cut to its first 255 characters (counted as UTF-8
+  // sequences in a line that is valid UTF-8 there, as bytes in any other); false at the end.
   bool nextLine(std::string& line);
   // Holds an exclusive lock on the file until the reader is closed, waiting for another
   // holder; when the name was meanwhile given to a new file, that one is opened and locked.
@@ -79,8 +74,5 @@ class TextFileReader {
   bool atEnd_ = false;      // no more bytes, or Ctrl-Z
   bool skipLf_ = false;     // the last line ended with CR: an LF right after it belongs to it
 };
-
-// Every line of a text file, cut as nextLine cuts them.
-std::vector<std::string> readTextLines(const Folder& folder, std::string_view name);
 
 }  // namespace kavo

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "files/internal.h"
 #include "files/program_end.h"
 #include "text/text_helpers.h"
 
@@ -77,7 +78,7 @@ std::string resolveFileName(const Folder& folder, std::string_view name) {
   return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
 }
 
-bool canOpenForReading(const Folder& folder, std::string_view name) {
+bool detail::canOpenForReading(const Folder& folder, std::string_view name) {
   const std::string path = resolveFileName(folder, name);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
@@ -90,10 +91,10 @@ bool canOpenForReading(const Folder& folder, std::string_view name) {
 bool fileExists(const Folder& folder, std::string_view name) {
   constexpr std::size_t FileNameLimit = 40;
   if (name.empty()) return false;
-  return canOpenForReading(folder, cutTo(name, FileNameLimit));
+  return detail::canOpenForReading(folder, cutTo(name, FileNameLimit));
 }
 
-bool sameFile(const Folder& folder, std::string_view a, std::string_view b) {
+bool detail::sameFile(const Folder& folder, std::string_view a, std::string_view b) {
   return sameFileAsAny(folder, a, {b});
 }
 
@@ -110,7 +111,8 @@ bool sameFileAsAny(const Folder& folder, std::string_view name, std::initializer
       continue;
     }
     if (foundA || foundB) continue;
-    struct stat da{}, db{};
+    struct stat da{};
+    struct stat db{};
     if (sameIgnoringCase(baseNameOf(pathA), baseNameOf(pathB)) &&
         ::stat(directoryOf(pathA).c_str(), &da) == 0 && ::stat(directoryOf(pathB).c_str(), &db) == 0 &&
         da.st_dev == db.st_dev && da.st_ino == db.st_ino) {

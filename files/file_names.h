@@ -16,14 +16,12 @@ namespace kavo {
 // path component only), or of name itself when none matches, so that a new file takes it as
 // written.
 std::string resolveFileName(const Folder& folder, std::string_view name);
-// True when a regular file of that name can be opened for reading; reports nothing.
-bool canOpenForReading(const Folder& folder, std::string_view name);
-// canOpenForReading of the name cut to 40 characters; false for an empty name.
+// True when a regular file of the name cut to 40 characters can be opened for reading; false
+// for an empty name; reports nothing.
 bool fileExists(const Folder& folder, std::string_view name);
-// True when both names are one file: the same device and inode (through links), or, for a
-// file not there yet, the same entry of the same directory without regard to case.
-bool sameFile(const Folder& folder, std::string_view a, std::string_view b);
-// sameFile of name and any of the others, with name looked up once.
+// True when name and any of the others are one file: the same device and inode (through links),
+// or, for a file not there yet, the same entry of the same directory without regard to case;
+// name is looked up once.
 bool sameFileAsAny(const Folder& folder, std::string_view name, std::initializer_list<std::string_view> others);
 
 // The directory part of a path ("." for a bare name).

@@ -49,7 +49,10 @@ void syncDirectoryOf(const std::string& path) {
   }
 }
 
-// The usual mode of a new file: 0666 less the umask.
+// The usual mode of a new file: 0666 less the umask. The temporary file is made with mode 0600
+// (mkostemp), and a new settings or report file must get the mode that creating it in place
+// would have given. The umask can only be read by setting it, so it is set and put back at
+// once; no other thread creates files.
 mode_t newFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "files/dos_files.h"
+#include "text/utf8.h"
 
 namespace kavo {
 namespace {
@@ -14,8 +14,7 @@ bool isC1Control(std::string_view s, std::size_t i) {
   return static_cast<unsigned char>(s[i]) == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F;
 }
 
-}  // namespace
-
+// A file name fit for a terminal (see runtimeErrorText).
 std::string printableName(std::string_view name) {
   std::string out;
   for (std::size_t i = 0; i < name.size();) {
@@ -37,6 +36,8 @@ std::string printableName(std::string_view name) {
   }
   return out;
 }
+
+}  // namespace
 
 std::string runtimeErrorText(const RuntimeError& error) {
   char number[16];

@@ -30,11 +30,9 @@ inline constexpr int WriteProtected = 150;
 inline constexpr int DriveNotReady = 152;
 }  // namespace DosError
 
-// A file name fit for a terminal: control characters (C0, DEL, C1) and bytes that are no part of
-// a UTF-8 character written as \x1b; everything else as it stands.
-std::string printableName(std::string_view name);
 // "Runtime error 101 at KAVO.DAT." for a code and a place (the code in three digits, the place
-// through printableName).
+// fit for a terminal: control characters (C0, DEL, C1) and bytes that are no part of a UTF-8
+// character written as \x1b, everything else as it stands).
 std::string runtimeErrorText(const RuntimeError& error);
 
 // The DOS code of a POSIX errno value of a failed file operation.

@@ -19,6 +19,7 @@
 #include "daily/agenda_alert.h"
 #include "files/dos_files.h"
 #include "files/folder.h"
+#include "files/internal.h"
 #include "settings/settings_file.h"
 #include "settings/internal.h"
 #include "devices/memory_devices.h"
@@ -98,15 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(read.lastAgendaTextOfToday.value_or("").size() <= TextLineCapacity, "agenda text over a line's capacity");
 
   const std::string input(reinterpret_cast<const char*>(data), size);
-  const std::vector<std::string> before = readTextLines(Here, SettingsFileName);
+  const std::vector<std::string> before = detail::readTextLines(Here, SettingsFileName);
   saveCoordinates(Here, Coordinates{});
-  require(readTextLines(Here, SettingsFileName) == before, "an unconverted place changed KAVO.DAT");
+  require(detail::readTextLines(Here, SettingsFileName) == before, "an unconverted place changed KAVO.DAT");
   require(fileBytes(BackupFileName) == input, "KAVO.BAK is not the former file byte for byte");
 
   const std::string placed = fileBytes(SettingsFileName);
   saveCoordinates(Here, Coordinates{7.517, -48.52, true});
   require(fileBytes(BackupFileName) == placed, "KAVO.BAK is not the former file byte for byte");
-  const std::vector<std::string> moved = readTextLines(Here, SettingsFileName);
+  const std::vector<std::string> moved = detail::readTextLines(Here, SettingsFileName);
   require(moved.size() == before.size(), "setting the place added or dropped lines");
   std::string storage;
   for (std::size_t i = 0; i < before.size(); ++i) {
@@ -121,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   purgePastAgendaEntries(Here, today);
-  const std::vector<std::string> after = readTextLines(Here, SettingsFileName);
+  const std::vector<std::string> after = detail::readTextLines(Here, SettingsFileName);
   std::size_t kept = 0;
   for (const std::string& line : moved) {
     if (kept < after.size() && after[kept] == line) {

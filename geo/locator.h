@@ -21,6 +21,7 @@ inline constexpr std::size_t LocatorLength = 6;
 
 // The accepted shapes of a coordinate text: V a sign place, Z a run of digits; the part before
 // the "/" is the longitude, the part after it the latitude.
+// clang-format off
 inline constexpr std::array<std::string_view, 10> CoordinateTemplates = {
     "VZ:Z:Z/VZ:Z:Z",
     "VZ:Z:Z/VZ:Z",
@@ -33,6 +34,7 @@ inline constexpr std::array<std::string_view, 10> CoordinateTemplates = {
     "VZ/VZ",
     "VZ.Z/VZ.Z",
 };
+// clang-format on
 
 // The place typed on the coordinates screen: a coordinate text (first character a sign or a
 // digit) or a six-character locator.

@@ -9,6 +9,7 @@
 
 #include "text/cp437.h"
 #include "text/transliteration.h"
+#include "text/utf8.h"
 
 namespace {
 

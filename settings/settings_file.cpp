@@ -12,6 +12,7 @@
 #include "files/file_replacement.h"
 #include "settings/internal.h"
 #include "text/text_helpers.h"
+#include "text/utf8.h"
 
 namespace kavo {
 namespace {

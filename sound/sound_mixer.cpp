@@ -1,4 +1,5 @@
 #include "sound/sound_mixer.h"
+#include "sound/internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,7 @@ double fadeGain(std::size_t i, std::size_t n) {
 double speakerSample(SoundMixer& m) {
   if (m.speakerHz <= 0) return 0;
   const double step = std::min(0.5, static_cast<double>(m.speakerHz) / MixerRateHz);
-  double v = speakerWave(m.speakerPhase, step) * SpeakerAmplitude;
+  double v = detail::speakerWave(m.speakerPhase, step) * SpeakerAmplitude;
   m.speakerPhase = wrapPhase(m.speakerPhase + step);
   if (m.speakerFadeLeft > 0) {
     v *= fadeGain(static_cast<std::size_t>(MixerFadeFrames - m.speakerFadeLeft), MixerFadeFrames);
@@ -122,7 +123,7 @@ void renderSpan(SoundMixer& m, std::int16_t* out, int count, bool fade = false) 
 
 }  // namespace
 
-double speakerWave(double phase, double step) {
+double detail::speakerWave(double phase, double step) {
   // The distances to the rising edge (at 0, or 1) and to the falling one (at 0.5). Near its edge
   // each is a difference of two numbers within a factor of two of each other, which is exact:
   // a phase next to an edge is never rounded onto it (that would count the edge twice).
@@ -147,7 +148,7 @@ std::int64_t mixerSampleAt(const SoundMixer& mixer, std::int64_t atNs) {
   return (dt * MixerRateHz + NsPerSecond - 1) / NsPerSecond;
 }
 
-std::int64_t mixerTimeNs(const SoundMixer& mixer) {
+std::int64_t detail::mixerTimeNs(const SoundMixer& mixer) {
   return mixer.originNs + mixer.renderedSamples * NsPerSecond / MixerRateHz;
 }
 

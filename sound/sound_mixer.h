@@ -48,10 +48,6 @@ struct SoundMixer {
   bool primed = false;  // the filter has seen the first sample since the origin
 };
 
-// The speaker's square wave at a phase in [0, 1) of its period: +1 in the first half, −1 in the
-// second, each edge smoothed over step (the phase that one sample advances, at most 0.5).
-double speakerWave(double phase, double step);
-
 // Gives the mixer an FM chip of this emulator, if it has none; false when none can be made.
 bool mixerUseChip(SoundMixer& mixer, const OplLibrary& opl);
 // The next sample rendered is at originNs; queued events before it take effect at once.
@@ -71,8 +67,6 @@ void mixerFadeOut(SoundMixer& mixer, std::span<std::int16_t> out);
 // Goes on at atNs without rendering the time before it (the stream was stopped): queued events
 // up to then take effect at once. A time already rendered changes nothing.
 void mixerSkipTo(SoundMixer& mixer, std::int64_t atNs);
-// The time of the next sample to render.
-std::int64_t mixerTimeNs(const SoundMixer& mixer);
 // The number of samples from the origin to the first one at or after atNs (0 before it).
 std::int64_t mixerSampleAt(const SoundMixer& mixer, std::int64_t atNs);
 

@@ -7,8 +7,6 @@ namespace kavo {
 
 class Console;
 
-// Sets the cursor's start and end scan lines; bit 5 of the start line hides it.
-void setCursorShape(Console& con, std::uint8_t startLine, std::uint8_t endLine);
 // Start and end line 20h: the cursor is invisible.
 void hideCursor(Console& con);
 // Start line 5, end line 6: the cursor shape of every screen that shows it.

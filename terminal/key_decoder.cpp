@@ -7,6 +7,7 @@
 
 #include "terminal/key_codes.h"
 #include "text/transliteration.h"
+#include "text/utf8.h"
 
 namespace kavo {
 namespace {
@@ -19,12 +20,14 @@ constexpr std::size_t MaxSequenceBytes = 32;
 // xterm's modifier parameter minus one; Meta is taken as Alt.
 constexpr int Shift = 1, Alt = 2, Ctrl = 4, Meta = 8;
 
+// clang-format off
 enum class PcKey {
   Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   Tab, Enter,
   Count
 };
+// clang-format on
 
 // What the PC keyboard gives for a key alone and with one modifier (Alt wins over Ctrl over
 // Shift). Source: the PC BIOS keyboard service's extended codes (INT 16h, enhanced keyboard).
@@ -32,6 +35,7 @@ struct PcCodes {
   PcKey key;
   int plain, shift, ctrl, alt;
 };
+// clang-format off
 constexpr PcCodes PcKeyCodes[] = {
     // key          plain                       shift                 ctrl                       alt
     {PcKey::Up,     Ext | ScanCode::Up,         Ext | ScanCode::Up,    Ext | 141,                 Ext | 152},
@@ -59,6 +63,7 @@ constexpr PcCodes PcKeyCodes[] = {
     {PcKey::Tab,    KeyCode::Tab,               Ext | ScanCode::ShiftTab, Ext | 148,              Ext | 165},
     {PcKey::Enter,  KeyCode::Enter,             KeyCode::Enter,        KeyCode::LineFeed,         Ext | 28},
 };
+// clang-format on
 static_assert(std::size(PcKeyCodes) == static_cast<std::size_t>(PcKey::Count));
 constexpr bool pcKeyCodesInOrder() {
   for (std::size_t i = 0; i < std::size(PcKeyCodes); ++i)
@@ -75,6 +80,7 @@ struct KeySequence {
   PcKey key;
   int modifiers;
 };
+// clang-format off
 constexpr KeySequence KeySequences[] = {
     // xterm, normal and application cursor keys (CSI and SS3), F1-F12, Shift+Tab, keypad Enter
     {"\x1b[A",    PcKey::Up,    0},
@@ -133,6 +139,7 @@ constexpr KeySequence KeySequences[] = {
     {"\x1b[[D",   PcKey::F4,    0},
     {"\x1b[[E",   PcKey::F5,    0},
 };
+// clang-format on
 constexpr bool keySequencesUnique() {
   for (std::size_t i = 0; i < std::size(KeySequences); ++i)
     for (std::size_t j = i + 1; j < std::size(KeySequences); ++j)
@@ -146,12 +153,14 @@ struct AltRow {
   std::string_view keys;
   int firstScanCode;
 };
+// clang-format off
 constexpr AltRow AltRows[] = {
     {"1234567890-=", 120},
     {"qwertyuiop",   16},
     {"asdfghjkl",    30},
     {"zxcvbnm",      44},
 };
+// clang-format on
 
 enum class Outcome { Complete, Partial, Invalid };
 
@@ -364,38 +373,20 @@ Step typedCharacter(std::size_t length, char32_t c) {
 }
 
 // A UTF-8 character; invalid forms are dropped.
-Step decodeUtf8(std::string_view bytes, bool timedOut) {
-  const unsigned char lead = byteAt(bytes, 0);
-  std::size_t length;
-  unsigned char secondMin = 0x80, secondMax = 0xBF;  // excludes overlong forms and surrogates
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) secondMin = 0xA0;
-    if (lead == 0xED) secondMax = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) secondMin = 0x90;
-    if (lead == 0xF4) secondMax = 0x8F;
-  } else {
-    return dropped(1);
+Step typedUtf8(std::string_view bytes, bool timedOut) {
+  const Utf8Sequence seq = decodeUtf8(bytes, 0);
+  switch (seq.kind) {
+    case Utf8Sequence::Kind::Character: return typedCharacter(seq.length, seq.codePoint);
+    case Utf8Sequence::Kind::Truncated: return partialOrDropped(bytes, timedOut);
+    case Utf8Sequence::Kind::Invalid: break;
   }
-  char32_t c = lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if (k == bytes.size()) return partialOrDropped(bytes, timedOut);
-    const unsigned char b = byteAt(bytes, k);
-    const bool fits = k == 1 ? b >= secondMin && b <= secondMax : (b & 0xC0) == 0x80;
-    if (!fits) return dropped(k);
-    c = (c << 6) | (b & 0x3F);
-  }
-  return typedCharacter(length, c);
+  return dropped(seq.length);
 }
 
 // A byte from 80h up: a UTF-8 sequence, or one character of an 8-bit set (its controls
 // 80h-9Fh dropped). A terminal under the C locale may still send UTF-8: it is taken as such.
 Step decodeHighByte(const KeyDecoder& d, std::string_view bytes, bool timedOut) {
-  if (d.charset == Charset::Utf8 || d.charset == Charset::Ascii) return decodeUtf8(bytes, timedOut);
+  if (d.charset == Charset::Utf8 || d.charset == Charset::Ascii) return typedUtf8(bytes, timedOut);
   const std::optional<char32_t> c = characterOfByte(byteAt(bytes, 0), d.charset);
   return c ? typedCharacter(1, *c) : dropped(1);
 }

@@ -1,6 +1,7 @@
 #include "terminal/mouse.h"
 
 #include "terminal/console.h"
+#include "terminal/internal.h"
 
 namespace kavo {
 namespace {
@@ -8,12 +9,22 @@ namespace {
 constexpr int LastColumnPixel = (ScreenColumns - 1) * PixelsPerCell;  // 632
 constexpr int LastRowPixel = (ScreenRows - 1) * PixelsPerCell;        // 192
 
+// Driver function 7.
+void mouseSetHorizontalRange(Mouse& mouse, std::int16_t min, std::int16_t max) {
+  mouse.setHorizontalRange(min, max);
+}
+
+// Driver function 8.
+void mouseSetVerticalRange(Mouse& mouse, std::int16_t min, std::int16_t max) {
+  mouse.setVerticalRange(min, max);
+}
+
 }  // namespace
 
-bool mouseDriverPresent(Mouse& mouse) { return mouse.driverPresent(); }
+bool detail::mouseDriverPresent(Mouse& mouse) { return mouse.driverPresent(); }
 
 void mouseInit(Mouse& mouse) {
-  mouse.driver.mousePresent = mouseDriverPresent(mouse);
+  mouse.driver.mousePresent = detail::mouseDriverPresent(mouse);
   if (!mouse.driver.mousePresent) return;
   mouseReset(mouse);
   mouseSetHorizontalRange(mouse, 0, LastColumnPixel);
@@ -22,14 +33,6 @@ void mouseInit(Mouse& mouse) {
 
 void mouseReset(Mouse& mouse) {
   if (mouse.driver.mousePresent) mouse.resetDriver();
-}
-
-void mouseSetHorizontalRange(Mouse& mouse, std::int16_t min, std::int16_t max) {
-  mouse.setHorizontalRange(min, max);
-}
-
-void mouseSetVerticalRange(Mouse& mouse, std::int16_t min, std::int16_t max) {
-  mouse.setVerticalRange(min, max);
 }
 
 void mouseReadPress(Mouse& mouse, std::int16_t& status, std::int16_t& button, std::int16_t& column,

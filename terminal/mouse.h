@@ -26,16 +26,10 @@ class Mouse {
   virtual MousePressInfo pressInfo(int button) = 0;
 };
 
-// True when a mouse driver is there; calls no driver function.
-bool mouseDriverPresent(Mouse& mouse);
 // Sets the present flag from mouseDriverPresent; when present: reset, ranges 0-632 and 0-192.
 void mouseInit(Mouse& mouse);
 // Resets the driver when present.
 void mouseReset(Mouse& mouse);
-// Driver function 7.
-void mouseSetHorizontalRange(Mouse& mouse, std::int16_t min, std::int16_t max);
-// Driver function 8.
-void mouseSetVerticalRange(Mouse& mouse, std::int16_t min, std::int16_t max);
 // Button press information: status = buttons held, button = press count, column/row of last press.
 void mouseReadPress(Mouse& mouse, std::int16_t& status, std::int16_t& button, std::int16_t& column,
                     std::int16_t& row);

@@ -15,6 +15,10 @@
 namespace kavo {
 namespace {
 
+// Writes the give-back bytes (mouse reporting off, colours reset, cursor shown, the normal
+// screen back) and restores the modes found; async-signal-safe.
+void giveBackTerminal();
+
 constexpr char MouseOnBytes[] = "\x1b[?1000h\x1b[?1006h";
 // Mouse reporting off, colours reset, cursor shown: what a terminal is given back with.
 constexpr char GiveBackBytes[] = "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?25h";
@@ -34,6 +38,7 @@ struct HandledSignal {
   int number;
   SignalRole role;
 };
+// clang-format off
 constexpr HandledSignal HandledSignals[] = {
     {SIGINT,   SignalRole::End},
     {SIGTERM,  SignalRole::End},
@@ -49,6 +54,7 @@ constexpr HandledSignal HandledSignals[] = {
     {SIGCONT,  SignalRole::Resume},
     {SIGWINCH, SignalRole::Resize},
 };
+// clang-format on
 constexpr std::size_t HandledCount = std::size(HandledSignals);
 
 // The process-wide state of the handlers: the session copies here, before it installs them,
@@ -189,7 +195,8 @@ extern "C" void onSuspend(int) {
     if (shared.hold.outEscapes) writeBytes(shared.endOfRun[i], shared.endOfRunSize[i]);
     giveBackTerminal();
   }
-  struct sigaction stop{}, mine{};
+  struct sigaction stop{};
+  struct sigaction mine{};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   sigaction(SIGTSTP, &stop, &mine);
@@ -291,6 +298,8 @@ void releaseTerminal() {
 
 void reportSuspendsTo(int socketFd) { shared.suspendFd = socketFd; }
 
+namespace {
+
 void giveBackTerminal() {
   const TerminalHold& h = shared.hold;
   const TtouHeld held;
@@ -298,6 +307,8 @@ void giveBackTerminal() {
   if (h.outEscapes && shared.alternate) writeBytes(AlternateScreenOff, sizeof AlternateScreenOff - 1);
   if (h.inTty) tcsetattr(h.inFd, TCSANOW, &h.saved);
 }
+
+}  // namespace
 
 void setEndOfRunBytes(std::string_view bytes) {
   const int next = 1 - shared.endOfRunInUse;

@@ -43,9 +43,6 @@ bool terminalHeld();
 void holdTerminal(const TerminalHold& hold);
 // Gives the terminal back and puts the former handlers back. Later calls do nothing.
 void releaseTerminal();
-// Writes the give-back bytes (mouse reporting off, colours reset, cursor shown, the normal
-// screen back) and restores the modes found; async-signal-safe.
-void giveBackTerminal();
 // What an ending signal writes before the give-back bytes (at most EndOfRunCapacity bytes; the
 // rest is cut). Called from the program, never from a handler.
 inline constexpr std::size_t EndOfRunCapacity = 64;

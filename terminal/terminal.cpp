@@ -58,8 +58,10 @@ Charset localeCharset() {
   const std::string_view name =
       localeInForce(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   if (const std::optional<Charset> set = charsetOfLocaleName(name)) return *set;
-  if (!setlocale(LC_CTYPE, "")) return Charset::Ascii;
+  if (!setlocale(LC_CTYPE, "")) return Charset::Ascii;  // a locale that is not installed
   const Charset set = charsetOfCodeset(nl_langinfo(CODESET));
+  // Back to the C locale the program started in: only this probe reads the user's locale, and
+  // nothing else in the program or in the libraries it loads (ALSA, AdPlug) depends on it.
   setlocale(LC_CTYPE, "C");
   return set;
 }

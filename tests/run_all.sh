@@ -12,10 +12,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 --label-exclude debian-root
 # The program and its unit tests built with clang too, in a build folder beside the given one.
 clangBuild="$build-clang"
-CC=clang CXX=clang++ cmake -S "$here" -B "$clangBuild" -DCMAKE_BUILD_TYPE=Release -DKAVO_BENCH=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S "$here" -B "$clangBuild" -DCMAKE_BUILD_TYPE=Release -DKAVO_BENCH=OFF \
+  -DKAVO_WERROR="${KAVO_WERROR:-OFF}" >/dev/null
 cmake --build "$clangBuild" -j "$jobs" >/dev/null
-ctest --test-dir "$clangBuild" --output-on-failure -j "$jobs" --timeout 300 \
-  --label-exclude 'e2e|faults|package'
+ctest --test-dir "$clangBuild" --output-on-failure -j "$jobs" --timeout 300 -L '^unit$'
 shopt -s nullglob
 for suite in "$here"/tests/suites/*.sh; do
   echo "== $(basename "$suite")"

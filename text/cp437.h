@@ -21,10 +21,4 @@ std::string cp437(std::string_view utf8);
 // CP437 bytes as UTF-8, each byte as its glyph (control range included).
 std::string cp437ToUtf8(std::string_view bytes);
 
-// Decodes the UTF-8 sequence at text[i] and moves i past it; a malformed byte gives U+FFFD and
-// is passed alone.
-char32_t nextCodePoint(std::string_view text, std::size_t& i);
-// Appends the UTF-8 form of a code point.
-void appendUtf8(std::string& out, char32_t c);
-
 }  // namespace kavo

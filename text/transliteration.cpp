@@ -1,6 +1,7 @@
 #include "text/transliteration.h"
 
 #include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace kavo {
 namespace {

@@ -35,6 +35,7 @@ TEST(Entry, firstArgumentChoosesTheRunMode) {
     std::vector<std::string> args;
     RunMode mode;
   };
+  // clang-format off
   const Case cases[] = {
       {"no argument",                    {},                        RunMode::Daily},
       {"/SETUP",                         {"/SETUP"},                RunMode::Configuration},
@@ -54,6 +55,7 @@ TEST(Entry, firstArgumentChoosesTheRunMode) {
       {"an empty argument",              {""},                      RunMode::Usage},
       {"two arguments",                  {"x", "y"},                RunMode::Usage},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(runModeOf(c.args), c.mode);

@@ -41,6 +41,7 @@ TEST(EquatorialFromVector, halfAngleFormQuadrants) {
     double x, y, z;
     double rightAscension, declination;
   };
+  // clang-format off
   const Case cases[] = {
       {"+x axis",                     1, 0, 0,  0, 0},
       {"+y axis",                     0, 1, 0,  6, 0},
@@ -51,6 +52,7 @@ TEST(EquatorialFromVector, halfAngleFormQuadrants) {
       {"just before 12 h",            -1, 1e-9, 0, 12, 0},
       {"third quadrant",              -s, -s, 0, 15, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const EquatorialPosition p = equatorialFromVector(c.x, c.y, c.z);

@@ -23,6 +23,7 @@ struct ParabolaCase {
 };
 
 TEST(QuadraticFit, findsTheRootsOfAKnownParabola) {
+  // clang-format off
   const ParabolaCase cases[] = {
       {"both roots inside",           1, -0.5, 0.5, 2},
       {"both inside, upside down",   -3, -0.9, 0.1, 2},
@@ -32,6 +33,7 @@ TEST(QuadraticFit, findsTheRootsOfAKnownParabola) {
       {"both outside",                1, 2.0, 3.0, 0},
       {"straddling the window",       1, -2.0, 2.0, 0},
   };
+  // clang-format on
   for (const ParabolaCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto y = [&](double x) { return c.k * (x - c.r1) * (x - c.r2); };
@@ -61,6 +63,7 @@ TEST(QuadraticFit, alignedSamplesAreAStraightLine) {
     int rootCount;
     double root;
   };
+  // clang-format off
   const Case cases[] = {
       {"rising through the window",   -0.25, 0.25, 0.75, 1, -0.5},
       {"falling through the window",  1, 0, -1, 1, 0},
@@ -69,6 +72,7 @@ TEST(QuadraticFit, alignedSamplesAreAStraightLine) {
       {"flat above zero",             0.3, 0.3, 0.3, 0, 0},
       {"flat at zero",                0, 0, 0, 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QuadraticFit fit = quadraticFit(c.yMinus, c.y0, c.yPlus);

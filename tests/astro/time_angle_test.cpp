@@ -14,6 +14,7 @@ TEST(ModifiedJulianDate, acrossTheReformAndLeapDays) {
     double hour;
     double mjd;
   };
+  // clang-format off
   const Case cases[] = {
       {"J2000 noon",               1, 1, 2000, 12.0, 51544.5},
       {"MJD origin",               17, 11, 1858, 0, 0},
@@ -28,6 +29,7 @@ TEST(ModifiedJulianDate, acrossTheReformAndLeapDays) {
       {"1 March 2100",             1, 3, 2100, 0, 88128},
       {"hours add as days",        1, 1, 2024, 18.0, 60310.75},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_DOUBLE_EQ(modifiedJulianDate(c.day, c.month, c.year, c.hour), c.mjd);

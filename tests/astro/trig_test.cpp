@@ -30,6 +30,7 @@ TEST(Trig, quadrantEdgesAndLimits) {
     double got, expected;
   };
   const double inf = std::numeric_limits<double>::infinity();
+  // clang-format off
   const Case cases[] = {
       {"sin 0", sineRad(0), 0},           {"cos 0", cosineRad(0), 1},
       {"sin pi/2", sineRad(pi / 2), 1},   {"cos pi", cosineRad(pi), -1},
@@ -39,6 +40,7 @@ TEST(Trig, quadrantEdgesAndLimits) {
       {"atan -1", arcTangent(-1), -pi / 4}, {"atan inf", arcTangent(inf), pi / 2},
       {"atan -inf", arcTangent(-inf), -pi / 2}, {"atan 1e300", arcTangent(1e300), pi / 2},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_NEAR(c.got, c.expected, 1e-12) << c.name;
   EXPECT_TRUE(std::isnan(arcTangent(std::nan(""))));
 }

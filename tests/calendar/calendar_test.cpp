@@ -20,12 +20,14 @@ TEST(ClockTexts, writeTheFieldsWithTwoDigits) {
     const char* date;
     const char* longDate;
   };
+  // clang-format off
   const Case cases[] = {
       {"morning",        1995, 3, 5,  7,  5,  9,  "07:05:09", "05/03/95", "05/03/1995"},
       {"midnight",       2003, 2, 1,  0,  0,  0,  "00:00:00", "01/02/03", "01/02/2003"},
       {"last second",    2099, 12, 31, 23, 59, 59, "23:59:59", "31/12/99", "31/12/2099"},
       {"turn of 2000",   2000, 1, 1,  12, 30, 0,  "12:30:00", "01/01/00", "01/01/2000"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(timeText(c.hour, c.minute, c.second), c.time);
@@ -72,12 +74,14 @@ TEST(Weekday, numbersFromSunday) {
     int day, month, year;
     int weekday;  // 1 = Sunday
   };
+  // clang-format off
   const Case cases[] = {
       {1, 1, 1995, 1},  {1, 1, 1996, 2},  {1, 1, 2000, 7}, {1, 1, 2005, 7},
       {29, 2, 2000, 3}, {1, 3, 2000, 4},  {28, 2, 1995, 3}, {1, 3, 1995, 4},
       {31, 12, 1999, 6}, {1, 1, 1980, 3}, {31, 12, 2099, 5}, {14, 7, 1989, 6},
       {1, 1, 1901, 3},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.day << "/" << c.month << "/" << c.year);
     EXPECT_EQ(weekdayNumber(c.day, c.month, c.year), c.weekday);
@@ -108,6 +112,7 @@ TEST(CalendarFacts, dayOfYearAndWeek) {
     const char* date;
     int dayOfYear, weekNumber;
   };
+  // clang-format off
   const Case cases[] = {
       {"01/01/1995", 1, 53},  {"02/01/1995", 2, 1},    {"08/01/1995", 8, 1},
       {"09/01/1995", 9, 2},   {"31/12/1995", 365, 52}, {"01/01/2005", 1, 53},
@@ -116,6 +121,7 @@ TEST(CalendarFacts, dayOfYearAndWeek) {
       {"01/03/1996", 61, 9},  {"01/03/1995", 60, 9},   {"01/03/2000", 61, 9},
       {"07/01/1996", 7, 1},   {"08/01/1996", 8, 2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.date);
     const CalendarFacts f = computeCalendarFacts(test::dateOf(c.date));
@@ -139,6 +145,7 @@ TEST(CalendarFacts, fieldsOutOfRangeStillNameAWeekday) {
     const char* name;
     int day, month, year;
   };
+  // clang-format off
   const Case cases[] = {
       {"day 0", 0, 3, 1995},
       {"month 0", 5, 0, 1995},
@@ -146,6 +153,7 @@ TEST(CalendarFacts, fieldsOutOfRangeStillNameAWeekday) {
       {"year 0", 5, 3, 0},
       {"all 0", 0, 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const CalendarFacts f = computeCalendarFacts(Date{c.year, c.month, c.day});

@@ -18,10 +18,12 @@ namespace {
 
 using test::RunEnd;
 
+// clang-format off
 const std::vector<std::string> SettingsLines = {
     "PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=2.375", "LAT=48.813",
     "29/02/96;pass\x82", "02/03/96;demain",
 };
+// clang-format on
 // Today is 1 March 1996: the line of 29/02/96 is dropped by every agenda change.
 const std::vector<std::string> KeptLines(SettingsLines.begin(), SettingsLines.end() - 2);
 const std::string TomorrowLine = "02/03/96;demain";

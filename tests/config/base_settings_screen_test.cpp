@@ -38,6 +38,7 @@ struct AnswerCase {
   std::vector<std::string> stored;
 };
 
+// clang-format off
 const AnswerCase AnswerCases[] = {
     {"twoEntersMeanNoReportFile", keys({typed("oo1"), Enter, Enter}),
      {"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=."}},
@@ -52,6 +53,7 @@ const AnswerCase AnswerCases[] = {
     {"eightCharactersFillTheName", keys({typed("oo1abcdefghij"), Enter, Enter}),
      {"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=abcdefgj."}},
 };
+// clang-format on
 
 TEST(BaseSettingsScreen, answersAreStored) {
   for (const AnswerCase& c : AnswerCases) {

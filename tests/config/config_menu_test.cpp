@@ -42,6 +42,7 @@ struct MenuCase {
   int choice;
 };
 
+// clang-format off
 const MenuCase MenuCases[] = {
     {"enterTakesTheFirstItem",    keys({Enter}),                   1},
     {"escOpensTheHighlighted",    keys({Right, Right, Esc}),       3},
@@ -56,6 +57,7 @@ const MenuCase MenuCases[] = {
     {"otherKeysDoNothing",        keys({Keys{'m', 'o', 'x', 32}, Keys{0, 59}, Enter}), 1},
     {"extendedEnterScanEndsToo",  keys({Right, Keys{0, 13}}),      2},
 };
+// clang-format on
 
 TEST(MainMenu, selectionRules) {
   for (const MenuCase& c : MenuCases) {

@@ -16,10 +16,12 @@ namespace {
 
 using test::RunEnd;
 
+// clang-format off
 const std::vector<std::string> SettingsLines = {
     "PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=-2.200", "LAT=48.520",
     "14/07/96;F\x88te",
 };
+// clang-format on
 
 // A visit of the screen in a fresh directory holding KAVO.DAT.
 struct CoordinatesVisit : test::ScreenVisit {
@@ -34,6 +36,7 @@ std::vector<std::string> withCoordinates(const std::string& longitude, const std
 }
 
 TEST(CoordinatesScreen, storesTheConvertedPlace) {
+  // clang-format off
   const struct {
     const char* name;
     std::string keys;
@@ -54,6 +57,7 @@ TEST(CoordinatesScreen, storesTheConvertedPlace) {
       {"coordinate text in the locator field", "2+2/+48\r", "JN18AA", "2:0:0/48:0:0", "2.000",
        "48.000"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CoordinatesVisit v;

@@ -114,6 +114,7 @@ struct TextCase {
   int refusals;
 };
 
+// clang-format off
 const TextCase TextCases[] = {
     // name                          initial     ins    keys                           shown       cur last refusals
     {"overwriteTypesOverTheText",    "ABC     ", false, keys({"xyz"}),                 "xyz     ", 4, 'z', 0},
@@ -148,6 +149,7 @@ const TextCase TextCases[] = {
     // "EUR", the transliteration of €, typed with two places left: cut like typed text
     {"transliterationCutLikeText",   "ABCD",     false, keys({End, Left, "EUR"}),      "ABER",     4, 'R', 2},
 };
+// clang-format on
 
 TEST(FieldEditor, textFieldKeys) {
   for (const TextCase& c : TextCases) {
@@ -173,6 +175,7 @@ struct EndingCase {
   int lastKey;
 };
 
+// clang-format off
 const EndingCase EndingCases[] = {
     {"enter", Enter, 13},       {"esc", Esc, 27},           {"up", Up, 5},
     {"down", Down, 24},         {"pgUp", PgUp, 18},         {"pgDn", PgDn, 3},
@@ -180,6 +183,7 @@ const EndingCase EndingCases[] = {
     {"altEIsScan18LikePgUp", AltE, 18},
     {"typedCtrlE", Keys{5}, 5}, {"typedCtrlC", Keys{3}, 3}, {"typedCtrlW", Keys{23}, 23},
 };
+// clang-format on
 
 TEST(FieldEditor, endingKeysEndTheInputKeepingTheText) {
   for (const EndingCase& c : EndingCases) {
@@ -238,6 +242,7 @@ struct NumberCase {
   int refusals;
 };
 
+// clang-format off
 const NumberCase NumberCases[] = {
     // name                            value dig ins    keys                        shown  cur number last ref
     {"firstKeyBlanksTheField",         5,    2, false, keys({"7"}),                 "7 ",  2, 0,   '7', 0},
@@ -264,6 +269,7 @@ const NumberCase NumberCases[] = {
     {"fourDigitsGiveAThreeDigitField", 5,    4, false, keys({Enter}),               "  5", 0, 5,   13,  0},
     {"zeroDigitsGiveAOneDigitField",   5,    0, false, keys({"8", Enter}),          "8",   0, 8,   13,  1},
 };
+// clang-format on
 
 TEST(FieldEditor, numberFieldKeys) {
   for (const NumberCase& c : NumberCases) {
@@ -311,6 +317,7 @@ struct TwoFieldCase {
   std::int16_t number;
 };
 
+// clang-format off
 const TwoFieldCase TwoFieldCases[] = {
     {"enterGoesOnAndPastTheLastEnds",  keys({"x", Enter, "7", Enter}),          "xB", 7},
     {"downAndPgDnGoOnToo",             keys({"x", Down, "7", PgDn}),            "xB", 7},
@@ -322,6 +329,7 @@ const TwoFieldCase TwoFieldCases[] = {
     {"ctrlPgUpEndsTheFormAtOnce",      keys({Enter, "3", CtrlPgUp}),            "AB", 3},
     {"otherKeysStayInTheField",        keys({F1, Keys{4}, "x", Enter, Enter}),  "xB", 4},
 };
+// clang-format on
 
 TEST(Form, movesBetweenFieldsByTheEndingKey) {
   for (const TwoFieldCase& c : TwoFieldCases) {
@@ -376,6 +384,7 @@ std::vector<std::string> frameRows(int x1, int y1, int x2, int y2, int style) {
 }
 
 TEST(Frame, stylesAndTheirCharacters) {
+  // clang-format off
   const struct {
     int style;
     std::vector<std::string> rows;
@@ -389,6 +398,7 @@ TEST(Frame, stylesAndTheirCharacters) {
       {9,   {"┌───┐.", "│...│.", "└───┘.", "......"}},
       {255, {"┌───┐.", "│...│.", "└───┘.", "......"}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.style);
     EXPECT_EQ(frameRows(1, 1, 5, 3, c.style), c.rows);

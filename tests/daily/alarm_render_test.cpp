@@ -1,4 +1,5 @@
 #include "sound/sound_mixer.h"
+#include "sound/internal.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ TEST_F(SoundMixerTest, aFadeOutEndsInSilenceAndLetsQueuedEventsWait) {
     EXPECT_LT(test::peak(window(fade, MixerFadeMs - 1, MixerFadeMs)), plateau / 10);
     EXPECT_LE(test::peak(fade), 1.3 * plateau);
     EXPECT_EQ(mixer.pending.size(), queued);
-    EXPECT_EQ(mixerTimeNs(mixer), (1200 + MixerFadeMs) * 1'000'000LL);
+    EXPECT_EQ(detail::mixerTimeNs(mixer), (1200 + MixerFadeMs) * 1'000'000LL);
   }
 }
 

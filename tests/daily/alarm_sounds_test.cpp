@@ -131,12 +131,14 @@ TEST(FmChip, fmPlayKeySoundsTheTouchTonePair) {
     int lowWord;
     int highWord;
   };
+  // clang-format off
   const Case cases[] = {
       {'1', 0x1396, 0x171D}, {'3', 0x1396, 0x17CD}, {'4', 0x13F7, 0x171D},
       {'A', 0x1396, 0x1A1A}, {'a', 0x1396, 0x1A1A}, {'B', 0x13F7, 0x1A1A},
       {'b', 0x13F7, 0x1A1A}, {'C', 0x1631, 0x1A1A}, {'c', 0x1631, 0x1A1A},
       {'D', 0x166C, 0x1A1A}, {'d', 0x166C, 0x1A1A},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("key ") + c.key);
     TestDevices t;

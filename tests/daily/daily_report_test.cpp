@@ -80,6 +80,7 @@ TEST(DailyReport, goldenScreens) {
     const char* golden;
     std::vector<std::string> settings;  // empty: no settings file
   };
+  // clang-format off
   const Case cases[] = {
       {"daily_report_colour_agenda", with(Place, {"PAUSE=NON", "14/07/96;" + cp437("Fête nationale")})},
       {"daily_report_colour", Place},
@@ -87,6 +88,7 @@ TEST(DailyReport, goldenScreens) {
       {"daily_report_hint", {}},
       {"daily_report_warning", {"LAT=48.850", "LONG="}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     test::TempDir dir;
@@ -120,12 +122,14 @@ TEST(DailyReport, textsAndColoursInPlace) {
     int column, row;
     std::uint8_t attribute;
   };
+  // clang-format off
   const Spot spots[] = {
       {"bar line", 1, 2, 0x1E},     {"date header", 40, 2, 0x1E}, {"version", 68, 2, 0x14},
       {"lower bar", 1, 12, 0x1E},   {"clock", 36, 12, 0x1E},      {"agenda text", 38, 10, 0x03},
       {"week", 5, 7, 0x0E},         {"headings", 52, 6, 0x0E},    {"times", 44, 8, 0x0E},
       {"untouched body", 1, 20, 0x0E},
   };
+  // clang-format on
   for (const Spot& p : spots) {
     SCOPED_TRACE(p.what);
     EXPECT_EQ(run.attribute(p.column, p.row), p.attribute);
@@ -157,6 +161,7 @@ TEST(DailyReport, hintAndWarningFollowTheSettingsFile) {
     bool hint;
     bool warning;
   };
+  // clang-format off
   const Case cases[] = {
       {"no settings file", "", false, true, false},
       {"a file without option lines", dosLines({"; rien"}), true, false, false},
@@ -168,6 +173,7 @@ TEST(DailyReport, hintAndWarningFollowTheSettingsFile) {
       {"a bad latitude before a good longitude", dosLines({"LAT=48;85", "LONG=2.35"}), true, false, true},
       {"decimal commas", dosLines({"LONG=2,35", "LAT=48,85"}), true, false, false},
   };
+  // clang-format on
   const std::string hint =
       cp437("Lancez \"KAVO /SETUP\" pour configurer les différents paramètres de KAVO V 2.00");
   const std::string warning = "Pas de decalage horaire actif, erreur dans le fichier KAVO.INI";
@@ -310,10 +316,12 @@ TEST(ReportFile, neverReplacesTheSettingsFileOrItsBackup) {
     const char* reportName;
     bool backupThere;
   };
+  // clang-format off
   const Case cases[] = {
       {"KAVO.DAT", true}, {"kavo.dat", true},   {"Kavo.Dat", false},   {"KAVO.BAK", true},
       {"kavo.bak", false}, {"LIEN.TXT", true},  {"DUR.TXT", true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reportName);
     test::TempDir dir;

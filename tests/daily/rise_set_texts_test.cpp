@@ -36,6 +36,7 @@ TEST(RiseSet, reportedOnTheResultsLine) {
     const char* screen;
     RiseSetTexts texts;
   };
+  // clang-format off
   const Case cases[] = {
       {"Paris, 1 January 2000", 2000, 1, 1, -2.35, 48.85,
        "    2:26    13:08     7:44    16:04 ", {" 2:26", "13:08", " 7:44", "16:04"}},
@@ -48,6 +49,7 @@ TEST(RiseSet, reportedOnTheResultsLine) {
       {"70 N at midwinter", 2024, 12, 21, -25, 70,
        "   20:37    10:48    touj. invisible", {"20:37", "10:48", "", ""}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Report r = runReport(c.year, c.month, c.day, c.longitudeWest, c.latitude);
@@ -109,6 +111,7 @@ TEST(EventTime, roundsToTheMinuteWithoutWrapping) {
     const char* screen;
     const char* report;
   };
+  // clang-format off
   const Case cases[] = {
       {23.995,        "   24:00 ", "24:00"},
       {0.004,         "    0:00 ", " 0:00"},
@@ -120,6 +123,7 @@ TEST(EventTime, roundsToTheMinuteWithoutWrapping) {
       {13 + 8.5 / 60, "   13:09 ", "13:09"},
       {24.0,          "   24:00 ", "24:00"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hours);
     const detail::EventTimeTexts t = detail::formatEventTime(c.hours);

@@ -72,6 +72,7 @@ TEST(WaitingScreen, keysAboveTwelveEndTheWaitAndOthersAreConsumed) {
     std::vector<int> codes;
     bool ends;
   };
+  // clang-format off
   const Case cases[] = {
       {"Enter", {13}, true},    {"Space", {32}, true},   {"Escape", {27}, true},
       {"letter", {'a'}, true},  {"F1", {0, 59}, true},   {"arrow", {0, 72}, true},
@@ -79,6 +80,7 @@ TEST(WaitingScreen, keysAboveTwelveEndTheWaitAndOthersAreConsumed) {
       {"Ctrl+A", {1}, false},   {"Ctrl+J, LF from a terminal", {10}, false},
       {"a typed character that CP437 lacks", {255}, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Wait w;

@@ -54,6 +54,7 @@ TEST(MemoryConsole, aRunPastADayOfVirtualTimeIsARunaway) {
 
 // Polls that neither read a key nor let time pass: a waiting key never read, a zero timeout.
 TEST(MemoryConsole, pollingWithoutProgressIsARunaway) {
+  // clang-format off
   const struct {
     const char* name;
     bool keyWaiting;
@@ -64,6 +65,7 @@ TEST(MemoryConsole, pollingWithoutProgressIsARunaway) {
       {"waitForInput(0)", false, [](MemoryConsole& con) { con.waitForInput(0); }},
       {"delayMs(0)", false, [](MemoryConsole& con) { con.delayMs(0); }},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestDevices dev;

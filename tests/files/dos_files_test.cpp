@@ -1,6 +1,7 @@
 #include "files/dos_files.h"
 #include "files/file_names.h"
 #include "files/file_replacement.h"
+#include "files/internal.h"
 
 #include <gtest/gtest.h>
 
@@ -46,12 +47,14 @@ TEST(CreateTextFile, neverReplacesAnEntryOfThatName) {
     void (*make)();
     const char* entry;
   };
+  // clang-format off
   const Case cases[] = {
       {"a regular file", [] { writeBytes("KAVO.DAT", "PAUSE=OUI\r\n14/07/96;Bal\r\n"); }, "KAVO.DAT"},
       {"the name in lower case", [] { writeBytes("kavo.dat", "SON=2\r\n"); }, "kavo.dat"},
       {"a directory", [] { ::mkdir("KAVO.DAT", 0755); }, "KAVO.DAT"},
       {"a link to nowhere", [] { ASSERT_EQ(::symlink("missing", "KAVO.DAT"), 0); }, "KAVO.DAT"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
@@ -86,7 +89,7 @@ using test::repeatedText;
 // The lines of a file's bytes as the reader gives them.
 std::vector<std::string> linesOf(const std::string& bytes) {
   writeBytes("F.TXT", bytes);
-  return readTextLines(Here, "F.TXT");
+  return detail::readTextLines(Here, "F.TXT");
 }
 
 // One read block of the reader: lines and line ends that straddle it are read as one.
@@ -99,6 +102,7 @@ TEST(TextFileReader, linesEndsAndCuts) {
     std::string bytes;
     std::vector<std::string> lines;
   };
+  // clang-format off
   const Case cases[] = {
       {"CR LF", "a\r\nb\r\n", {"a", "b"}},
       {"LF alone and no end after the last", "a\nb", {"a", "b"}},
@@ -118,12 +122,14 @@ TEST(TextFileReader, linesEndsAndCuts) {
       {"UTF-8 up to the cut, a CP437 byte after it", std::string(200, 'a') + repeatedText("é", 60) + "\x82",
        {std::string(200, 'a') + repeatedText("é", 55)}},
       {"a CP437 byte before the cut", "\x82" + repeatedText("é", 300), {("\x82" + repeatedText("é", 300)).substr(0, 255)}},
+      {"an overlong form before the cut", "\xC0\xAF" + repeatedText("é", 300), {("\xC0\xAF" + repeatedText("é", 300)).substr(0, 255)}},
       {"a line across a block", std::string(Block + 10, 'y') + "\r\nz", {y255, "z"}},
       {"CR at the end of a block, LF in the next", std::string(Block - 1, 'y') + "\r\nz", {y255, "z"}},
       {"CR at the end of a block, a line in the next", std::string(Block - 1, 'y') + "\rz", {y255, "z"}},
       {"LF first in a block after a whole line", std::string(Block - 2, 'y') + "\r\n\nz", {y255, "", "z"}},
       {"Ctrl-Z in the second block", std::string(Block + 5, 'y') + "\r\na\x1a" "b", {y255, "a"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
@@ -135,6 +141,7 @@ TEST(TextFileReader, aMissingFileIsNoneOrAnErrorAndOtherKindsAreErrors) {
   test::TempDir dir;
   const TextFileReader none(Here, "KAVO.DAT", TextFileReader::Missing::IsNoFile);
   EXPECT_FALSE(none.found());
+  // clang-format off
   const struct {
     const char* name;
     std::function<void()> make;
@@ -144,6 +151,7 @@ TEST(TextFileReader, aMissingFileIsNoneOrAnErrorAndOtherKindsAreErrors) {
       {"a directory", [] { ::mkdir("KAVO.DAT", 0755); }, DosError::AccessDenied},
       {"a FIFO, which is not waited for", [] { ::mkfifo("KAVO.DAT", 0644); }, DosError::AccessDenied},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir inner;
@@ -167,6 +175,7 @@ TEST(LineText, aValidUtf8LineIsReadAsUtf8AndAnyOtherAsCp437) {
     std::string line;
     std::string text;  // CP437
   };
+  // clang-format off
   const Case cases[] = {
       {"ASCII", "PAUSE=OUI", "PAUSE=OUI"},
       {"UTF-8 accents", "24/12/26;Réveillon de Noël", cp437("24/12/26;Réveillon de Noël")},
@@ -181,10 +190,14 @@ TEST(LineText, aValidUtf8LineIsReadAsUtf8AndAnyOtherAsCp437) {
       {"UTF-8 then a CP437 byte: CP437", "é\x82", "é\x82"},
       {"an overlong form is no UTF-8", "\xC0\xAF", "\xC0\xAF"},
       {"a surrogate is no UTF-8", "\xED\xA0\x80", "\xED\xA0\x80"},
+      {"UTF-8 accents and an overlong form: CP437", "No\xC3\xABl \xC0\xAF", "No\xC3\xABl \xC0\xAF"},
+      {"U+10FFFF is UTF-8 (no look-alike: dropped)", "a\xF4\x8F\xBF\xBF" "b", "ab"},
+      {"U+110000 is no UTF-8", "\xC3\xA9\xF4\x90\x80\x80", "\xC3\xA9\xF4\x90\x80\x80"},
       {"a sequence cut short is no UTF-8", "a\xE2\x82", "a\xE2\x82"},
       {"CP437 box drawing that looks like UTF-8 is read as UTF-8", "\xC3\xA9", "\x82"},
       {"a long CP437 line is cut at 255", std::string(300, '\xC4'), std::string(255, '\xC4')},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string storage;
@@ -198,6 +211,7 @@ TEST(SameFile, comparesFilesThroughLinksAndNamesInAnyCase) {
     const char* other;
     bool same;
   };
+  // clang-format off
   const Case cases[] = {
       {"KAVO.DAT", "KAVO.DAT", true},
       {"kavo.dat", "KAVO.DAT", true},
@@ -215,6 +229,7 @@ TEST(SameFile, comparesFilesThroughLinksAndNamesInAnyCase) {
       {"new.bak", "KAVO.BAK", false},
       {"RAPPORT.TXT", "new.txt", false},
   };
+  // clang-format on
   test::TempDir dir;
   writeBytes("KAVO.DAT", "a\r\n");
   writeBytes("KAVO.BAK", "b\r\n");
@@ -227,8 +242,8 @@ TEST(SameFile, comparesFilesThroughLinksAndNamesInAnyCase) {
   ::unlink("KAVO.BAK");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " / " + c.other);
-    EXPECT_EQ(sameFile(Here, c.name, c.other), c.same);
-    EXPECT_EQ(sameFile(Here, c.other, c.name), c.same);
+    EXPECT_EQ(detail::sameFile(Here, c.name, c.other), c.same);
+    EXPECT_EQ(detail::sameFile(Here, c.other, c.name), c.same);
   }
 }
 
@@ -318,6 +333,7 @@ TEST(RuntimeErrorText, namesAreShownWithTheirControlCharactersEscaped) {
     std::string place;
     std::string shown;
   };
+  // clang-format off
   const Case cases[] = {
       {"KAVO.DAT", "KAVO.DAT"},
       {"\x1b[2J", "\\x1b[2J"},
@@ -328,6 +344,7 @@ TEST(RuntimeErrorText, namesAreShownWithTheirControlCharactersEscaped) {
       {"\xC2\x9B" "1m", "\\xc2\\x9b1m"},
       {"\xE2\x82", "\\xe2\\x82"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     EXPECT_EQ(runtimeErrorText({DosError::PathNotFound, c.place}), "Runtime error 003 at " + c.shown + ".");

@@ -131,6 +131,7 @@ TEST(ParseCoordinateText, acceptsEachTemplate) {
 }
 
 TEST(DmsTextToDegrees, signAppliesToEveryField) {
+  // clang-format off
   const struct {
     const char* text;
     double degrees;
@@ -142,6 +143,7 @@ TEST(DmsTextToDegrees, signAppliesToEveryField) {
       {"-0:30", -0.5},
       {"0:0:36", 0.01},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_NEAR(dmsTextToDegrees(c.text), c.degrees, ToleranceDeg);

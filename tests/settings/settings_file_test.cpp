@@ -51,6 +51,7 @@ TEST(LoadSettings, readsEachLineByItsKeyAndLength) {
     SoundMode sound = SoundMode::Speaker;
     std::string report = "kavo.txt";
   };
+  // clang-format off
   const Case cases[] = {
       {"keys in mixed case", dosLines({"pause=oui", "Son=2", "couleur=non"}), true, false, SoundMode::Fm},
       {"SON=0 alone", dosLines({"SON=0"}), false, true, SoundMode::None},
@@ -73,6 +74,7 @@ TEST(LoadSettings, readsEachLineByItsKeyAndLength) {
       {"a long line's rest is no line", dosLines({longText(255) + "SON=2", "PAUSE=OUI" + longText(300)}), true},
       {"control characters and NUL", dosLines({std::string("SON=2\0", 6), "\x01\x02PAUSE=OUI", "\tSON=0"})},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Loaded l = loadFrom(c.bytes);
@@ -161,12 +163,16 @@ TEST(LoadSettings, aValidUtf8LineIsReadAsUtf8) {
     std::string line;
     std::string report;  // the bytes of Settings.reportFile
   };
+  // clang-format off
   const Case cases[] = {
       {"a UTF-8 name keeps its bytes", "FICHIER=été.txt", "été.txt"},
       {"twelve UTF-8 characters", "FICHIER=éééééééé.txtx", "éééééééé.txt"},
       {"a CP437 name keeps its bytes", "FICHIER=\x82t\x82.txt", "\x82t\x82.txt"},
       {"twelve CP437 characters", "FICHIER=\x82\x82\x82\x82\x82\x82\x82\x82.txtx", "\x82\x82\x82\x82\x82\x82\x82\x82.txt"},
+      {"with an overlong form: twelve bytes", "FICHIER=\xC3\xA9\xC0\xAF\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.txt",
+       "\xC3\xA9\xC0\xAF\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Loaded l = loadFrom(dosLines({"LONG=2,35", c.line}));
@@ -176,6 +182,7 @@ TEST(LoadSettings, aValidUtf8LineIsReadAsUtf8) {
 }
 
 TEST(LoadSettings, aFileThatIsThereButCannotBeReadIsARuntimeError) {
+  // clang-format off
   const struct {
     const char* name;
     std::function<void()> make;
@@ -187,6 +194,7 @@ TEST(LoadSettings, aFileThatIsThereButCannotBeReadIsARuntimeError) {
          ::chmod("KAVO.DAT", 0200);
        }},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
@@ -211,6 +219,7 @@ TEST(ReadReal, statusIsZeroOrTheFirstBadPosition) {
     std::int16_t status;
     double value;
   };
+  // clang-format off
   const Case cases[] = {
       {"7.517", 0, 7.517}, {"-2.2", 0, -2.2},  {"+5", 0, 5},     {"5.", 0, 5},
       {"1E3", 0, 1000},    {"-2.5e-1", 0, -0.25}, {"0", 0, 0},   {"", 1, 0},
@@ -219,6 +228,7 @@ TEST(ReadReal, statusIsZeroOrTheFirstBadPosition) {
       {" 1", 1, 0},        {"1 ", 2, 0},       {"--1", 2, 0},    {"0x10", 2, 0},
       {"1e999", 6, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("[") + c.text + "]");
     const detail::RealReading r = detail::readReal(c.text);
@@ -260,6 +270,7 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
     std::vector<std::string> after;
     bool backupKept = true;
   };
+  // clang-format off
   const Case cases[] = {
       {"base options from typed answers", usual,
        [](AgendaDay&) { saveBaseOptions(Here, true, false, SoundMode::Fm, " rap ", " txt "); },
@@ -298,6 +309,7 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
         "long=9"},
        false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
@@ -355,12 +367,14 @@ TEST(SettingsChanges, aFailedChangeLeavesTheSettingsFileAsItWas) {
     const char* name;
     std::function<void(AgendaDay&)> change;
   };
+  // clang-format off
   const Case cases[] = {
       {"base options", [](AgendaDay&) { saveBaseOptions(Here, false, false, SoundMode::None, "a", "b"); }},
       {"coordinates", [](AgendaDay&) { saveCoordinates(Here, {5, 6, true}); }},
       {"agenda entry", [](AgendaDay& d) { addAgendaEntry(Here, {1, 6, 96, "x"}, d.today); }},
       {"purge", [](AgendaDay& d) { purgePastAgendaEntries(Here, d.today); }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AgendaDay day;
@@ -422,11 +436,13 @@ TEST(PastEntryRule, comparesDatesAsNineteenHundredPlusTheTwoDigits) {
     const char* line;
     bool past;
   };
+  // clang-format off
   const Case cases[] = {
       {"09/05/96;x", true},  {"10/05/96;x", false}, {"11/05/96", false}, {"31/12/95;x", true},
       {"01/01/97;x", false}, {"xx/05/96;x", true},  {"9/05/96;x", false}, {"ab", false},
       {"01/", true},         {"PAUSE=OUI", false},  {"", false},         {"10/05/26;x", true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(detail::isPastAgendaLine(c.line, day.today), c.past);
@@ -441,12 +457,14 @@ TEST(PastEntryRule, countsTheLeapDayOfTheCalendar) {
     Date today;
     bool past;
   };
+  // clang-format off
   const Case cases[] = {
       {"29/02/00;x", {2000, 3, 1}, true},   {"29/02/00;x", {2000, 2, 29}, false},
       {"28/02/00;x", {2000, 2, 29}, true},  {"01/03/00;x", {2000, 2, 29}, false},
       {"31/12/99;x", {2000, 1, 1}, false},  {"31/12/99;x", {2100, 1, 1}, false},
       {"29/02/24;x", {2024, 3, 1}, true},   {"01/03/23;x", {2024, 2, 29}, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.line << " on " << c.today.day << "/" << c.today.month << "/" << c.today.year);
     EXPECT_EQ(detail::isPastAgendaLine(c.line, c.today), c.past);
@@ -464,12 +482,14 @@ TEST(AgendaScan, onlyLinesOfExactlyTodaysDateMatch) {
     bool today;
     const char* text;
   };
+  // clang-format off
   const Case cases[] = {
       {"14/07/96;Feu", true, "Feu"},   {"14/07/96", true, ""},       {"14/07/96;", true, ""},
       {"14/07/96XFeu", true, "Feu"},   {"14/07/95;Ancien", false, ""}, {"14/7/96;X", false, ""},
       {"14/07/9", false, ""},          {"PAUSE=OUI", false, ""},      {"", false, ""},
       {" 14/07/96;X", false, ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const std::optional<std::string> text = detail::todaysAgendaLineText(c.line, "14/07/96");
@@ -518,13 +538,16 @@ TEST(AgendaScan, aValidUtf8LineIsShownInCp437) {
     std::string line;
     std::string text;  // CP437
   };
+  // clang-format off
   const Case cases[] = {
       {"UTF-8 accents", "14/07/96;Réveillon de Noël", cp437("Réveillon de Noël")},
       {"a character CP437 lacks", "14/07/96;ma sœur", "ma soeur"},
       {"CP437 accents", "14/07/96;R\x82veillon", "R\x82veillon"},
+      {"UTF-8 accents and an overlong form: CP437", "14/07/96;No\xC3\xABl \xC0\xAF", "No\xC3\xABl \xC0\xAF"},
       {"UTF-8 text of 300 characters", "14/07/96;" + test::repeatedText("é", 300),
        cp437(test::repeatedText("é", 246))},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
@@ -551,6 +574,7 @@ TEST(SettingsChanges, linesThatAChangeKeepStayAsTheirBytesStand) {
 TEST(SettingsChanges, theBackupIsTheFormerFileByteForByte) {
   std::string utf16 = "\xFF\xFE";
   for (const char c : std::string("PAUSE=OUI\r\nLONG=1\r\n")) utf16 += std::string{c, '\0'};
+  // clang-format off
   const struct {
     const char* name;
     std::string bytes;
@@ -564,6 +588,7 @@ TEST(SettingsChanges, theBackupIsTheFormerFileByteForByte) {
       {"an empty file", ""},
       {"larger than a read block", std::string(200000, 'x') + "\r\n" + std::string(70000, 'y')},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
@@ -587,7 +612,9 @@ TEST(SettingsChanges, writeThroughLinksAndKeepModeOwnerAndGroup) {
   writeBytes(".kavo-Left01", "killed change");
   writeBytes("store/.kavo-Left02", "killed change");
   saveCoordinates(Here, {3, 4, true});
-  struct stat link{}, real{}, backup{};
+  struct stat link{};
+  struct stat real{};
+  struct stat backup{};
   ASSERT_EQ(::lstat("KAVO.DAT", &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
   EXPECT_EQ(readBytes("store/real.dat"), dosLines({"LONG=3.000", "LAT=4.000"}));
@@ -611,6 +638,7 @@ TEST(IsSettingsFileName, theSettingsFileAndItsBackupUnderAnyName) {
   writeBytes("KAVO.DAT", "SON=0\r\n");
   ASSERT_EQ(::symlink("KAVO.DAT", "LIEN.TXT"), 0);
   ::mkdir("sub", 0755);
+  // clang-format off
   const struct {
     const char* name;
     bool settings;
@@ -619,6 +647,7 @@ TEST(IsSettingsFileName, theSettingsFileAndItsBackupUnderAnyName) {
       {"LIEN.TXT", true}, {"KAVO.BAK", true}, {"kavo.bak", true},   {"sub/KAVO.DAT", false},
       {"KAVO.TXT", false}, {"KAVO.DA", false}, {"/dev/null", false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(isSettingsFileName(Here, c.name), c.settings);

@@ -1,4 +1,5 @@
 #include "sound/sound_mixer.h"
+#include "sound/internal.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST_F(SoundMixerTest, anEventTakesEffectAtTheSampleOfItsTime) {
 
     EXPECT_EQ(samples, expected);
     EXPECT_GT(test::toneAmplitude(samples, 1000), 1000);
-    EXPECT_EQ(mixerTimeNs(queued), c.originNs + 20'000'000);
+    EXPECT_EQ(detail::mixerTimeNs(queued), c.originNs + 20'000'000);
   }
 }
 
@@ -92,7 +93,7 @@ TEST(SpeakerWave, isExactAtThePhasesNextToItsEdges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_NEAR(speakerWave(c.phase, step), c.expected, 1e-9);
+    EXPECT_NEAR(detail::speakerWave(c.phase, step), c.expected, 1e-9);
   }
 }
 
@@ -109,7 +110,7 @@ TEST(SpeakerWave, neverLeavesItsRangeNearAnEdge) {
         above = std::nextafter(above, 1.0);
         for (const double phase : {below, edge, above}) {
           if (phase < 0 || phase >= 1) continue;
-          const double v = speakerWave(phase, step);
+          const double v = detail::speakerWave(phase, step);
           ASSERT_LE(std::abs(v), 1 + 1e-12) << "phase " << phase;
           ASSERT_LT(std::abs(v), 1e-9) << "phase " << phase << " is on an edge";
         }
@@ -146,14 +147,14 @@ TEST_F(SoundMixerTest, skippingAheadAppliesTheEventsOfTheGapWithoutRenderingIt) 
   EXPECT_GT(test::toneAmplitude(samples, 700), 2000);
 
   mixerSkipTo(mixer, 2'000'000'000);  // stopped from 0.1 s to 2 s
-  EXPECT_EQ(mixerTimeNs(mixer), 2'000'000'000);
+  EXPECT_EQ(detail::mixerTimeNs(mixer), 2'000'000'000);
   EXPECT_EQ(mixer.pending.size(), 1u) << "the 800 Hz tone is still to come";
   mixerRender(mixer, samples);
   EXPECT_GT(test::toneAmplitude(samples, 1000), 2000);
   EXPECT_LT(test::toneAmplitude(samples, 700), 20);
 
   mixerSkipTo(mixer, 1'000'000'000);  // a time already rendered
-  EXPECT_EQ(mixerTimeNs(mixer), 2'100'000'000);
+  EXPECT_EQ(detail::mixerTimeNs(mixer), 2'100'000'000);
 }
 
 }  // namespace

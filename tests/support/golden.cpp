@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "devices/memory_devices.h"
 #include "text/cp437.h"
 
 namespace kavo::test {

@@ -19,6 +19,7 @@ TEST(Charset, theLocaleNameGivesTheSet) {
     const char* name;
     std::optional<Charset> set;
   };
+  // clang-format off
   const Case cases[] = {
       {"fr_FR.UTF-8",            Charset::Utf8},
       {"C.utf8",                 Charset::Utf8},
@@ -34,6 +35,7 @@ TEST(Charset, theLocaleNameGivesTheSet) {
       {"fr_FR",                  std::nullopt},
       {"fr_FR@euro",             std::nullopt},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(charsetOfLocaleName(c.name), c.set);

@@ -18,10 +18,12 @@ TEST_F(ConsoleTest, textColourSetsBlinkFromSixteenUp) {
     int foreground;
     bool blink;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, false}, {7, 7, false}, {14, 14, false}, {15, 15, false},
       {16, 0, true}, {31, 15, true}, {142, 14, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
     setTextBackground(con, 1);
@@ -103,10 +105,12 @@ TEST_F(ConsoleTest, gotoXYOutsideTheScreenIsIgnored) {
     const char* name;
     int column, row;
   };
+  // clang-format off
   const Case outside[] = {
       {"column 0", 0, 5},  {"column 81", 81, 5}, {"row 0", 5, 0},
       {"row 26", 5, 26},   {"negative", -1, -1},
   };
+  // clang-format on
   for (const Case& c : outside) {
     SCOPED_TRACE(c.name);
     gotoXY(con, 10, 11);

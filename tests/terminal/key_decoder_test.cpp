@@ -41,6 +41,7 @@ void expectKeysAtOnce(const std::vector<KeyCase>& cases) {
 }
 
 TEST(KeyDecoder, xtermKeys) {
+  // clang-format off
   expectKeysAtOnce({
       {"Up CSI",         "\x1b[A",     {0, 72}},
       {"Down CSI",       "\x1b[B",     {0, 80}},
@@ -69,9 +70,11 @@ TEST(KeyDecoder, xtermKeys) {
       {"Shift+Tab",      "\x1b[Z",     {0, 15}},
       {"keypad Enter",   "\x1bOM",     {13}},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, xtermModifierParameters) {
+  // clang-format off
   expectKeysAtOnce({
       {"Ctrl+Left",          "\x1b[1;5D",   {0, 115}},
       {"Ctrl+Right",         "\x1b[1;5C",   {0, 116}},
@@ -98,9 +101,11 @@ TEST(KeyDecoder, xtermModifierParameters) {
       {"old xterm Shift+F1", "\x1bO2P",     {0, 84}},
       {"modifier 1 is none", "\x1b[1;1A",   {0, 72}},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, vt220Keys) {
+  // clang-format off
   expectKeysAtOnce({
       {"Home",  "\x1b[1~",   {0, 71}},
       {"Ins",   "\x1b[2~",   {0, 82}},
@@ -113,9 +118,11 @@ TEST(KeyDecoder, vt220Keys) {
       {"F3",    "\x1b[13~",  {0, 61}},
       {"F4",    "\x1b[14~",  {0, 62}},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, rxvtKeys) {
+  // clang-format off
   expectKeysAtOnce({
       {"Home",             "\x1b[7~",   {0, 71}},
       {"End",              "\x1b[8~",   {0, 79}},
@@ -134,9 +141,11 @@ TEST(KeyDecoder, rxvtKeys) {
       {"Ctrl+Right",       "\x1bOc",    {0, 116}},
       {"Ctrl+Left",        "\x1bOd",    {0, 115}},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, linuxConsoleKeys) {
+  // clang-format off
   expectKeysAtOnce({
       {"F1",    "\x1b[[A",  {0, 59}},
       {"F2",    "\x1b[[B",  {0, 60}},
@@ -147,9 +156,11 @@ TEST(KeyDecoder, linuxConsoleKeys) {
       {"Home",  "\x1b[1~",  {0, 71}},
       {"End",   "\x1b[4~",  {0, 79}},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, tmuxAndScreenKeys) {
+  // clang-format off
   expectKeysAtOnce({
       {"Home",               "\x1b[1~",    {0, 71}},
       {"End",                "\x1b[4~",    {0, 79}},
@@ -157,9 +168,11 @@ TEST(KeyDecoder, tmuxAndScreenKeys) {
       {"application Up",     "\x1bOA",     {0, 72}},
       {"xterm-keys Ctrl+Left", "\x1b[1;5D", {0, 115}},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, charactersAndControlKeys) {
+  // clang-format off
   expectKeysAtOnce({
       {"letter",           "a",        {97}},
       {"text",             "Oui 1",    {'O', 'u', 'i', ' ', '1'}},
@@ -171,9 +184,11 @@ TEST(KeyDecoder, charactersAndControlKeys) {
       {"Ctrl+A",           "\x01",     {1}},
       {"Ctrl+@ (NUL) is extended, never a bare 0", std::string(1, '\0'), {0, 3}},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, altLettersFollowThePcKeyboardRows) {
+  // clang-format off
   expectKeysAtOnce({
       {"Alt+Q",           "\x1bq",  {0, 16}},
       {"Alt+P",           "\x1bp",  {0, 25}},
@@ -186,9 +201,11 @@ TEST(KeyDecoder, altLettersFollowThePcKeyboardRows) {
       {"Alt+1",           "\x1b" "1",  {0, 120}},
       {"Alt+=",           "\x1b=",  {0, 131}},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, utf8TextBecomesCp437) {
+  // clang-format off
   expectKeysAtOnce({
       {"é",                 "é",             {130}},
       {"Février",           "Février",       {'F', 130, 'v', 'r', 'i', 'e', 'r'}},
@@ -204,10 +221,15 @@ TEST(KeyDecoder, utf8TextBecomesCp437) {
       {"broken sequence",   "\xc3(",         {'('}},
       {"Latin-1 é",         "\xe9t\xe9t",    {'t', 't'}},
       {"overlong slash",    "\xc0\xaf!",     {'!'}},
+      {"overlong NUL",      "\xc0\x80!",     {'!'}},
+      {"overlong 4 bytes",  "\xf0\x8f\xbf\xbf!", {'!'}},
+      {"last surrogate",    "\xed\xbf\xbf!", {'!'}},
+      {"U+10FFFF: no look-alike", "\xf4\x8f\xbf\xbf", {255}},
       {"overlong 3 bytes",  "\xe0\x80\xaf!", {'!'}},
       {"surrogate",         "\xed\xa0\x80!", {'!'}},
       {"beyond U+10FFFF",   "\xf4\x90\x80\x80!", {'!'}},
   });
+  // clang-format on
 }
 
 // Typed bytes are decoded in the terminal's character set; an 8-bit set's controls 80h-9Fh are
@@ -219,6 +241,7 @@ TEST(KeyDecoder, eightBitSetsGiveTheirOwnCharacters) {
     std::string bytes;
     Codes codes;
   };
+  // clang-format off
   const Case cases[] = {
       {"Latin-1 è",               Charset::Latin1, "\xe8me",        {138, 'm', 'e'}},
       {"Latin-1 Fête à Noël",     Charset::Latin1, "F\xeate \xe0 No\xebl",
@@ -234,6 +257,7 @@ TEST(KeyDecoder, eightBitSetsGiveTheirOwnCharacters) {
       {"ASCII drops a lone high byte", Charset::Ascii, "\xe9t",       {'t'}},
       {"UTF-8 drops a Latin-1 byte", Charset::Utf8, "\xe9t",          {'t'}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KeyDecoder d;
@@ -251,6 +275,7 @@ TEST(KeyDecoder, lineFeedIsEnterOnlyFromAPipe) {
 }
 
 TEST(KeyDecoder, unknownSequencesAreSwallowedWhole) {
+  // clang-format off
   const std::vector<KeyCase> cases = {
       {"bracketed paste start",  "\x1b[200~",     {}},
       {"focus in",               "\x1b[I",        {}},
@@ -265,6 +290,7 @@ TEST(KeyDecoder, unknownSequencesAreSwallowedWhole) {
       {"CSI u",                  "\x1b[97;5u",    {}},
       {"huge parameter",         "\x1b[99999999999999999999;5~", {}},
   };
+  // clang-format on
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
     KeyDecoder d;
@@ -274,6 +300,7 @@ TEST(KeyDecoder, unknownSequencesAreSwallowedWhole) {
 }
 
 TEST(KeyDecoder, brokenSequenceGivesBackTheByteThatBrokeIt) {
+  // clang-format off
   const std::vector<KeyCase> cases = {
       {"CSI cut by Enter",  "\x1b[1\r",       {13}},
       {"CSI cut by CSI",    "\x1b[\x1b[A",    {0, 72}},
@@ -283,6 +310,7 @@ TEST(KeyDecoder, brokenSequenceGivesBackTheByteThatBrokeIt) {
       {"Esc then Enter",    "\x1b\r",         {27, 13}},
       {"Esc then é",        "\x1b\xc3\xa9",   {27, 130}},
   };
+  // clang-format on
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(decodeAll(c.bytes).codes, c.codes);
@@ -326,6 +354,7 @@ TEST(KeyDecoder, eachByteRestartsTheTimer) {
 }
 
 TEST(KeyDecoder, whatTheTimeoutResolves) {
+  // clang-format off
   const std::vector<KeyCase> cases = {
       {"lone Esc",                "\x1b",       {27}},
       {"Esc and [ is Esc then [", "\x1b[",      {27, '['}},
@@ -337,6 +366,7 @@ TEST(KeyDecoder, whatTheTimeoutResolves) {
       {"cut UTF-8 is dropped",    "a\xc3",      {'a'}},
       {"cut 4-byte UTF-8",        "\xf0\x9f\x98", {}},
   };
+  // clang-format on
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
     KeyDecoder d;
@@ -357,6 +387,7 @@ TEST(KeyDecoder, lateBytesFindTheOldOnesResolved) {
 }
 
 TEST(KeyDecoder, bytesSplitAcrossFeedsDecodeAsAWhole) {
+  // clang-format off
   const std::vector<KeyCase> cases = {
       {"CSI modifier",  "\x1b[1;5D",              {0, 115}},
       {"VT220 F-key",   "\x1b[24~",               {0, 134}},
@@ -368,6 +399,7 @@ TEST(KeyDecoder, bytesSplitAcrossFeedsDecodeAsAWhole) {
       {"SGR mouse",     "\x1b[<0;10;5Mx",         {'x'}},
       {"X10 mouse",     "\x1b[M !!x",             {'x'}},
   };
+  // clang-format on
   for (const KeyCase& c : cases) {
     for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
       SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut));
@@ -447,6 +479,7 @@ TEST(KeyDecoder, mouseReports) {
     return std::string("\x1b[M") + static_cast<char>(32 + b) + static_cast<char>(32 + column) +
            static_cast<char>(32 + row);
   };
+  // clang-format off
   const std::vector<MouseCase> cases = {
       {"SGR left press",        "\x1b[<0;10;5M",    {{1, true, 10, 5}}},
       {"SGR left release",      "\x1b[<0;10;5m",    {{1, false, 10, 5}}},
@@ -468,6 +501,7 @@ TEST(KeyDecoder, mouseReports) {
       {"X10 bad cell ignored",  x10(0, 0, 1),       {}},
       {"press then release",    "\x1b[<0;2;3M\x1b[<0;2;3m", {{1, true, 2, 3}, {1, false, 2, 3}}},
   };
+  // clang-format on
   for (const MouseCase& c : cases) {
     SCOPED_TRACE(c.name);
     KeyDecoder d;

@@ -30,12 +30,14 @@ TEST(MouseDriver, aPressIsKeptInTheRanges) {
     int minX, maxX, minY, maxY;
     int x, y, expectedX, expectedY;
   };
+  // clang-format off
   const Case cases[] = {
       {"inside",              0, 632, 0, 192, 100, 50, 100, 50},
       {"beyond the far edge", 0, 632, 0, 192, 800, 400, 632, 192},
       {"before the near edge", 16, 632, 8, 192, 0, 0, 16, 8},
       {"bounds the other way round", 632, 0, 192, 0, 800, 400, 632, 192},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MouseDriverState m;

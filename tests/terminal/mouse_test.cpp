@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/memory_devices.h"
+#include "terminal/internal.h"
 
 namespace kavo {
 namespace {
@@ -22,7 +23,7 @@ TEST(Mouse, withoutDriverNoDriverFunctionIsCalled) {
   TestDevices t;
   t.mouse.present = false;
   t.mouse.holdAt(0, 1, 16, 16);
-  EXPECT_FALSE(mouseDriverPresent(t.mouse));
+  EXPECT_FALSE(detail::mouseDriverPresent(t.mouse));
   mouseInit(t.mouse);
   EXPECT_FALSE(t.mouse.driver.mousePresent);
   Press p;
@@ -59,10 +60,12 @@ TEST(Mouse, pixelPositionsBecomeTextCells) {
   struct Case {
     int x, y, column, row;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, 1, 1},       {7, 7, 1, 1},     {8, 8, 2, 2},
       {632, 192, 80, 25}, {639, 199, 80, 25},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     TestDevices t;

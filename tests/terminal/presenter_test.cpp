@@ -276,11 +276,13 @@ TEST(Presenter, nextCellOnTheRowNeedsNoCursorMove) {
     int firstColumn, firstRow, secondColumn, secondRow;
     int cursorMoves;  // the final cursor placement included
   };
+  // clang-format off
   const Case cases[] = {
       {"neighbours",          10, 5, 11, 5, 2},
       {"gap on the row",      10, 5, 20, 5, 3},
       {"column 80 then next row", 80, 3, 1, 4, 3},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TextScreen before;
@@ -381,6 +383,7 @@ TEST(Presenter, glyphsInEachCharacterSet) {
     const char* glyph;  // one CP437 character, as UTF-8
     std::string utf8, latin1, latin9, ascii;
   };
+  // clang-format off
   const Case cases[] = {
       // glyph  UTF-8            ISO-8859-1 ISO-8859-15 ASCII
       {"é",     "\xc3\xa9",      "\xe9",    "\xe9",     "e"},
@@ -409,6 +412,7 @@ TEST(Presenter, glyphsInEachCharacterSet) {
       {"·",     "\xc2\xb7",      "\xb7",    "\xb7",     "."},
       {"x",     "x",             "x",       "x",        "x"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.glyph);
     const std::string b = cp437(c.glyph);
@@ -450,12 +454,14 @@ TEST(Presenter, cursorShownOrHidden) {
     const TextScreen& after;
     std::string ending;  // "" when visibility must not be sent
   };
+  // clang-format off
   const Case cases[] = {
       {"full frame hidden", nullptr, hidden, "\x1b[?25l"},
       {"full frame shown",  nullptr, shown,  "\x1b[?25h"},
       {"hide",              &shown,  hidden, "\x1b[?25l"},
       {"show",              &hidden, shown,  "\x1b[?25h"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string out = presentFrame(c.before, c.after);
@@ -475,6 +481,7 @@ TEST(Presenter, theExtentIsWhatHoldsAGlyphOrABackground) {
     std::uint8_t attribute;
     ScreenExtent extent;
   };
+  // clang-format off
   const Case cases[] = {
       {"empty screen",                  1,  1,  "",      0x07, {0, 0}},
       {"blanks in yellow on black",     70, 25, "     ", 0x0E, {0, 0}},
@@ -483,6 +490,7 @@ TEST(Presenter, theExtentIsWhatHoldsAGlyphOrABackground) {
       {"blanks on cyan",                10, 25, "  ",    0x3E, {11, 25}},
       {"the last cell",                 80, 25, "-",     0x1E, {80, 25}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TextScreen s;
@@ -507,6 +515,7 @@ TEST(Presenter, theNoticeFitsTheWindow) {
     int columns, rows;
     std::vector<std::string> lines;  // what the window shows from its top row
   };
+  // clang-format off
   const Case cases[] = {
       {80, 24, {"Fenêtre trop petite : 80 colonnes sur 25 lignes nécessaires (actuellement",
                 "80 × 24)."}},
@@ -515,6 +524,7 @@ TEST(Presenter, theNoticeFitsTheWindow) {
       {12, 2, {"Fenêtre trop", "petite :"}},
       {5, 2, {"Fenêt", "re"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
     Terminal t(c.columns, c.rows);

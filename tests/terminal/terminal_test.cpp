@@ -478,6 +478,7 @@ TEST(TerminalOptionsTest, fromTheEnvironment) {
     Charset charset;
     bool colour;
   };
+  // clang-format off
   const Case cases[] = {
       {"UTF-8 by LANG",               nullptr, nullptr, "fr_FR.UTF-8", nullptr, Charset::Utf8, true},
       {"LC_ALL before LANG",          "fr_FR.ISO-8859-1", nullptr, "fr_FR.UTF-8", nullptr, Charset::Latin1, true},
@@ -486,6 +487,7 @@ TEST(TerminalOptionsTest, fromTheEnvironment) {
       {"NO_COLOR empty keeps colour", nullptr, nullptr, "C.UTF-8", "", Charset::Utf8, true},
       {"NO_COLOR set",                nullptr, nullptr, "C.UTF-8", "1", Charset::Utf8, false},
   };
+  // clang-format on
   const auto set = [](const char* name, const char* value) {
     if (value) setenv(name, value, 1);
     else unsetenv(name);
@@ -521,6 +523,7 @@ TEST(TerminalMouse, presentOnlyWithBothSidesTerminalsAndAKnownTerm) {
     const char* term;
     bool present;
   };
+  // clang-format off
   const Case cases[] = {
       {"terminal, xterm",    true,  true,  "xterm",  true},
       {"terminal, dumb",     true,  true,  "dumb",   false},
@@ -528,6 +531,7 @@ TEST(TerminalMouse, presentOnlyWithBothSidesTerminalsAndAKnownTerm) {
       {"output to a file",   true,  false, "xterm",  false},
       {"keys from a pipe",   false, true,  "xterm",  false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Pty pty;
@@ -575,12 +579,14 @@ TEST_F(TerminalMouseTest, pressesHeldButtonsAndPlaces) {
     int button;
     MousePressInfo expected;
   };
+  // clang-format off
   const Step steps[] = {
       {"left press seen held",       0, {1, 1, 16, 8}},
       {"left up, right down",        0, {2, 0, 16, 8}},
       {"right held, clamped",        1, {2, 1, 632, 192}},
       {"right count taken",          1, {2, 0, 632, 192}},
   };
+  // clang-format on
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     const MousePressInfo info = mouse.pressInfo(s.button);

@@ -31,6 +31,7 @@ TEST(TextHelpers, textToIntegerTable) {
     const char* text;
     std::int16_t value;
   };
+  // clang-format off
   const Case cases[] = {
       {"07", 7},     {" 12 ", 12},   {"12.9", 12},       {"-5", -5},       {"+5", 5},
       {"$1F", 31},   {"1a", 0},      {"", 0},            {"   ", 0},        {".", 0},
@@ -38,6 +39,7 @@ TEST(TextHelpers, textToIntegerTable) {
       {"-$1", -1},   {"$FFFFFFFF", -1}, {"$123456789", 0}, {"$", 0},         {"- 5", 0},
       {"+", 0},      {"1 2", 0},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(textToInteger(c.text), c.value) << "[" << c.text << "]";
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace kavo {
 namespace {
@@ -13,6 +14,7 @@ TEST(Transliteration, typedCharactersThatCodePage437Lacks) {
     const char* typed;  // one character, UTF-8
     std::optional<std::string> cp437;
   };
+  // clang-format off
   const Case cases[] = {
       {"œ", "oe"},       {"Œ", "OE"},
       {"’", "'"},        {"‘", "'"},         {"‚", "'"},     {"′", "'"},
@@ -30,6 +32,7 @@ TEST(Transliteration, typedCharactersThatCodePage437Lacks) {
       // no look-alike
       {"中", std::nullopt}, {"☺", std::nullopt}, {"¤", std::nullopt}, {"Þ", "TH"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     const std::string_view text = c.typed;
