@@ -1,5 +1,7 @@
 #include "app/entry.h"
 
+#include <optional>
+
 #include "config/config_menu.h"
 #include "daily/daily_run.h"
 #include "daily/program_exit.h"
@@ -10,6 +12,7 @@
 #include "files/program_end.h"
 #include "text/text_helpers.h"
 #include "text/version.h"
+#include "machine/clock.h"
 
 namespace kavo {
 namespace {
@@ -21,26 +24,30 @@ constexpr int PromptColumn = 29, PromptRow = 24;
 
 }  // namespace
 
-RunMode runModeOf(const std::vector<std::string>& args) {
-  if (args.empty()) return RunMode::Daily;
-  if (args.front() == "--version") return RunMode::Version;
-  const std::string first = upperCase(cutTo(args.front(), ShortTextCapacity));
+RunMode runModeOf(const std::vector<std::string>& modeArguments) {
+  if (modeArguments.empty()) return RunMode::Daily;
+  const std::string first = upperCase(cutTo(modeArguments.front(), ShortTextCapacity));
   if (first == "/SETUP" || first == "/CONFIG") return RunMode::Configuration;
   return RunMode::Usage;
 }
 
 std::string versionLine() { return "kavo " + std::string(ProgramVersion) + "\n"; }
 
-int runProgram(Devices& dev, const std::vector<std::string>& args) {
+int runProgram(Devices& dev, const CommandLine& line) {
+  std::optional<FixedDateClock> otherDay;
+  if (line.date) otherDay.emplace(dev.clock, line.date->year, line.date->month, line.date->day);
+  Devices run{dev.console, otherDay ? *otherDay : dev.clock, dev.mouse, dev.sound};
+  RunOverrides overrides = line.overrides;
+  if (line.date) overrides.noSound = overrides.noPause = overrides.noReportFile = true;
   try {
-    Console& con = dev.console;
+    Console& con = run.console;
     setTextColour(con, isColourMode(con) ? DosColour::Yellow : DosColour::White);
     setTextBackground(con, DosColour::Black);
     DailyState state;
-    applyDefaults(state, dev.clock.now());
+    applyDefaults(state, run.clock.now());
     hideCursor(con);
-    if (!args.empty()) dispatchCommandLine(dev, state, args);
-    runDailyComputation(dev, state);
+    if (!line.modeArguments.empty()) dispatchCommandLine(run, state, line.modeArguments);
+    runDailyComputation(run, state, overrides);
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   }

@@ -18,7 +18,19 @@ void applyDefaults(DailyState& state, const ClockReading& now) {
   state.todayDate = dateText(now.day, now.month, now.year);
 }
 
-void runDailyComputation(Devices& dev, DailyState& state) {
+void applyOverrides(Settings& settings, const RunOverrides& overrides) {
+  if (overrides.noSound) settings.soundMode = SoundMode::None;
+  if (overrides.noPause) settings.pauseEnabled = false;
+  if (overrides.noReportFile) settings.reportFile.clear();
+  if (overrides.place) {
+    const double east = overrides.place->longitudeEastDeg;
+    settings.longitude = east == 0 ? 0.0 : -east;  // positive west
+    settings.latitude = overrides.place->latitudeNorthDeg;
+    settings.coordinateStatus = 0;
+  }
+}
+
+void runDailyComputation(Devices& dev, DailyState& state, const RunOverrides& overrides) {
   // Each pass is one day's report; the waiting screen returns when a new day begins.
   for (;;) {
     // One reading of the clock per pass: the date texts, the calendar facts, the saint and the
@@ -28,6 +40,7 @@ void runDailyComputation(Devices& dev, DailyState& state) {
     const std::string longDate = longDateText(now.day, now.month, now.year);
     hideCursor(dev.console);
     state.settingsFileFound = loadSettings(state.settings, state.colours);
+    applyOverrides(state.settings, overrides);
     const CalendarFacts facts = computeCalendarFacts(longDate);
     showDailyReportBars(dev.console, state, facts, timeText(now.hour, now.minute, now.second));
     raiseAgendaAlert(dev, state);

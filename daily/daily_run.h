@@ -1,15 +1,33 @@
 // The daily run: settings, report on screen and in the report file, agenda alert, waiting.
 #pragma once
 
+#include <optional>
+
 #include "daily/daily_state.h"
 
 namespace kavo {
 
 struct Devices;
 
+// A place in decimal degrees, north and east positive.
+struct Place {
+  double longitudeEastDeg = 0;
+  double latitudeNorthDeg = 0;
+};
+
+// What the command line changes in every pass of one run; KAVO.DAT stays as it is.
+struct RunOverrides {
+  bool noSound = false;        // no alarm, as SON=0
+  bool noPause = false;        // the end without pause, as PAUSE=NON
+  bool noReportFile = false;   // no report file, as FICHIER=.
+  std::optional<Place> place;  // in place of LONG= and LAT=: no coordinate warning
+};
+
 // From applyDefaults to the end of the program: returns after the end without pause (exit code
 // 0); a key or a click ends the program from the waiting screen, and a new day starts the pass
 // again.
-void runDailyComputation(Devices& dev, DailyState& state);
+void runDailyComputation(Devices& dev, DailyState& state, const RunOverrides& overrides = {});
+// The options of KAVO.DAT as the overrides change them.
+void applyOverrides(Settings& settings, const RunOverrides& overrides);
 
 }  // namespace kavo

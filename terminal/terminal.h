@@ -31,6 +31,7 @@ struct TerminalOptions {
   std::string term;                 // TERM: "dumb" gives plain lines; "" and "dumb" no mouse
   Charset charset = Charset::Utf8;  // of the locale: the bytes shown and typed
   bool colour = true;               // false: no colour codes
+  bool plainLinesAtEnd = false;     // as output that is no terminal: the last screen as text
 };
 
 // TERM, NO_COLOR (set and not empty: no colour) and the locale's character set (LC_ALL, then
