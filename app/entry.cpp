@@ -37,8 +37,8 @@ int runProgram(Devices& dev, const CommandLine& line) {
   std::optional<FixedDateClock> otherDay;
   if (line.date) otherDay.emplace(dev.clock, line.date->year, line.date->month, line.date->day);
   Devices run{dev.console, otherDay ? *otherDay : dev.clock, dev.mouse, dev.sound};
-  RunOverrides overrides = line.overrides;
-  if (line.date) overrides.noSound = overrides.noPause = overrides.noReportFile = true;
+  RunOptions options = line.run;
+  if (line.date) options.noSound = options.noPause = options.noReportFile = true;
   try {
     Console& con = run.console;
     setTextColour(con, isColourMode(con) ? DosColour::Yellow : DosColour::White);
@@ -47,7 +47,7 @@ int runProgram(Devices& dev, const CommandLine& line) {
     applyDefaults(state, run.clock.now());
     hideCursor(con);
     if (!line.modeArguments.empty()) dispatchCommandLine(run, state, line.modeArguments);
-    runDailyComputation(run, state, overrides);
+    runDailyComputation(run, state, options);
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   }

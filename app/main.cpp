@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
   if (parsed.error) {
     return refuse(*parsed.error + "\n" + std::string(kavo::TryHelpLine), options.charset);
   }
-  const kavo::CommandLine& line = parsed.line;
+  kavo::CommandLine line = parsed.line;
+  line.run.nameCharset = options.charset;
   if (line.help) return printOut(shownLines(kavo::helpText(), options.charset), outputClosed);
   if (line.version) return printOut(kavo::versionLine(), outputClosed);
   if (const std::optional<std::string> folder = settingsFolder(line)) {
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
     kavo::SystemClock clock;
     // Without alarms no audio device is ever opened, nor its library loaded.
     std::unique_ptr<kavo::Sound> sound;
-    if (line.overrides.noSound || line.date) {
+    if (line.run.noSound || line.date) {
       sound = std::make_unique<kavo::SilentSound>();
     } else {
       sound = kavo::makeSystemSound(kavo::soundHostOf(session.console()));

@@ -68,12 +68,12 @@ std::optional<std::string> take(CommandLine& line, const OptionRow& row, const s
     case OptionName::Place: {
       const Coordinates place = parsePlaceText(value);
       if (!place.ok) return "kavo: lieu invalide " + quoted(value);
-      line.overrides.place = Place{place.longitude, place.latitude};
+      line.run.place = Place{place.longitude, place.latitude};
       break;
     }
     case OptionName::Dir: line.folder = value; break;
-    case OptionName::NoSound: line.overrides.noSound = true; break;
-    case OptionName::NoPause: line.overrides.noPause = true; break;
+    case OptionName::NoSound: line.run.noSound = true; break;
+    case OptionName::NoPause: line.run.noPause = true; break;
     case OptionName::Help: line.help = true; break;
     case OptionName::Version: line.version = true; break;
   }

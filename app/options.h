@@ -25,7 +25,7 @@ struct ReportDay {
 // The options of one run; an option given twice takes its last value.
 struct CommandLine {
   std::optional<ReportDay> date;      // --date: that day's report as plain lines, nothing else
-  RunOverrides overrides;             // --place, --no-sound, --no-pause
+  RunOptions run;                     // --place, --no-sound, --no-pause
   std::optional<std::string> folder;  // --dir: the folder of KAVO.DAT, KAVO.BAK, the report
   bool help = false;                  // --help
   bool version = false;               // --version

@@ -131,9 +131,13 @@ std::vector<std::string> reportFileLines(const DailyState& state, const Calendar
   };
 }
 
-void writeReportFile(const DailyState& state, const CalendarFacts& facts) {
-  const std::string& name = state.settings.reportFile;
-  if (name.empty()) return;
+std::string reportFileSystemName(std::string_view reportFile, Charset nameCharset) {
+  return encodedIn(reportFile, nameCharset).value_or(std::string(reportFile));
+}
+
+void writeReportFile(const DailyState& state, const CalendarFacts& facts, Charset nameCharset) {
+  if (state.settings.reportFile.empty()) return;
+  const std::string name = reportFileSystemName(state.settings.reportFile, nameCharset);
   // The report would wipe the options and the agenda, or their backup.
   if (isSettingsFileName(name)) throw RuntimeError{DosError::AccessDenied, name};
   writeTextFile(name, reportFileLines(state, facts));

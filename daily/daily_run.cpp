@@ -18,19 +18,19 @@ void applyDefaults(DailyState& state, const ClockReading& now) {
   state.todayDate = dateText(now.day, now.month, now.year);
 }
 
-void applyOverrides(Settings& settings, const RunOverrides& overrides) {
-  if (overrides.noSound) settings.soundMode = SoundMode::None;
-  if (overrides.noPause) settings.pauseEnabled = false;
-  if (overrides.noReportFile) settings.reportFile.clear();
-  if (overrides.place) {
-    const double east = overrides.place->longitudeEastDeg;
+void applyRunOptions(Settings& settings, const RunOptions& options) {
+  if (options.noSound) settings.soundMode = SoundMode::None;
+  if (options.noPause) settings.pauseEnabled = false;
+  if (options.noReportFile) settings.reportFile.clear();
+  if (options.place) {
+    const double east = options.place->longitudeEastDeg;
     settings.longitude = east == 0 ? 0.0 : -east;  // positive west
-    settings.latitude = overrides.place->latitudeNorthDeg;
+    settings.latitude = options.place->latitudeNorthDeg;
     settings.coordinateStatus = 0;
   }
 }
 
-void runDailyComputation(Devices& dev, DailyState& state, const RunOverrides& overrides) {
+void runDailyComputation(Devices& dev, DailyState& state, const RunOptions& options) {
   // Each pass is one day's report; the waiting screen returns when a new day begins.
   for (;;) {
     // One reading of the clock per pass: the date texts, the calendar facts, the saint and the
@@ -40,7 +40,7 @@ void runDailyComputation(Devices& dev, DailyState& state, const RunOverrides& ov
     const std::string longDate = longDateText(now.day, now.month, now.year);
     hideCursor(dev.console);
     state.settingsFileFound = loadSettings(state.settings, state.colours);
-    applyOverrides(state.settings, overrides);
+    applyRunOptions(state.settings, options);
     const CalendarFacts facts = computeCalendarFacts(longDate);
     showDailyReportBars(dev.console, state, facts, timeText(now.hour, now.minute, now.second));
     raiseAgendaAlert(dev, state);
@@ -48,7 +48,7 @@ void runDailyComputation(Devices& dev, DailyState& state, const RunOverrides& ov
                                          state.settings.latitude);
     saintOfDay(facts, state.saintText);
     showDailyReportBody(dev.console, state, facts);
-    writeReportFile(state, facts);
+    writeReportFile(state, facts, options.nameCharset);
     if (coordinateWarningNeeded(state.settings)) showCoordinateWarning(dev.console, state);
     if (!waitForKeyOrClick(dev, state)) return;
   }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "daily/daily_state.h"
+#include "terminal/charset.h"
 
 namespace kavo {
 
@@ -15,19 +16,20 @@ struct Place {
   double latitudeNorthDeg = 0;
 };
 
-// What the command line changes in every pass of one run; KAVO.DAT stays as it is.
-struct RunOverrides {
+// What the command line and the locale give every pass of one run; KAVO.DAT stays as it is.
+struct RunOptions {
   bool noSound = false;        // no alarm, as SON=0
   bool noPause = false;        // the end without pause, as PAUSE=NON
   bool noReportFile = false;   // no report file, as FICHIER=.
   std::optional<Place> place;  // in place of LONG= and LAT=: no coordinate warning
+  Charset nameCharset = Charset::Utf8;  // the locale's: the report file's name is made in it
 };
 
 // From applyDefaults to the end of the program: returns after the end without pause (exit code
 // 0); a key or a click ends the program from the waiting screen, and a new day starts the pass
 // again.
-void runDailyComputation(Devices& dev, DailyState& state, const RunOverrides& overrides = {});
-// The options of KAVO.DAT as the overrides change them.
-void applyOverrides(Settings& settings, const RunOverrides& overrides);
+void runDailyComputation(Devices& dev, DailyState& state, const RunOptions& options = {});
+// The options of KAVO.DAT as the run's options change them.
+void applyRunOptions(Settings& settings, const RunOptions& options);
 
 }  // namespace kavo

@@ -137,6 +137,13 @@ std::string resolveFileName(std::string_view name) {
   return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
 }
 
+std::string dosFileName(std::string_view name) {
+  if (name.size() >= 2 && name.ends_with('.') && name[name.size() - 2] != '.' && name[name.size() - 2] != '/') {
+    name.remove_suffix(1);
+  }
+  return std::string(name);
+}
+
 std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
   const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char lead = at(i);

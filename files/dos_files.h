@@ -23,6 +23,9 @@ class FileReplacement;
 // The name of the directory entry that matches name without regard to case (the last path
 // component only), or name itself when none matches, so that a new file takes it as written.
 std::string resolveFileName(std::string_view name);
+// The file a DOS name stands for: a name with an empty extension ("CTEXT.") names the file
+// without the dot, as DOS took it; ".", ".." and a name ending in "/." or ".." stay as they are.
+std::string dosFileName(std::string_view name);
 // True when a regular file of that name can be opened for reading; reports nothing.
 bool canOpenForReading(std::string_view name);
 // canOpenForReading of the name cut to 40 characters; false for an empty name.

@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   applyDefaults(state, t.clock.now());
   loadSettings(state.settings, state.colours);
   const Settings& s = state.settings;
-  // Twelve characters, each at most a four-byte UTF-8 sequence.
-  require(s.reportFile.size() <= 4 * ReportFileCapacity, "report file name over 12 characters");
+  // At most the line's characters, each at most a four-byte UTF-8 sequence.
+  require(s.reportFile.size() <= 4 * TextLineCapacity, "report file name over the line's length");
   require(s.coordinateStatus == NoCoordinateLine || (s.coordinateStatus >= 0 && s.coordinateStatus <= 13),
           "coordinate status out of range");
   require(std::isfinite(s.longitude) && std::isfinite(s.latitude), "coordinate not finite");

@@ -9,14 +9,13 @@ namespace kavo {
 // The agenda alarm: 0 none, 1 PC speaker, 2 FM chip.
 enum class SoundMode : std::uint8_t { None = 0, Speaker = 1, Fm = 2 };
 
-inline constexpr std::size_t ReportFileCapacity = 12;
 inline constexpr std::int16_t NoCoordinateLine = 999;
 
 struct Settings {
   bool pauseEnabled = false;
   bool colourEnabled = true;
   SoundMode soundMode = SoundMode::Speaker;
-  std::string reportFile = "kavo.txt";  // 12 characters, bytes as in the file; empty: none
+  std::string reportFile = "kavo.txt";  // UTF-8, the whole FICHIER= value; empty: none
   double longitude = -2.2;              // degrees, positive west
   double latitude = 48.52;              // degrees, positive north
   // 999 no coordinate line; 0 the longitude and the latitude in use were read whole (or are

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "files/dos_files.h"
+#include "text/cp437.h"
 #include "text/text_helpers.h"
 #include "astro/time_angle.h"
 #include "calendar/calendar.h"
@@ -36,12 +37,17 @@ bool mayHoldAnOption(std::string_view line) {
   }
 }
 
-// The first n characters of a line's bytes: UTF-8 sequences in a UTF-8 line, else bytes.
-std::string_view firstCharacters(std::string_view bytes, std::size_t n, bool utf8) {
-  if (!utf8) return bytes.substr(0, n);
-  std::size_t i = 0;
-  for (std::size_t count = 0; count < n && i < bytes.size(); ++count) i += utf8SequenceLength(bytes, i);
-  return bytes.substr(0, i);
+// The report name of a FICHIER= line as UTF-8: a UTF-8 line's bytes as they stand; in a CP437
+// line (a name typed on the base settings screen) each byte from 80h up as its character.
+std::string reportNameText(std::string_view name, bool utf8) {
+  if (utf8) return std::string(name);
+  std::string text;
+  for (const char c : name) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80) text += c;
+    else appendUtf8(text, cp437ToCodePoint(byte));
+  }
+  return text;
 }
 
 // The status of the last LONG= and of the last LAT= line read.
@@ -76,10 +82,8 @@ void applySettingsLine(std::string_view bytes, std::string_view line, Settings& 
   } else if (keyIs(line, 6, "SON=2")) {
     settings.soundMode = SoundMode::Fm;
   } else if (keyIs(line, 8, "FICHIER=")) {
-    // A name for the file system, not a text for the screen: taken as its bytes stand.
     const std::string_view rest = characters(bytes, 8, bytes.size());
-    settings.reportFile =
-        rest.starts_with('.') ? "" : trim(firstCharacters(rest, ReportFileCapacity, isUtf8Line(bytes)));
+    settings.reportFile = rest.starts_with('.') ? "" : dosFileName(reportNameText(trim(rest), isUtf8Line(bytes)));
   } else if (keyIs(line, 11, "COULEUR=NON")) {
     settings.colourEnabled = false;
     colours = MonochromeSet;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "devices/memory_devices.h"
+#include "daily/daily_run_support.h"
 #include "support/temp_dir.h"
 
 namespace kavo {
@@ -67,6 +69,34 @@ TEST(Entry, firstArgumentChoosesTheRunMode) {
     EXPECT_NE(rowText(t.console.screen, mark.row).find(mark.text), std::string::npos)
         << "row " << mark.row << ": " << rowText(t.console.screen, mark.row);
   }
+}
+
+// --date draws the report of that day as the daily run of that day draws it, with that day's
+// agenda text, but writes no report file, sounds nothing and never waits.
+TEST(Entry, anotherDaysReportIsThatDaysRunWithoutFileAlarmOrWait) {
+  const std::string settings =
+      test::dosLines({"PAUSE=OUI", "SON=1", "LONG=2.35", "LAT=48.85", "14/07/26;Feu d artifice", "15/07/26;Lendemain"});
+  test::TempDir dir;
+  test::writeBytes("KAVO.DAT", settings);
+  TestDevices thatDay;
+  thatDay.clock.set(2026, 7, 14, 21, 0, 0);
+  runProgram(thatDay.devices, commandLineOf({"--no-pause"}));
+  ASSERT_TRUE(test::exists("kavo.txt"));
+  ASSERT_EQ(std::remove("kavo.txt"), 0);
+
+  TestDevices t;
+  t.clock.set(1996, 1, 5, 8, 30, 15);
+  EXPECT_EQ(runProgram(t.devices, commandLineOf({"--date=2026-07-14"})), 0);
+  for (int row = 1; row <= ScreenRows; ++row) {
+    EXPECT_EQ(rowText(test::withoutClock(t.console.screen), row), rowText(test::withoutClock(thatDay.console.screen), row))
+        << "row " << row;
+  }
+  EXPECT_NE(rowText(t.console.screen, 10).find("Feu d artifice"), std::string::npos);
+  EXPECT_EQ(rowText(t.console.screen, 12).substr(35, 8), "08:30:15") << "the clock's own time of day";
+  EXPECT_TRUE(t.sound.events.empty());
+  EXPECT_EQ(t.time.nowMs, 0) << "no alarm, no wait";
+  EXPECT_EQ(test::filesIn(), std::vector<std::string>{"KAVO.DAT"});
+  EXPECT_EQ(test::readBytes("KAVO.DAT"), settings);
 }
 
 TEST(Entry, versionLineIsTheNameAndTheVersionOfTheScreens) {

@@ -22,9 +22,9 @@ struct OptionCase {
 std::string optionsOn(const CommandLine& line) {
   std::string on;
   if (line.date) on += 'D';
-  if (line.overrides.place) on += 'P';
-  if (line.overrides.noSound) on += 'S';
-  if (line.overrides.noPause) on += 'W';
+  if (line.run.place) on += 'P';
+  if (line.run.noSound) on += 'S';
+  if (line.run.noPause) on += 'W';
   if (line.folder) on += 'F';
   if (line.help) on += 'H';
   if (line.version) on += 'V';
@@ -95,9 +95,9 @@ TEST(CommandLineOptions, valuesTakeTheLastOfTwo) {
                         "--place=-33.86,151.21", "--date=01/01/2027"});
   ASSERT_FALSE(parsed.error);
   EXPECT_EQ(parsed.line.folder, "b");
-  ASSERT_TRUE(parsed.line.overrides.place);
-  EXPECT_DOUBLE_EQ(parsed.line.overrides.place->latitudeNorthDeg, -33.86);
-  EXPECT_DOUBLE_EQ(parsed.line.overrides.place->longitudeEastDeg, 151.21);
+  ASSERT_TRUE(parsed.line.run.place);
+  EXPECT_DOUBLE_EQ(parsed.line.run.place->latitudeNorthDeg, -33.86);
+  EXPECT_DOUBLE_EQ(parsed.line.run.place->longitudeEastDeg, 151.21);
   EXPECT_EQ(parsed.line.date, (ReportDay{2027, 1, 1}));
 }
 

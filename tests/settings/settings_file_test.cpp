@@ -60,7 +60,14 @@ TEST(LoadSettings, readsEachLineByItsKeyAndLength) {
       {"FICHIER= trimmed", dosLines({"FICHIER=  a.b  "}), false, true, SoundMode::Speaker, "a.b"},
       {"FICHIER=.", dosLines({"FICHIER=."}), false, true, SoundMode::Speaker, ""},
       {"FICHIER= empty", dosLines({"FICHIER="}), false, true, SoundMode::Speaker, ""},
-      {"FICHIER= cut to 12", dosLines({"FICHIER=C:\\TEMP\\RAPPORT.TXT"}), false, true, SoundMode::Speaker, "C:\\TEMP\\RAPP"},
+      {"FICHIER= longer than 12, whole", dosLines({"FICHIER=C:\\TEMP\\RAPPORT.TXT"}), false, true, SoundMode::Speaker, "C:\\TEMP\\RAPPORT.TXT"},
+      {"FICHIER= a 40-character path", dosLines({"FICHIER=/srv/bbs/connect/texts/ctext2-paris1.txt "}), false, true, SoundMode::Speaker, "/srv/bbs/connect/texts/ctext2-paris1.txt"},
+      {"FICHIER= up to the line's length", dosLines({"FICHIER=" + longText(260)}), false, true, SoundMode::Speaker, longText(255 - 8)},
+      {"FICHIER= an empty extension names the file without the dot", dosLines({"FICHIER=CTEXT."}), false, true, SoundMode::Speaker, "CTEXT"},
+      {"FICHIER= no extension", dosLines({"FICHIER=CTEXT"}), false, true, SoundMode::Speaker, "CTEXT"},
+      {"FICHIER= the dot before trailing blanks", dosLines({"FICHIER=CTEXT.  "}), false, true, SoundMode::Speaker, "CTEXT"},
+      {"FICHIER= a path's folder dot stays", dosLines({"FICHIER=/srv/bbs/."}), false, true, SoundMode::Speaker, "/srv/bbs/."},
+      {"FICHIER= two dots stay", dosLines({"FICHIER=CTEXT.."}), false, true, SoundMode::Speaker, "CTEXT.."},
       {"lines ended by LF alone", "SON=2\nPAUSE=OUI\n", true, true, SoundMode::Fm},
       {"no end of line after the last", "PAUSE=OUI", true},
       {"Ctrl-Z ends the file", "SON=2\r\n\x1aPAUSE=OUI\r\n", false, true, SoundMode::Fm},
@@ -140,13 +147,14 @@ TEST(LoadSettings, aValidUtf8LineIsReadAsUtf8) {
   struct Case {
     const char* name;
     std::string line;
-    std::string report;  // the bytes of Settings.reportFile
+    std::string report;  // Settings.reportFile, UTF-8
   };
   const Case cases[] = {
       {"a UTF-8 name keeps its bytes", "FICHIER=été.txt", "été.txt"},
-      {"twelve UTF-8 characters", "FICHIER=éééééééé.txtx", "éééééééé.txt"},
-      {"a CP437 name keeps its bytes", "FICHIER=\x82t\x82.txt", "\x82t\x82.txt"},
-      {"twelve CP437 characters", "FICHIER=\x82\x82\x82\x82\x82\x82\x82\x82.txtx", "\x82\x82\x82\x82\x82\x82\x82\x82.txt"},
+      {"more than twelve UTF-8 characters", "FICHIER=éééééééé.txtx", "éééééééé.txtx"},
+      {"a CP437 name as its characters", "FICHIER=\x82t\x82.txt", "été.txt"},
+      {"a typed name with an empty extension", "FICHIER=R\x90SUM\x90.", "RÉSUMÉ"},
+      {"more than twelve CP437 characters", "FICHIER=\x82\x82\x82\x82\x82\x82\x82\x82.txtx", "éééééééé.txtx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
