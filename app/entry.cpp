@@ -33,7 +33,7 @@ RunMode runModeOf(const std::vector<std::string>& modeArguments) {
 
 std::string versionLine() { return "kavo " + std::string(ProgramVersion) + "\n"; }
 
-int runProgram(Devices& dev, const CommandLine& line) {
+int runProgram(Devices& dev, const Folder& folder, const CommandLine& line) {
   std::optional<FixedDateClock> otherDay;
   if (line.date) otherDay.emplace(dev.clock, line.date->year, line.date->month, line.date->day);
   Devices run{dev.console, otherDay ? *otherDay : dev.clock, dev.mouse, dev.sound};
@@ -46,18 +46,18 @@ int runProgram(Devices& dev, const CommandLine& line) {
     DailyState state;
     applyDefaults(state, run.clock.now());
     hideCursor(con);
-    if (!line.modeArguments.empty()) dispatchCommandLine(run, state, line.modeArguments);
-    runDailyComputation(run, state, options);
+    if (!line.modeArguments.empty()) dispatchCommandLine(run, folder, state, line.modeArguments);
+    runDailyComputation(run, folder, state, options);
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   }
   return 0;
 }
 
-void dispatchCommandLine(Devices& dev, const DailyState& state,
+void dispatchCommandLine(Devices& dev, const Folder& folder, const DailyState& state,
                          const std::vector<std::string>& args) {
   if (runModeOf(args) == RunMode::Configuration) {
-    runConfiguration(dev);
+    runConfiguration(dev, folder);
     leaveProgram(dev.console, state.colours);
   }
   showUsage(dev, state);

@@ -14,6 +14,7 @@
 
 #include "app/entry.h"
 #include "app/options.h"
+#include "files/folder.h"
 #include "machine/clock.h"
 #include "devices/devices.h"
 #include "files/program_end.h"
@@ -87,13 +88,12 @@ std::optional<std::string> settingsFolder(const kavo::CommandLine& line) {
   return std::nullopt;
 }
 
-// Makes the folder the one every file of the run is found in; a message when it cannot be.
-std::optional<std::string> enterFolder(const std::string& folder) {
+// A message when the settings folder is not a folder that is there.
+std::optional<std::string> folderFault(const std::string& folder) {
   struct stat st{};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     return "kavo: dossier introuvable « " + folder + " »";
   }
-  if (::chdir(folder.c_str()) != 0) return "kavo: dossier inaccessible « " + folder + " »";
   return std::nullopt;
 }
 
@@ -113,8 +113,11 @@ int main(int argc, char** argv) {
   line.run.nameCharset = options.charset;
   if (line.help) return printOut(shownLines(kavo::helpText(), options.charset), outputClosed);
   if (line.version) return printOut(kavo::versionLine(), outputClosed);
-  if (const std::optional<std::string> folder = settingsFolder(line)) {
-    if (const std::optional<std::string> fault = enterFolder(*folder)) return refuse(*fault, options.charset);
+  // The one place that chooses the folder of the program's files.
+  kavo::Folder folder = kavo::currentFolder();
+  if (const std::optional<std::string> chosen = settingsFolder(line)) {
+    if (const std::optional<std::string> fault = folderFault(*chosen)) return refuse(*fault, options.charset);
+    folder.path = *chosen;
   }
   // Another day's report is plain lines, as when the output is no terminal.
   if (line.date) options.plainLinesAtEnd = true;
@@ -129,7 +132,7 @@ int main(int argc, char** argv) {
       sound = kavo::makeSystemSound(kavo::soundHostOf(session.console()));
     }
     kavo::Devices dev{session.console(), clock, session.mouse(), *sound};
-    const int code = kavo::runProgram(dev, line);
+    const int code = kavo::runProgram(dev, folder, line);
     sound.reset();  // a sound still playing ends before the terminal is given back
     // The last screen did not reach standard output, or there was none to reach.
     if (!session.finish() || outputClosed) {

@@ -44,7 +44,7 @@ int daysInMonth(int month, int year2) {
 
 }  // namespace
 
-void runAgendaEntryScreen(Devices& dev, ConfigState& config) {
+void runAgendaEntryScreen(Devices& dev, const Folder& folder, ConfigState& config) {
   Console& con = dev.console;
   setTextColour(con, DosColour::Yellow);
   setTextBackground(con, DosColour::Black);
@@ -77,7 +77,7 @@ void runAgendaEntryScreen(Devices& dev, ConfigState& config) {
   entry.text = trimLeft(trimRight(typed));
   hideCursor(con);
   const ClockReading now = dev.clock.now();
-  addAgendaEntry(entry, dateText(now.day, now.month, now.year));
+  addAgendaEntry(folder, entry, dateText(now.day, now.month, now.year));
   waitKeyPrompt(dev, "Appuyez une touche ... ");
 }
 

@@ -107,7 +107,7 @@ void showSummary(Console& con, const Coordinates& place, std::string_view longit
 
 }  // namespace
 
-void runCoordinatesScreen(Devices& dev, ConfigState& config) {
+void runCoordinatesScreen(Devices& dev, const Folder& folder, ConfigState& config) {
   Console& con = dev.console;
   setTextColour(con, DosColour::Yellow);
   setTextBackground(con, DosColour::Black);
@@ -131,11 +131,11 @@ void runCoordinatesScreen(Devices& dev, ConfigState& config) {
     const std::string longitudeText = formatCoordinateText(place.longitude);
     const std::string latitudeText = formatCoordinateText(place.latitude);
     showSummary(con, place, longitudeText, latitudeText);
-    saveCoordinates(true, longitudeText, latitudeText);
+    saveCoordinates(folder, true, longitudeText, latitudeText);
   } else {
     writeUtf8At(con, HintColumn, FirstHintRow, "Calcul arrêté: données incorrectes.        ");
     writeUtf8At(con, HintColumn, SecondHintRow, std::string(59, ' '));
-    saveCoordinates(false, "", "");
+    saveCoordinates(folder, false, "", "");
   }
   waitKeyPrompt(dev, "Appuyez sur une touche ... ");
 }

@@ -5,7 +5,7 @@
 #include "terminal/console.h"
 #include "text/cp437.h"
 #include "settings/settings_file.h"
-#include "files/dos_files.h"
+#include "files/file_replacement.h"
 #include "files/program_end.h"
 
 namespace kavo {
@@ -135,12 +135,13 @@ std::string reportFileSystemName(std::string_view reportFile, Charset nameCharse
   return encodedIn(reportFile, nameCharset).value_or(std::string(reportFile));
 }
 
-void writeReportFile(const DailyState& state, const CalendarFacts& facts, Charset nameCharset) {
+void writeReportFile(const Folder& folder, const DailyState& state, const CalendarFacts& facts,
+                     Charset nameCharset) {
   if (state.settings.reportFile.empty()) return;
   const std::string name = reportFileSystemName(state.settings.reportFile, nameCharset);
   // The report would wipe the options and the agenda, or their backup.
-  if (isSettingsFileName(name)) throw RuntimeError{DosError::AccessDenied, name};
-  writeTextFile(name, reportFileLines(state, facts));
+  if (isSettingsFileName(folder, name)) throw RuntimeError{DosError::AccessDenied, name};
+  writeTextFile(folder, name, reportFileLines(state, facts));
 }
 
 bool coordinateWarningNeeded(const Settings& settings) {

@@ -9,6 +9,7 @@
 
 #include "calendar/calendar.h"
 #include "daily/daily_state.h"
+#include "files/folder.h"
 #include "terminal/charset.h"
 #include "text/version.h"
 
@@ -39,9 +40,10 @@ std::vector<std::string> reportFileLines(const DailyState& state, const Calendar
 // The name of the report file as it is made: Settings.reportFile in the locale's character set,
 // or its UTF-8 bytes as they stand when the set lacks one of its characters.
 std::string reportFileSystemName(std::string_view reportFile, Charset nameCharset);
-// Writes the report file, unless Settings.reportFile is empty; failures throw RuntimeError, and
-// so does a name that would be KAVO.DAT or KAVO.BAK (code 5), before anything is written.
-void writeReportFile(const DailyState& state, const CalendarFacts& facts,
+// Writes the report file in folder, unless Settings.reportFile is empty; failures throw
+// RuntimeError, and so does a name that would be KAVO.DAT or KAVO.BAK (code 5), before anything
+// is written.
+void writeReportFile(const Folder& folder, const DailyState& state, const CalendarFacts& facts,
                      Charset nameCharset = Charset::Utf8);
 // True when the longitude or the latitude in use came from a value that was not read whole.
 bool coordinateWarningNeeded(const Settings& settings);

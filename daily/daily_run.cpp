@@ -30,7 +30,7 @@ void applyRunOptions(Settings& settings, const RunOptions& options) {
   }
 }
 
-void runDailyComputation(Devices& dev, DailyState& state, const RunOptions& options) {
+void runDailyComputation(Devices& dev, const Folder& folder, DailyState& state, const RunOptions& options) {
   // Each pass is one day's report; the waiting screen returns when a new day begins.
   for (;;) {
     // One reading of the clock per pass: the date texts, the calendar facts, the saint and the
@@ -39,16 +39,16 @@ void runDailyComputation(Devices& dev, DailyState& state, const RunOptions& opti
     applyDefaults(state, now);
     const std::string longDate = longDateText(now.day, now.month, now.year);
     hideCursor(dev.console);
-    state.settingsFileFound = loadSettings(state.settings, state.colours);
+    state.settingsFileFound = loadSettings(folder, state.settings, state.colours);
     applyRunOptions(state.settings, options);
     const CalendarFacts facts = computeCalendarFacts(longDate);
     showDailyReportBars(dev.console, state, facts, timeText(now.hour, now.minute, now.second));
-    raiseAgendaAlert(dev, state);
+    raiseAgendaAlert(dev, folder, state);
     state.riseSet = computeRiseSetReport(todayMjd(longDate), state.settings.longitude,
                                          state.settings.latitude);
     saintOfDay(facts, state.saintText);
     showDailyReportBody(dev.console, state, facts);
-    writeReportFile(state, facts, options.nameCharset);
+    writeReportFile(folder, state, facts, options.nameCharset);
     if (coordinateWarningNeeded(state.settings)) showCoordinateWarning(dev.console, state);
     if (!waitForKeyOrClick(dev, state)) return;
   }

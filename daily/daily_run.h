@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "daily/daily_state.h"
+#include "files/folder.h"
 #include "terminal/charset.h"
 
 namespace kavo {
@@ -25,10 +26,11 @@ struct RunOptions {
   Charset nameCharset = Charset::Utf8;  // the locale's: the report file's name is made in it
 };
 
-// From applyDefaults to the end of the program: returns after the end without pause (exit code
-// 0); a key or a click ends the program from the waiting screen, and a new day starts the pass
-// again.
-void runDailyComputation(Devices& dev, DailyState& state, const RunOptions& options = {});
+// The pass in folder, from applyDefaults to the end of the program: returns after the end
+// without pause (exit code 0); a key or a click ends the program from the waiting screen, and a
+// new day starts the pass again.
+void runDailyComputation(Devices& dev, const Folder& folder, DailyState& state,
+                         const RunOptions& options = {});
 // The options of KAVO.DAT as the run's options change them.
 void applyRunOptions(Settings& settings, const RunOptions& options);
 

@@ -6,6 +6,9 @@
 #include <optional>
 
 #include "files/dos_files.h"
+#include "files/ending_signals.h"
+#include "files/file_names.h"
+#include "files/file_replacement.h"
 #include "text/cp437.h"
 #include "text/text_helpers.h"
 #include "astro/time_angle.h"
@@ -102,15 +105,15 @@ enum class Backup { Kept, Deleted };
 // appended line; KAVO.BAK becomes the former file byte for byte. Both new files are written
 // whole before either is renamed into place, so a failure or a kill leaves KAVO.DAT as it was
 // or as changed, never in between.
-void changeSettingsFile(const LineRule& rule, const std::optional<std::string>& appended = std::nullopt,
+void changeSettingsFile(const Folder& folder, const LineRule& rule, const std::optional<std::string>& appended = std::nullopt,
                         Backup backupAfter = Backup::Kept) {
-  TextFileReader settings(SettingsFileName, TextFileReader::Missing::IsAnError);
+  TextFileReader settings(folder, SettingsFileName, TextFileReader::Missing::IsAnError);
   settings.lockExclusively();
   settings.requireWritable();
-  removeLeftoverTemporaryFiles(SettingsFileName);
-  removeLeftoverTemporaryFiles(BackupFileName);
+  removeLeftoverTemporaryFiles(folder, SettingsFileName);
+  removeLeftoverTemporaryFiles(folder, BackupFileName);
   const EndingSignalsHeld held;
-  FileReplacement changed(SettingsFileName, &settings.status());
+  FileReplacement changed(folder, SettingsFileName, &settings.status());
   std::string line, storage, replacement;
   while (settings.nextLine(line)) {
     switch (rule(lineText(line, storage), replacement)) {
@@ -120,11 +123,11 @@ void changeSettingsFile(const LineRule& rule, const std::optional<std::string>& 
     }
   }
   if (appended) changed.writeLine(*appended);
-  FileReplacement backup(BackupFileName, &settings.status());
+  FileReplacement backup(folder, BackupFileName, &settings.status());
   settings.copyAllBytes(backup);
   backup.commit();
   changed.commit();
-  if (backupAfter == Backup::Deleted) deleteFileIfPresent(BackupFileName);
+  if (backupAfter == Backup::Deleted) deleteFileIfPresent(folder, BackupFileName);
 }
 
 // MJD at 0 h of a DateText, with the year taken as 1900 + its two digits like the agenda lines.
@@ -179,8 +182,8 @@ std::int16_t readCoordinate(std::string_view value, double& degrees) {
   return readReal(text, degrees);
 }
 
-bool loadSettings(Settings& settings, ScreenColours& colours) {
-  TextFileReader file(SettingsFileName, TextFileReader::Missing::IsNoFile);
+bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colours) {
+  TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsNoFile);
   if (!file.found()) return false;
   CoordinateStatuses statuses;
   std::string line, storage;
@@ -197,8 +200,9 @@ bool todaysAgendaLineText(std::string_view line, std::string_view todayDate, std
   return true;
 }
 
-void showTodaysAgendaTexts(std::string_view todayDate, const std::function<void(const std::string&)>& show) {
-  TextFileReader file(SettingsFileName, TextFileReader::Missing::IsNoFile);
+void showTodaysAgendaTexts(const Folder& folder, std::string_view todayDate,
+                           const std::function<void(const std::string&)>& show) {
+  TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsNoFile);
   std::string line, storage, text;
   while (file.nextLine(line)) {
     // Most lines are told apart by their first bytes alone: ASCII ones read the same as text.
@@ -209,22 +213,22 @@ void showTodaysAgendaTexts(std::string_view todayDate, const std::function<void(
   }
 }
 
-bool isSettingsFileName(std::string_view name) {
-  return sameFileAsAny(name, {SettingsFileName, BackupFileName});
+bool isSettingsFileName(const Folder& folder, std::string_view name) {
+  return sameFileAsAny(folder, name, {SettingsFileName, BackupFileName});
 }
 
-void createDefaultSettingsFile() {
+void createDefaultSettingsFile(const Folder& folder) {
   // Never over a file that is there but could not be opened: that would lose the user's lines.
-  createTextFile(SettingsFileName,
-                  {"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT="});
+  createTextFile(folder, SettingsFileName,
+                 {"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT="});
 }
 
-void saveBaseOptions(bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
+void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
                      std::string_view reportName, std::string_view reportExtension) {
   const auto yesNo = [](bool yes) { return yes ? "OUI" : "NON"; };
   const std::string reportLine = "FICHIER=" + trim(reportName) + "." + trim(reportExtension);
   const char soundDigit = static_cast<char>('0' + static_cast<int>(soundMode));
-  changeSettingsFile([&](std::string_view line, std::string& replacement) {
+  changeSettingsFile(folder, [&](std::string_view line, std::string& replacement) {
     if (line.starts_with("PAUSE=")) {
       replacement = std::string("PAUSE=") + yesNo(pauseEnabled);
     } else if (line.starts_with("COULEUR=")) {
@@ -240,8 +244,9 @@ void saveBaseOptions(bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
   });
 }
 
-void saveCoordinates(bool converted, std::string_view longitudeText, std::string_view latitudeText) {
-  changeSettingsFile([&](std::string_view line, std::string& replacement) {
+void saveCoordinates(const Folder& folder, bool converted, std::string_view longitudeText,
+                     std::string_view latitudeText) {
+  changeSettingsFile(folder, [&](std::string_view line, std::string& replacement) {
     if (converted && line.starts_with("LONG=")) {
       replacement = "LONG=" + std::string(longitudeText);
     } else if (converted && line.starts_with("LAT=")) {
@@ -253,12 +258,12 @@ void saveCoordinates(bool converted, std::string_view longitudeText, std::string
   });
 }
 
-void addAgendaEntry(const AgendaEntry& entry, std::string_view todayDate) {
-  changeSettingsFile(dropPastAgendaLines(agendaToday(todayDate)), agendaLine(entry));
+void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, std::string_view todayDate) {
+  changeSettingsFile(folder, dropPastAgendaLines(agendaToday(todayDate)), agendaLine(entry));
 }
 
-void purgePastAgendaEntries(std::string_view todayDate) {
-  changeSettingsFile(dropPastAgendaLines(agendaToday(todayDate)), std::nullopt, Backup::Deleted);
+void purgePastAgendaEntries(const Folder& folder, std::string_view todayDate) {
+  changeSettingsFile(folder, dropPastAgendaLines(agendaToday(todayDate)), std::nullopt, Backup::Deleted);
 }
 
 bool isPastAgendaLine(std::string_view line, double today) {

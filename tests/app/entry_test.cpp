@@ -64,7 +64,7 @@ TEST(Entry, firstArgumentChoosesTheRunMode) {
     test::TempDir dir;
     TestDevices t;
     t.clock.set(1996, 7, 14, 8, 30, 15);
-    EXPECT_EQ(runProgram(t.devices, commandLineOf(c.args)), 0);
+    EXPECT_EQ(runProgram(t.devices, currentFolder(), commandLineOf(c.args)), 0);
     const ScreenMark mark = markOf(c.mode);
     EXPECT_NE(rowText(t.console.screen, mark.row).find(mark.text), std::string::npos)
         << "row " << mark.row << ": " << rowText(t.console.screen, mark.row);
@@ -80,13 +80,13 @@ TEST(Entry, anotherDaysReportIsThatDaysRunWithoutFileAlarmOrWait) {
   test::writeBytes("KAVO.DAT", settings);
   TestDevices thatDay;
   thatDay.clock.set(2026, 7, 14, 21, 0, 0);
-  runProgram(thatDay.devices, commandLineOf({"--no-pause"}));
+  runProgram(thatDay.devices, currentFolder(), commandLineOf({"--no-pause"}));
   ASSERT_TRUE(test::exists("kavo.txt"));
   ASSERT_EQ(std::remove("kavo.txt"), 0);
 
   TestDevices t;
   t.clock.set(1996, 1, 5, 8, 30, 15);
-  EXPECT_EQ(runProgram(t.devices, commandLineOf({"--date=2026-07-14"})), 0);
+  EXPECT_EQ(runProgram(t.devices, currentFolder(), commandLineOf({"--date=2026-07-14"})), 0);
   for (int row = 1; row <= ScreenRows; ++row) {
     EXPECT_EQ(rowText(test::withoutClock(t.console.screen), row), rowText(test::withoutClock(thatDay.console.screen), row))
         << "row " << row;

@@ -79,7 +79,7 @@ inline DailyEnd runDaily(Devices& dev, MemoryConsole& keys, const WatchedConsole
   DailyEnd end;
   try {
     DailyState state;
-    runDailyComputation(dev, state, options);
+    runDailyComputation(dev, currentFolder(), state, options);
     end.exitCode = 0;  // the end without pause
   } catch (const ProgramEnd& programEnd) {
     end.exitCode = programEnd.exitCode;
