@@ -23,8 +23,11 @@ void pcmDrain(AlsaPcm&) {}
 OplLibrary::~OplLibrary() = default;
 std::unique_ptr<OplLibrary> openOplLibrary() { return nullptr; }
 
+// A chip that the emulator never made: writes go nowhere, samples are 0.
 OplChip::OplChip(const OplLibrary& library, int) : library_(library) {}
-OplChip::~OplChip() = default;
+OplChip::~OplChip() {
+  if (chip_) library_.destroy(chip_);
+}
 void OplChip::writePort(int, std::uint8_t) {}
 void OplChip::render(std::int16_t* samples, int count) { std::fill_n(samples, count, 0); }
 
