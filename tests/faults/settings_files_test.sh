@@ -88,8 +88,9 @@ for name in "${oddFiles[@]}"; do
   checked=$((checked + 1))
 done
 
-# --- Links, modes and owners: a change writes into the file a link leads to, with the
-# temporary file beside that file; the new file keeps the former one's mode, owner and group.
+# --- Links, modes and owners: a change writes into the file a link of KAVO.DAT leads to, with
+# the temporary file beside that file, and replaces a link of KAVO.BAK; the new file keeps the
+# former one's mode, owner and group.
 root=no
 [ "$(id -u)" = 0 ] && root=yes
 # case, where the settings file is (the file changed), what KAVO.BAK is afterwards
@@ -97,7 +98,7 @@ linkCases=(
   "link          store/real.dat  KAVO.BAK"
   "link-chain    store/real.dat  KAVO.BAK"
   "link-up       shared/real.dat KAVO.BAK"
-  "backup-link   KAVO.DAT        store/old.bak"
+  "backup-link   KAVO.DAT        KAVO.BAK"
   "mode-640      KAVO.DAT        KAVO.BAK"
   "mode-600      KAVO.DAT        KAVO.BAK"
   "other-owner   KAVO.DAT        KAVO.BAK"
@@ -136,7 +137,10 @@ for row in "${linkCases[@]}"; do
   case "$name" in
     link | link-chain) [ -L "$dir/KAVO.DAT" ] || faults_fail "$what: the link was replaced" ;;
     link-up) [ -L "$dir/home/KAVO.DAT" ] || faults_fail "$what: the link was replaced" ;;
-    backup-link) [ -L "$dir/KAVO.BAK" ] || faults_fail "$what: the backup's link was replaced" ;;
+    backup-link)
+      # Never written through a link: the link is replaced, the file it led to stays.
+      [ ! -L "$dir/KAVO.BAK" ] || faults_fail "$what: the backup is still a link"
+      cmp -s "$dir/store/old.bak" "$FAULTS_DIR/prior.bak" || faults_fail "$what: the link's target was written" ;;
     hard-link)
       # An atomic replace gives the name a new file: the other name keeps the former one.
       cmp -s "$dir/other.dat" "$FAULTS_DIR/old.dat" || faults_fail "$what: the other name changed" ;;
@@ -147,7 +151,8 @@ for row in "${linkCases[@]}"; do
       [ "$(stat -L -c %u:%g "$f")" = 65534:65534 ] || faults_fail "$what: $f is owned by $(stat -L -c %u:%g "$f")"
     fi
   done
-  [ -z "$(find "$dir" -name '.kavo-*')" ] || faults_fail "$what: temporary file left: $(find "$dir" -name '.kavo-*')"
+  [ -z "$(find "$dir" -name '.kavo-*' -o -name 'KAVO.LCK' -o -name '*.LCK')" ] ||
+    faults_fail "$what: temporary or lock file left: $(find "$dir" -name '.kavo-*' -o -name '*.LCK')"
   checked=$((checked + 1))
 done
 
@@ -199,24 +204,29 @@ for row in "${userCases[@]}"; do
   checked=$((checked + 1))
 done
 
-# --- Leftovers: the next change removes the program's own temporary files, in the directory
-# of the settings file and in that of its link's target; other names stay.
+# --- Leftovers: the next change removes the program's own temporary files of changes whose
+# process is gone (99999999 is past the kernel's largest PID), in the directory of the settings
+# file and in that of its link's target; other names stay, the user's own first.
 # name, removed or kept
 leftovers=(
-  ".kavo-AbC123  removed"
-  ".kavo-000000  removed"
-  ".kavo-AbC12   kept"
-  ".kavo-AbC1234 kept"
-  ".kavo-Ab_123  kept"
-  "kavo-AbC1234  kept"
-  ".kavo-Dir123  kept"
+  ".kavo-tmp.99999999.AbC123   removed"
+  ".kavo-tmp.99999998.000000   removed"
+  ".kavo-backup                kept"
+  ".kavo-agenda                kept"
+  ".kavo-AbC123                kept"
+  ".kavo-tmp.1.AbC123          kept"
+  ".kavo-tmp.99999999.AbC12    kept"
+  ".kavo-tmp.99999999.AbC1234  kept"
+  ".kavo-tmp.99999999.Ab_123   kept"
+  "kavo-tmp.99999999.AbC123    kept"
+  ".kavo-tmp.99999999.Dir123   kept"
 )
 dir=$(fresh leftovers)
 mkdir "$dir/store" && mv "$dir/KAVO.DAT" "$dir/store/real.dat" && ln -s store/real.dat "$dir/KAVO.DAT"
 for row in "${leftovers[@]}"; do
   read -r name fate <<<"$row"
   for where in "$dir" "$dir/store"; do
-    if [ "$name" = .kavo-Dir123 ]; then mkdir "$where/$name"; else head -c 100000 /dev/zero >"$where/$name"; fi
+    if [ "$name" = .kavo-tmp.99999999.Dir123 ]; then mkdir "$where/$name"; else head -c 100000 /dev/zero >"$where/$name"; fi
   done
 done
 faults_run "$dir" "$FAULTS_DIR/coordinates.keys" -- /config
