@@ -77,7 +77,7 @@ void runAgendaEntryScreen(Devices& dev, const Folder& folder, ConfigState& confi
   entry.text = trimLeft(trimRight(typed));
   hideCursor(con);
   const ClockReading now = dev.clock.now();
-  addAgendaEntry(folder, entry, dateText(now.day, now.month, now.year));
+  addAgendaEntry(folder, entry, dateText(now.day, now.month, now.year), lockWaitShownOn(dev));
   waitKeyPrompt(dev, "Appuyez une touche ... ");
 }
 

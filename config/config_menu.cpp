@@ -47,7 +47,7 @@ static_assert(std::size(MainMenuItems) == ChoiceQuit);
 void runConfiguration(Devices& dev, const Folder& folder) {
   ConfigState config{};
   hideCursor(dev.console);
-  if (!fileExists(folder, SettingsFileName)) createDefaultSettingsFile(folder);
+  if (!fileExists(folder, SettingsFileName)) createDefaultSettingsFile(folder, lockWaitShownOn(dev));
   showTitleScreen(dev);
   for (;;) {
     const int choice = showMainMenu(dev);
@@ -59,7 +59,7 @@ void runConfiguration(Devices& dev, const Folder& folder) {
       case ChoiceHelp: showHelpPages(dev, config); break;
       default: {
         const ClockReading now = dev.clock.now();
-        purgePastAgendaEntries(folder, dateText(now.day, now.month, now.year));
+        purgePastAgendaEntries(folder, dateText(now.day, now.month, now.year), lockWaitShownOn(dev));
         return;
       }
     }

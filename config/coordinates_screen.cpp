@@ -131,11 +131,11 @@ void runCoordinatesScreen(Devices& dev, const Folder& folder, ConfigState& confi
     const std::string longitudeText = formatCoordinateText(place.longitude);
     const std::string latitudeText = formatCoordinateText(place.latitude);
     showSummary(con, place, longitudeText, latitudeText);
-    saveCoordinates(folder, true, longitudeText, latitudeText);
+    saveCoordinates(folder, true, longitudeText, latitudeText, lockWaitShownOn(dev));
   } else {
     writeUtf8At(con, HintColumn, FirstHintRow, "Calcul arrêté: données incorrectes.        ");
     writeUtf8At(con, HintColumn, SecondHintRow, std::string(59, ' '));
-    saveCoordinates(folder, false, "", "");
+    saveCoordinates(folder, false, "", "", lockWaitShownOn(dev));
   }
   waitKeyPrompt(dev, "Appuyez sur une touche ... ");
 }

@@ -23,8 +23,8 @@ void raiseAgendaAlert(Devices& dev, const Folder& folder, DailyState& state) {
   Console& con = dev.console;
   int shownColumn = 1;
   std::size_t shownLength = 0;  // the cells of row 10 that the earlier text took
-  showTodaysAgendaTexts(folder, state.todayDate, [&](const std::string& text) {
-    state.todaysAgendaText = text;
+  showTodaysAgendaTexts(folder, state.todayDate, [&](const std::string& text, const std::string& reportText) {
+    state.todaysAgendaText = reportText;
     setTextColour(con, state.colours.agendaForeground);
     setTextBackground(con, state.colours.background);
     // Each text replaces the earlier one whole: no end of a longer one stays beside it.

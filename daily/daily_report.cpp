@@ -5,6 +5,7 @@
 #include "terminal/console.h"
 #include "text/cp437.h"
 #include "settings/settings_file.h"
+#include "files/file_names.h"
 #include "files/file_replacement.h"
 #include "files/program_end.h"
 
@@ -139,9 +140,12 @@ void writeReportFile(const Folder& folder, const DailyState& state, const Calend
                      Charset nameCharset) {
   if (state.settings.reportFile.empty()) return;
   const std::string name = reportFileSystemName(state.settings.reportFile, nameCharset);
-  // The report would wipe the options and the agenda, or their backup.
-  if (isSettingsFileName(folder, name)) throw RuntimeError{DosError::AccessDenied, name};
-  writeTextFile(folder, name, reportFileLines(state, facts));
+  // The report would wipe the options and the agenda, or their backup: refused by name here,
+  // and by the file really opened in writeTextFile. A name with a control character is none.
+  if (!hasControlCharacter(name) && isSettingsFileName(folder, name)) {
+    throw RuntimeError{DosError::AccessDenied, name};
+  }
+  writeTextFile(folder, name, reportFileLines(state, facts), {SettingsFileName, BackupFileName});
 }
 
 bool coordinateWarningNeeded(const Settings& settings) {

@@ -16,7 +16,7 @@ struct DailyState {
   Settings settings;
   ScreenColours colours = ColourSet;
   bool settingsFileFound = false;  // KAVO.DAT was there when the pass began
-  std::string todaysAgendaText = " ";
+  std::string todaysAgendaText = " ";  // for the report file: control characters as "?"
   RiseSetReport riseSet;
   std::string saintText;
 };

@@ -29,6 +29,9 @@ bool sameFile(const Folder& folder, std::string_view a, std::string_view b);
 // sameFile of name and any of the others, with name looked up once.
 bool sameFileAsAny(const Folder& folder, std::string_view name, std::initializer_list<std::string_view> others);
 
+// True when the name holds a control character: C0, DEL, or a C1 code as UTF-8. No file of
+// the program's may have such a name.
+bool hasControlCharacter(std::string_view name);
 // The directory part of a path ("." for a bare name).
 std::string directoryOf(const std::string& path);
 // The path with its symbolic links followed, as far as they lead: the file itself need not

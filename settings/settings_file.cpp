@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
+#include "files/change_lock.h"
 #include "files/dos_files.h"
 #include "files/ending_signals.h"
 #include "files/file_names.h"
 #include "files/file_replacement.h"
+#include "files/program_end.h"
 #include "text/cp437.h"
 #include "text/text_helpers.h"
 #include "astro/time_angle.h"
@@ -93,6 +97,33 @@ void applySettingsLine(std::string_view bytes, std::string_view line, Settings& 
   }
 }
 
+// True when a number out of the range of a real (grammar checked) is too small rather than too
+// large: strtod gives 0 or a subnormal for it, and HUGE_VAL for a large one.
+bool tinyNumber(std::string_view number) {
+  const std::string text(number);
+  errno = 0;
+  const double v = std::strtod(text.c_str(), nullptr);
+  return std::fabs(v) < 1.0;
+}
+
+// The line's bytes with each control character as "?": C0 and DEL, and in a UTF-8 line the C1
+// codes, which terminals obey as well.
+std::string controlsMarked(std::string_view line) {
+  const bool utf8 = isUtf8Line(line);
+  std::string out;
+  out.reserve(line.size());
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if (utf8 && byte == 0xC2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) <= 0x9F) {
+      out += '?';
+      ++i;
+    } else {
+      out += byte < 0x20 || byte == 0x7F ? '?' : line[i];
+    }
+  }
+  return out;
+}
+
 // What a change does with one line of KAVO.DAT.
 enum class LineChange { Keep, Drop, Replace };
 // Judges a line by its CP437 text; a replaced line's text goes to replacement.
@@ -102,32 +133,60 @@ using LineRule = std::function<LineChange(std::string_view line, std::string& re
 enum class Backup { Kept, Deleted };
 
 // The change pattern, under the lock of KAVO.DAT: every line through the rule, then the
-// appended line; KAVO.BAK becomes the former file byte for byte. Both new files are written
-// whole before either is renamed into place, so a failure or a kill leaves KAVO.DAT as it was
-// or as changed, never in between.
-void changeSettingsFile(const Folder& folder, const LineRule& rule, const std::optional<std::string>& appended = std::nullopt,
+// appended line; KAVO.BAK becomes the former file byte for byte. What the rule keeps is copied
+// as its bytes stand, line ends, long lines and the bytes after a Ctrl-Z included; a replaced
+// line keeps its own line end. Both new files are written whole before either is renamed into
+// place, so a failure or a kill leaves KAVO.DAT as it was or as changed, never in between. A
+// change that would delete the backup and changes nothing leaves both files as they are.
+void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRule& rule,
+                        const std::optional<std::string>& appended = std::nullopt,
                         Backup backupAfter = Backup::Kept) {
+  ChangeLock lock(folder, SettingsFileName, wait);
   TextFileReader settings(folder, SettingsFileName, TextFileReader::Missing::IsAnError);
-  settings.lockExclusively();
   settings.requireWritable();
+  // One file under both names: the backup would be the new file, or be deleted with it.
+  if (sameFile(folder, SettingsFileName, BackupFileName)) {
+    throw RuntimeError{DosError::AccessDenied, std::string(BackupFileName)};
+  }
   removeLeftoverTemporaryFiles(folder, SettingsFileName);
   removeLeftoverTemporaryFiles(folder, BackupFileName);
   const EndingSignalsHeld held;
   FileReplacement changed(folder, SettingsFileName, &settings.status());
+  off_t copied = 0;        // the bytes before this offset are written or dropped
+  bool dropping = false;   // the last line was dropped: its line end goes with it
+  bool changedAny = false;
+  bool lastKept = false;
   std::string line, storage, replacement;
   while (settings.nextLine(line)) {
-    switch (rule(lineText(line, storage), replacement)) {
-      case LineChange::Keep: changed.writeLine(line); break;
-      case LineChange::Replace: changed.writeLine(replacement); break;
-      case LineChange::Drop: break;
+    if (dropping) copied = settings.lineStart();
+    const LineChange change = rule(lineText(line, storage), replacement);
+    dropping = change == LineChange::Drop;
+    lastKept = !dropping;
+    if (change == LineChange::Keep) continue;
+    changedAny = true;
+    settings.copyBytes(copied, settings.lineStart(), changed);
+    if (change == LineChange::Replace) {
+      changed.write(replacement);
+      copied = settings.lineContentEnd();  // its own line end comes with the next copy
     }
   }
-  if (appended) changed.writeLine(*appended);
-  FileReplacement backup(folder, BackupFileName, &settings.status());
+  const off_t textEnd = settings.textEnd();
+  if (dropping) copied = textEnd;
+  if (!changedAny && !appended && backupAfter == Backup::Deleted) return;  // nothing to purge
+  settings.copyBytes(copied, textEnd, changed);
+  if (appended) {
+    // A last line without its line end gets one before the new line.
+    if (lastKept && settings.lineContentEnd() == textEnd) changed.write("\r\n");
+    changed.writeLine(*appended);
+  }
+  settings.copyBytes(textEnd, -1, changed);  // the Ctrl-Z and what follows it
+  // Never written through a link: a link of that name is replaced by the backup itself.
+  FileReplacement backup(folder, BackupFileName, &settings.status(), FileReplacement::Links::NotFollowed);
   settings.copyAllBytes(backup);
   backup.commit();
   changed.commit();
   if (backupAfter == Backup::Deleted) deleteFileIfPresent(folder, BackupFileName);
+  lock.release();  // while the ending signals are still held: no lock file is left behind
 }
 
 // MJD at 0 h of a DateText, with the year taken as 1900 + its two digits like the agenda lines.
@@ -171,7 +230,10 @@ std::int16_t readReal(std::string_view text, double& value) {
   const std::string_view number = text.starts_with('+') ? text.substr(1) : text;
   double parsed = 0;
   const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed);
-  if (result.ec != std::errc{} || !std::isfinite(parsed)) return failAt(text.size());
+  // A value too small for a real is 0; one too large is no number.
+  const bool underflow = result.ec == std::errc::result_out_of_range && tinyNumber(number);
+  if (underflow) parsed = 0;
+  if ((result.ec != std::errc{} && !underflow) || !std::isfinite(parsed)) return failAt(text.size());
   value = parsed;
   return 0;
 }
@@ -200,16 +262,17 @@ bool todaysAgendaLineText(std::string_view line, std::string_view todayDate, std
   return true;
 }
 
-void showTodaysAgendaTexts(const Folder& folder, std::string_view todayDate,
-                           const std::function<void(const std::string&)>& show) {
+void showTodaysAgendaTexts(const Folder& folder, std::string_view todayDate, const AgendaTextShow& show) {
   TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsNoFile);
-  std::string line, storage, text;
+  std::string line, storage, text, reportText;
   while (file.nextLine(line)) {
     // Most lines are told apart by their first bytes alone: ASCII ones read the same as text.
     const std::string_view head = characters(line, 0, DateTextLength);
     const bool asciiHead = std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; });
     if (asciiHead && head != todayDate) continue;
-    if (todaysAgendaLineText(lineText(line, storage), todayDate, text)) show(text);
+    if (!todaysAgendaLineText(lineText(line, storage), todayDate, text)) continue;
+    todaysAgendaLineText(lineText(controlsMarked(line), storage), todayDate, reportText);
+    show(text, reportText);
   }
 }
 
@@ -217,18 +280,21 @@ bool isSettingsFileName(const Folder& folder, std::string_view name) {
   return sameFileAsAny(folder, name, {SettingsFileName, BackupFileName});
 }
 
-void createDefaultSettingsFile(const Folder& folder) {
+void createDefaultSettingsFile(const Folder& folder, const LockWait& wait) {
+  // Under the lock of the changes: a session that started at the same time made it already.
+  const ChangeLock lock(folder, SettingsFileName, wait);
+  if (fileExists(folder, SettingsFileName)) return;
   // Never over a file that is there but could not be opened: that would lose the user's lines.
   createTextFile(folder, SettingsFileName,
                  {"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT="});
 }
 
 void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
-                     std::string_view reportName, std::string_view reportExtension) {
+                     std::string_view reportName, std::string_view reportExtension, const LockWait& wait) {
   const auto yesNo = [](bool yes) { return yes ? "OUI" : "NON"; };
   const std::string reportLine = "FICHIER=" + trim(reportName) + "." + trim(reportExtension);
   const char soundDigit = static_cast<char>('0' + static_cast<int>(soundMode));
-  changeSettingsFile(folder, [&](std::string_view line, std::string& replacement) {
+  changeSettingsFile(folder, wait, [&](std::string_view line, std::string& replacement) {
     if (line.starts_with("PAUSE=")) {
       replacement = std::string("PAUSE=") + yesNo(pauseEnabled);
     } else if (line.starts_with("COULEUR=")) {
@@ -245,8 +311,8 @@ void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled
 }
 
 void saveCoordinates(const Folder& folder, bool converted, std::string_view longitudeText,
-                     std::string_view latitudeText) {
-  changeSettingsFile(folder, [&](std::string_view line, std::string& replacement) {
+                     std::string_view latitudeText, const LockWait& wait) {
+  changeSettingsFile(folder, wait, [&](std::string_view line, std::string& replacement) {
     if (converted && line.starts_with("LONG=")) {
       replacement = "LONG=" + std::string(longitudeText);
     } else if (converted && line.starts_with("LAT=")) {
@@ -258,12 +324,13 @@ void saveCoordinates(const Folder& folder, bool converted, std::string_view long
   });
 }
 
-void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, std::string_view todayDate) {
-  changeSettingsFile(folder, dropPastAgendaLines(agendaToday(todayDate)), agendaLine(entry));
+void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, std::string_view todayDate,
+                    const LockWait& wait) {
+  changeSettingsFile(folder, wait, dropPastAgendaLines(agendaToday(todayDate)), agendaLine(entry));
 }
 
-void purgePastAgendaEntries(const Folder& folder, std::string_view todayDate) {
-  changeSettingsFile(folder, dropPastAgendaLines(agendaToday(todayDate)), std::nullopt, Backup::Deleted);
+void purgePastAgendaEntries(const Folder& folder, std::string_view todayDate, const LockWait& wait) {
+  changeSettingsFile(folder, wait, dropPastAgendaLines(agendaToday(todayDate)), std::nullopt, Backup::Deleted);
 }
 
 bool isPastAgendaLine(std::string_view line, double today) {

@@ -2,12 +2,15 @@
 // it with default lines, and the four changes the configuration screens make, each through the
 // backup file KAVO.BAK. The file is read one line at a time, never whole. A line that is valid
 // UTF-8 is read as UTF-8 (its text turned into CP437); every other line is CP437.
-// Every change holds a lock on KAVO.DAT from its reading to the rename of the new file, so that
-// changes made at once by several sessions are made one after the other; it writes through
-// symbolic links and keeps the file's mode, owner and group, and a KAVO.DAT that the user may
-// not write is refused (code 5). KAVO.BAK becomes a copy of the former KAVO.DAT byte for byte;
-// the new KAVO.DAT keeps the lines it does not change as their bytes stand. Every change takes
-// typed values; nothing here touches the screen.
+// Every change holds the lock of KAVO.DAT's changes (KAVO.LCK beside it, see ChangeLock) from
+// its reading to the rename of the new file, so that changes made at once by several sessions
+// are made one after the other, and waits for it as LockWait says. It writes through symbolic
+// links that belong to the user or to root, and keeps the file's mode, owner and group; a
+// KAVO.DAT that the user may not write, and a KAVO.DAT that is one file with KAVO.BAK, are
+// refused (code 5) with nothing changed. KAVO.BAK becomes a copy of the former KAVO.DAT byte
+// for byte (a link of that name is replaced, never written through); the new KAVO.DAT keeps
+// every byte it does not change as it stands. Every change takes typed values; nothing here
+// touches the screen.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/change_lock.h"
 #include "files/folder.h"
 #include "settings/settings.h"
 
@@ -33,24 +37,30 @@ struct AgendaEntry {
 // Reads the options of KAVO.DAT into settings and colours; false, and nothing read, when there
 // is no file. A file that is there but cannot be read is a run-time error.
 bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colours);
-// Calls show with the text of each agenda line dated todayDate (dd/mm/yy), in file order, the
+// An agenda text for the screen as the line holds it, and for the report file, which is sent
+// on to other terminals, with each control character as "?".
+using AgendaTextShow = std::function<void(const std::string& text, const std::string& reportText)>;
+// Calls show with the texts of each agenda line dated todayDate (dd/mm/yy), in file order, the
 // file open meanwhile; nothing without a file.
-void showTodaysAgendaTexts(const Folder& folder, std::string_view todayDate, const std::function<void(const std::string&)>& show);
+void showTodaysAgendaTexts(const Folder& folder, std::string_view todayDate, const AgendaTextShow& show);
 // True when a file of that name would be KAVO.DAT or KAVO.BAK: the same file through any
 // link, or the same name in this directory in any case.
 bool isSettingsFileName(const Folder& folder, std::string_view name);
-// Creates KAVO.DAT with its six default lines.
-void createDefaultSettingsFile(const Folder& folder);
+// Creates KAVO.DAT with its six default lines, under the lock of the changes; a KAVO.DAT made
+// meanwhile by another session stays as it is.
+void createDefaultSettingsFile(const Folder& folder, const LockWait& wait = {});
 // Rewrites the PAUSE=, COULEUR=, SON= and FICHIER= lines from the base settings screen's answers.
 void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
-                     std::string_view reportName, std::string_view reportExtension);
+                     std::string_view reportName, std::string_view reportExtension, const LockWait& wait = {});
 // Rewrites the LONG= and LAT= lines when converted; otherwise passes the file through unchanged.
-void saveCoordinates(const Folder& folder, bool converted, std::string_view longitudeText, std::string_view latitudeText);
+void saveCoordinates(const Folder& folder, bool converted, std::string_view longitudeText, std::string_view latitudeText,
+                     const LockWait& wait = {});
 // Drops agenda lines dated before todayDate (dd/mm/yy) and appends the entry's line.
-void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, std::string_view todayDate);
+void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, std::string_view todayDate,
+                    const LockWait& wait = {});
 // Drops agenda lines dated before todayDate (dd/mm/yy) and deletes KAVO.BAK (already gone is
-// no error).
-void purgePastAgendaEntries(const Folder& folder, std::string_view todayDate);
+// no error); when no line is dropped, KAVO.DAT and KAVO.BAK stay as they are.
+void purgePastAgendaEntries(const Folder& folder, std::string_view todayDate, const LockWait& wait = {});
 
 // The text of an agenda line when it is dated today (its first 8 characters are exactly
 // todayDate): the line from its tenth character on; otherwise false.

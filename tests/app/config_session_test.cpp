@@ -46,7 +46,8 @@ TEST(ConfigSession, baseSettingsThenQuit) {
             test::dosLines({"PAUSE=OUI", "; my own note", "COULEUR=NON", "SON=2", "FICHIER=rapport.txt",
                             "LONG=7.517", "LAT=48.520", "20/07/96;plus tard", "14/07/96;aujourd'hui",
                             "pause=oui"}));
-  EXPECT_FALSE(test::exists("KAVO.BAK"));
+  // QUITTER purged nothing: the backup of the base settings stays.
+  EXPECT_EQ(test::readBytes("KAVO.BAK"), test::dosLines(RichLines));
   for (int row = 1; row <= ScreenRows; ++row) EXPECT_EQ(rowText(s.t.console.screen, row), std::string(80, ' '));
   EXPECT_TRUE(s.t.console.screen.cursorShape.visible());
 }

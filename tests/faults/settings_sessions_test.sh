@@ -58,8 +58,8 @@ await_file() {
 }
 
 # Holds the first session of a pair inside its change, then starts the second one and waits
-# until it has opened KAVO.DAT for its own change (its second opening; the first is the
-# configuration's look for the file). Sets $first and $second to the PIDs.
+# until it has opened the lock file KAVO.LCK for its own change, which the first one holds.
+# Sets $first and $second to the PIDs.
 start_pair() {
   local one=$1 two=$2 dir=$3
   rm -f "$dir.hold.held" "$dir.hold.go" "$dir.two.log"
@@ -70,12 +70,12 @@ start_pair() {
   second=$started
   local tries=$((FAULTS_DEADLINE_S * 100))
   local opened=0
-  until [ "$opened" -ge 2 ]; do
+  until [ "$opened" -ge 1 ]; do
     tries=$((tries - 1))
     [ "$tries" -gt 0 ] && kill -0 "$second" 2>/dev/null ||
       faults_fail "$one and $two: the second session never came to its change: $(cat "$dir.two.err")"
     sleep 0.01
-    opened=$(grep -c ' open KAVO.DAT$' "$dir.two.log" 2>/dev/null || true)
+    opened=$(grep -c ' open KAVO.LCK$' "$dir.two.log" 2>/dev/null || true)
     opened=${opened:-0}
   done
 }

@@ -50,7 +50,10 @@ TEST(CreateTextFile, neverReplacesAnEntryOfThatName) {
       {"a regular file", [] { writeBytes("KAVO.DAT", "PAUSE=OUI\r\n14/07/96;Bal\r\n"); }, "KAVO.DAT"},
       {"the name in lower case", [] { writeBytes("kavo.dat", "SON=2\r\n"); }, "kavo.dat"},
       {"a directory", [] { ::mkdir("KAVO.DAT", 0755); }, "KAVO.DAT"},
-      {"a link to nowhere", [] { ASSERT_EQ(::symlink("missing", "KAVO.DAT"), 0); }, "KAVO.DAT"},
+      {"a link to a directory", [] {
+         ::mkdir("store", 0755);
+         ASSERT_EQ(::symlink("store", "KAVO.DAT"), 0);
+       }, "KAVO.DAT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,8 +73,17 @@ TEST(CreateTextFile, neverReplacesAnEntryOfThatName) {
     ASSERT_EQ(::lstat(c.entry, &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(readBytes(c.entry), bytes);
-    EXPECT_EQ(otherEntries({c.entry}), 0) << "a temporary file was left";
+    EXPECT_EQ(otherEntries({c.entry, "store"}), 0) << "a temporary file was left";
   }
+}
+
+TEST(CreateTextFile, aLinkToNowhereGetsTheFileAtItsTarget) {
+  test::TempDir dir;
+  ::mkdir("store", 0755);
+  ASSERT_EQ(::symlink("store/real.dat", "KAVO.DAT"), 0);
+  createTextFile(Here, "KAVO.DAT", {"PAUSE=OUI"});
+  EXPECT_TRUE(std::filesystem::is_symlink("KAVO.DAT")) << "the link stays";
+  EXPECT_EQ(readBytes("store/real.dat"), dosLines({"PAUSE=OUI"}));
 }
 
 TEST(CreateTextFile, writesANewFileWhole) {
@@ -141,7 +153,6 @@ TEST(TextFileReader, aMissingFileIsNoneOrAnErrorAndOtherKindsAreErrors) {
     int code;
   } cases[] = {
       {"missing", [] {}, DosError::FileNotFound},
-      {"a directory", [] { ::mkdir("KAVO.DAT", 0755); }, DosError::AccessDenied},
       {"a FIFO, which is not waited for", [] { ::mkfifo("KAVO.DAT", 0644); }, DosError::AccessDenied},
   };
   for (const auto& c : cases) {
@@ -158,6 +169,18 @@ TEST(TextFileReader, aMissingFileIsNoneOrAnErrorAndOtherKindsAreErrors) {
         EXPECT_EQ(e.place, "kavo.dat");
       }
     }
+  }
+}
+
+TEST(TextFileReader, aDirectoryIsNoFileOrAnError) {
+  test::TempDir dir;
+  ::mkdir("KAVO.DAT", 0755);
+  EXPECT_FALSE(TextFileReader(Here, "kavo.dat", TextFileReader::Missing::IsNoFile).found());
+  try {
+    const TextFileReader reader(Here, "kavo.dat", TextFileReader::Missing::IsAnError);
+    ADD_FAILURE() << "opened";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code, DosError::AccessDenied);
   }
 }
 
@@ -276,19 +299,24 @@ TEST(FileReplacement, aReplacementNotCommittedLeavesNothing) {
 
 TEST(RemoveLeftoverTemporaryFiles, removesOnlyTheProgramsOwnUnlockedFiles) {
   test::TempDir dir;
-  const std::vector<std::string> removed = {".kavo-AbC123", ".kavo-000000"};
-  const std::vector<std::string> kept = {".kavo-AbC12", ".kavo-AbC1234", ".kavo-Ab_123", "kavo-AbC123",
-                                         ".kavo-LOCKED", "KAVO.DAT"};
+  // 99999999 is past the kernel's largest PID: no process has it. The user's own names, a
+  // running writer's (this process, PID 1) and a locked file stay.
+  const std::string self = std::to_string(::getpid());
+  const std::vector<std::string> removed = {".kavo-tmp.99999999.AbC123", ".kavo-tmp.99999998.000000"};
+  const std::vector<std::string> kept = {".kavo-AbC123", ".kavo-backup", ".kavo-agenda", ".kavo-tmp.99999999.AbC12",
+                                         ".kavo-tmp.99999999.AbC1234", ".kavo-tmp.99999999.Ab_123",
+                                         ".kavo-tmp..AbC123", ".kavo-tmp.1.AbC123", ".kavo-tmp." + self + ".AbC123",
+                                         "kavo-tmp.99999999.AbC123", ".kavo-tmp.99999997.LOCKED", "KAVO.DAT"};
   for (const auto& name : removed) writeBytes(name, "x");
   for (const auto& name : kept) writeBytes(name, "x");
-  ::mkdir(".kavo-DIR123", 0755);
+  ::mkdir(".kavo-tmp.99999996.DIR123", 0755);
   // A file that a running change is writing holds its lock.
-  const int held = ::open(".kavo-LOCKED", O_RDONLY);
+  const int held = ::open(".kavo-tmp.99999997.LOCKED", O_RDONLY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
   removeLeftoverTemporaryFiles(Here, "KAVO.DAT");
   ::close(held);
   std::vector<std::string> expected = kept;
-  expected.push_back(".kavo-DIR123");
+  expected.push_back(".kavo-tmp.99999996.DIR123");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries(), expected);
 }

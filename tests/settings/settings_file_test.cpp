@@ -174,7 +174,6 @@ TEST(LoadSettings, aFileThatIsThereButCannotBeReadIsARuntimeError) {
     const char* name;
     std::function<void()> make;
   } cases[] = {
-      {"a directory", [] { ::mkdir("KAVO.DAT", 0755); }},
       {"a FIFO, not waited for", [] { ::mkfifo("kavo.dat", 0644); }},
       {"no read permission", [] {
          writeBytes("KAVO.DAT", "SON=2\r\n");
@@ -197,6 +196,16 @@ TEST(LoadSettings, aFileThatIsThereButCannotBeReadIsARuntimeError) {
       EXPECT_EQ(e.place, "KAVO.DAT");
     }
   }
+}
+
+TEST(LoadSettings, aDirectoryNamedLikeTheFileIsNoFile) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkdir("kavo.dat", 0755), 0);
+  Loaded l;
+  EXPECT_FALSE(loadSettings(Here, l.settings, l.colours));
+  std::vector<std::string> texts;
+  showTodaysAgendaTexts(Here, "14/07/96", [&](const std::string& text, const std::string&) { texts.push_back(text); });
+  EXPECT_TRUE(texts.empty());
 }
 
 TEST(ReadReal, statusIsZeroOrTheFirstBadPosition) {
@@ -311,12 +320,13 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
 
 TEST(SettingsChanges, rewriteKeepsTheFileNameAndWritesReadLinesAndTheBackupCopiesBytes) {
   test::TempDir dir;
-  // Lower-case name, a 300-character line, a lone CR, and bytes after Ctrl-Z.
+  // Lower-case name, a 300-character line, a lone CR, and bytes after Ctrl-Z: only the two
+  // replaced lines change, each keeping its own line end.
   const std::string former = "LONG=1\r\n" + longText(300, 'h') + "\rLAT=2\r\n\x1a" "after the end";
   writeBytes("kavo.dat", former);
   saveCoordinates(Here, true, "3", "4");
   EXPECT_FALSE(test::exists("KAVO.DAT"));
-  EXPECT_EQ(readBytes("kavo.dat"), dosLines({"LONG=3", longText(255, 'h'), "LAT=4"}));
+  EXPECT_EQ(readBytes("kavo.dat"), "LONG=3\r\n" + longText(300, 'h') + "\rLAT=4\r\n\x1a" "after the end");
   EXPECT_EQ(readBytes("KAVO.BAK"), former);
 }
 
@@ -470,7 +480,7 @@ TEST(AgendaScan, aValidUtf8LineIsShownInCp437) {
     test::TempDir dir;
     writeBytes("KAVO.DAT", dosLines({"13/07/96;Hier", c.line}));
     std::vector<std::string> texts;
-    showTodaysAgendaTexts(Here, "14/07/96", [&](const std::string& text) { texts.push_back(text); });
+    showTodaysAgendaTexts(Here, "14/07/96", [&](const std::string& text, const std::string&) { texts.push_back(text); });
     EXPECT_EQ(texts, std::vector<std::string>{c.text});
   }
 }
@@ -483,8 +493,8 @@ TEST(SettingsChanges, linesThatAChangeKeepStayAsTheirBytesStand) {
   writeBytes("KAVO.DAT", former);
   saveBaseOptions(Here, false, true, SoundMode::Speaker, "r", "t");
   EXPECT_EQ(readBytes("KAVO.DAT"),
-            dosLines({"FICHIER=r.t", "24/12/99;Réveillon de Noël", "; R\x82veillon", "PAUSE=NON",
-                      "; " + test::repeatedText("é", 253), "; \xC0\xAF"}));
+            dosLines({"FICHIER=r.t", "24/12/99;Réveillon de Noël", "; R\x82veillon", "PAUSE=NON", utf8Long,
+                      "; \xC0\xAF"}));
   EXPECT_EQ(readBytes("KAVO.BAK"), former);
 }
 
@@ -524,8 +534,9 @@ TEST(SettingsChanges, writeThroughLinksAndKeepModeOwnerAndGroup) {
     ASSERT_EQ(::chown("store/real.dat", 65534, 65534), 0);
   }
   ASSERT_EQ(::symlink("store/real.dat", "KAVO.DAT"), 0);
-  writeBytes(".kavo-Left01", "killed change");
-  writeBytes("store/.kavo-Left02", "killed change");
+  // Left by a killed change: a PID that no process has (past the kernel's largest).
+  writeBytes(".kavo-tmp.99999999.Left01", "killed change");
+  writeBytes("store/.kavo-tmp.99999999.Left02", "killed change");
   saveCoordinates(Here, true, "3", "4");
   struct stat link{}, real{}, backup{};
   ASSERT_EQ(::lstat("KAVO.DAT", &link), 0);
@@ -541,8 +552,8 @@ TEST(SettingsChanges, writeThroughLinksAndKeepModeOwnerAndGroup) {
       EXPECT_EQ(st->st_gid, 65534u);
     }
   }
-  EXPECT_FALSE(test::exists(".kavo-Left01")) << "leftovers removed";
-  EXPECT_FALSE(test::exists("store/.kavo-Left02"));
+  EXPECT_FALSE(test::exists(".kavo-tmp.99999999.Left01")) << "leftovers removed";
+  EXPECT_FALSE(test::exists("store/.kavo-tmp.99999999.Left02"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("store"), {}), 1);
 }
 
@@ -565,11 +576,20 @@ TEST(IsSettingsFileName, theSettingsFileAndItsBackupUnderAnyName) {
   }
 }
 
-TEST(CreateDefaultSettingsFile, failsRatherThanReplaceAFileThatIsThere) {
-  test::TempDir dir;
-  writeBytes("KAVO.DAT", "14/07/96;Bal\r\n");
-  EXPECT_THROW(createDefaultSettingsFile(Here), RuntimeError);
-  EXPECT_EQ(readBytes("KAVO.DAT"), "14/07/96;Bal\r\n");
+TEST(CreateDefaultSettingsFile, leavesAFileThatIsThereAndFailsOnOneItCannotRead) {
+  {
+    // Made meanwhile by another session: read as it is.
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", "14/07/96;Bal\r\n");
+    createDefaultSettingsFile(Here);
+    EXPECT_EQ(readBytes("KAVO.DAT"), "14/07/96;Bal\r\n");
+  }
+  {
+    test::TempDir dir;
+    ASSERT_EQ(::mkdir("KAVO.DAT", 0755), 0);
+    EXPECT_THROW(createDefaultSettingsFile(Here), RuntimeError);
+    EXPECT_TRUE(std::filesystem::is_directory("KAVO.DAT"));
+  }
 }
 
 TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {
@@ -590,7 +610,7 @@ TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {
   saveBaseOptions(other, false, true, SoundMode::Fm, "r", "t");
   addAgendaEntry(other, {14, 7, 96, "Bal"}, "10/05/96");
   std::vector<std::string> texts;
-  showTodaysAgendaTexts(other, "14/07/96", [&](const std::string& text) { texts.push_back(text); });
+  showTodaysAgendaTexts(other, "14/07/96", [&](const std::string& text, const std::string&) { texts.push_back(text); });
   EXPECT_EQ(texts, std::vector<std::string>{"Bal"});
   EXPECT_TRUE(isSettingsFileName(other, "kavo.bak"));
   EXPECT_FALSE(isSettingsFileName(other, "r.t"));
