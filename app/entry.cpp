@@ -43,27 +43,25 @@ int runProgram(Devices& dev, const Folder& folder, const CommandLine& line) {
     Console& con = run.console;
     setTextColour(con, isColourMode(con) ? DosColour::Yellow : DosColour::White);
     setTextBackground(con, DosColour::Black);
-    DailyState state;
-    applyDefaults(state, run.clock.now());
     hideCursor(con);
-    if (!line.modeArguments.empty()) dispatchCommandLine(run, folder, state, line.modeArguments);
-    runDailyComputation(run, folder, state, options);
+    if (!line.modeArguments.empty()) dispatchCommandLine(run, folder, line.modeArguments);
+    runDailyComputation(run, folder, options);
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   }
   return 0;
 }
 
-void dispatchCommandLine(Devices& dev, const Folder& folder, const DailyState& state,
-                         const std::vector<std::string>& args) {
+void dispatchCommandLine(Devices& dev, const Folder& folder, const std::vector<std::string>& args) {
+  // Before any settings are read: the exits take the report's colours of a colour screen.
   if (runModeOf(args) == RunMode::Configuration) {
     runConfiguration(dev, folder);
-    leaveProgram(dev.console, state.colours);
+    leaveProgram(dev.console, ColourSet);
   }
-  showUsage(dev, state);
+  showUsage(dev);
 }
 
-void showUsage(Devices& dev, const DailyState& state) {
+void showUsage(Devices& dev) {
   Console& con = dev.console;
   clearScreen(con);
   gotoXY(con, BannerColumn, BannerRow);
@@ -80,7 +78,7 @@ void showUsage(Devices& dev, const DailyState& state) {
   gotoXY(con, PromptColumn, PromptRow);
   writeText(con, cp437("Appuyez sur une touche ..."));
   readPlainKey(con);
-  leaveProgram(con, state.colours);
+  leaveProgram(con, ColourSet);
 }
 
 }  // namespace kavo

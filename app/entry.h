@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/options.h"
-#include "daily/daily_state.h"
 #include "files/folder.h"
 
 namespace kavo {
@@ -26,14 +25,13 @@ RunMode runModeOf(const std::vector<std::string>& modeArguments);
 // "kavo 2.00" and a line feed: what --version prints on standard output.
 std::string versionLine();
 // Runs the program for its command line on the files of folder (KAVO.DAT, KAVO.BAK, a relative
-// report file) and gives its exit code (main answers --help and --version). --date runs the daily pass on that date with the clock's time of day,
-// with neither report file nor alarm nor wait. An orderly end returns its code; a run-time
-// error is thrown on as RuntimeError.
+// report file) and gives its exit code (main answers --help and --version). --date runs the
+// daily pass on that date with the clock's time of day, with neither report file nor alarm nor
+// wait. An orderly end returns its code; a run-time error is thrown on as RuntimeError.
 int runProgram(Devices& dev, const Folder& folder, const CommandLine& line);
 // The configuration mode or the usage screen, by the mode argument.
-[[noreturn]] void dispatchCommandLine(Devices& dev, const Folder& folder, const DailyState& state,
-                                      const std::vector<std::string>& args);
+[[noreturn]] void dispatchCommandLine(Devices& dev, const Folder& folder, const std::vector<std::string>& args);
 // The usage screen, then leaveProgram after one key.
-[[noreturn]] void showUsage(Devices& dev, const DailyState& state);
+[[noreturn]] void showUsage(Devices& dev);
 
 }  // namespace kavo

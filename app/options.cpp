@@ -68,7 +68,7 @@ std::optional<std::string> take(CommandLine& line, const OptionRow& row, const s
     case OptionName::Place: {
       const Coordinates place = parsePlaceText(value);
       if (!place.ok) return "kavo: lieu invalide " + quoted(value);
-      line.run.place = Place{place.longitude, place.latitude};
+      line.run.place = Place{place.longitudeEastDeg, place.latitudeDeg};
       break;
     }
     case OptionName::Dir: line.folder = value; break;

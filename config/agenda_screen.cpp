@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/calendar.h"
+#include "calendar/date.h"
 #include "settings/settings_file.h"
 #include "text/text_helpers.h"
 #include "config/screen_kit.h"
@@ -35,26 +35,20 @@ void askDatePart(Devices& dev, ConfigState& config, int column, std::string_view
   } while (value < min || value > max);
 }
 
-// The days of a month (1..12) of a two-digit year; a year divisible by 4 is a leap year, as
-// in the program's calendar.
-int daysInMonth(int month, int year2) {
-  const int next = month == 12 ? 365 : MonthOffsets[month + 1];
-  return next - MonthOffsets[month] + (month == 2 && isLeapYear(year2) ? 1 : 0);
-}
-
 }  // namespace
 
 void runAgendaEntryScreen(Devices& dev, const Folder& folder, ConfigState& config) {
   Console& con = dev.console;
   setTextColour(con, DosColour::Yellow);
   setTextBackground(con, DosColour::Black);
-  drawScreenHeader(dev, "Saisies d'événements pour une date donnée.", true);
+  drawScreenHeader(con, "Saisies d'événements pour une date donnée.", true);
   writeUtf8At(con, HintColumn, FirstHintRow, "Donnez la date correspondante au message.");
   for (;;) {
     askDatePart(dev, config, LabelColumn, "JOUR  :  ", config.agendaDay, 1, 31);
     askDatePart(dev, config, MonthLabelColumn, " MOIS :  ", config.agendaMonth, 1, 12);
     askDatePart(dev, config, YearLabelColumn, " ANNEE :  ", config.agendaYear, 1, 99);
-    // An event on a day the month does not have would never come.
+    // An event on a day the month does not have would never come. The two digits lead the
+    // leap rule as the four-digit year would.
     if (config.agendaDay <= daysInMonth(config.agendaMonth, config.agendaYear)) break;
     refusalPause(dev);
   }
@@ -77,8 +71,8 @@ void runAgendaEntryScreen(Devices& dev, const Folder& folder, ConfigState& confi
   entry.text = trimLeft(trimRight(typed));
   hideCursor(con);
   const ClockReading now = dev.clock.now();
-  addAgendaEntry(folder, entry, dateText(now.day, now.month, now.year), lockWaitShownOn(dev));
-  waitKeyPrompt(dev, "Appuyez une touche ... ");
+  addAgendaEntry(folder, entry, Date{now.year, now.month, now.day}, lockWaitShownOn(dev));
+  waitKeyPrompt(con, "Appuyez une touche ... ");
 }
 
 }  // namespace kavo

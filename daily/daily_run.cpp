@@ -1,56 +1,53 @@
 #include "daily/daily_run.h"
 
-#include "astro/rise_set.h"
-#include "astro/time_angle.h"
-#include "calendar/calendar.h"
-#include "calendar/saints.h"
 #include "daily/agenda_alert.h"
+#include "daily/day_report.h"
 #include "daily/daily_report.h"
+#include "daily/program_exit.h"
 #include "daily/waiting_screen.h"
-#include "terminal/cursor.h"
 #include "devices/devices.h"
 #include "settings/settings_file.h"
+#include "terminal/cursor.h"
 
 namespace kavo {
-
-void applyDefaults(DailyState& state, const ClockReading& now) {
-  state = DailyState{};
-  state.todayDate = dateText(now.day, now.month, now.year);
-}
 
 void applyRunOptions(Settings& settings, const RunOptions& options) {
   if (options.noSound) settings.soundMode = SoundMode::None;
   if (options.noPause) settings.pauseEnabled = false;
   if (options.noReportFile) settings.reportFile.clear();
   if (options.place) {
-    const double east = options.place->longitudeEastDeg;
-    settings.longitude = east == 0 ? 0.0 : -east;  // positive west
-    settings.latitude = options.place->latitudeNorthDeg;
-    settings.coordinateStatus = 0;
+    settings.longitudeEastDeg = options.place->longitudeEastDeg;
+    settings.latitudeDeg = options.place->latitudeNorthDeg;
+    settings.coordinateLines = CoordinateLines::ReadWhole;
   }
 }
 
-void runDailyComputation(Devices& dev, const Folder& folder, DailyState& state, const RunOptions& options) {
+void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& options) {
+  Console& con = dev.console;
+  // An end from outside keeps the report's rows as they stand on the screen.
+  con.rowsKeptAtEnd = reportRowsOnScreen;
   // Each pass is one day's report; the waiting screen returns when a new day begins.
   for (;;) {
-    // One reading of the clock per pass: the date texts, the calendar facts, the saint and the
-    // day of the rise-and-set search all belong to the same day, however long the alarm lasts.
+    // One reading of the clock per pass: every text, the saint and the day of the rise-and-set
+    // search belong to the same day, however long the alarm lasts.
     const ClockReading now = dev.clock.now();
-    applyDefaults(state, now);
-    const std::string longDate = longDateText(now.day, now.month, now.year);
-    hideCursor(dev.console);
-    state.settingsFileFound = loadSettings(folder, state.settings, state.colours);
-    applyRunOptions(state.settings, options);
-    const CalendarFacts facts = computeCalendarFacts(longDate);
-    showDailyReportBars(dev.console, state, facts, timeText(now.hour, now.minute, now.second));
-    raiseAgendaAlert(dev, folder, state);
-    state.riseSet = computeRiseSetReport(todayMjd(longDate), state.settings.longitude,
-                                         state.settings.latitude);
-    saintOfDay(facts, state.saintText);
-    showDailyReportBody(dev.console, state, facts);
-    writeReportFile(folder, state, facts, options.nameCharset);
-    if (coordinateWarningNeeded(state.settings)) showCoordinateWarning(dev.console, state);
-    if (!waitForKeyOrClick(dev, state)) return;
+    const Date today{now.year, now.month, now.day};
+    hideCursor(con);
+    SettingsReading read = readSettingsOfDay(folder, today);
+    applyRunOptions(read.settings, options);
+    const DayReport report = computeDayReport(today, {now.hour, now.minute, now.second}, read);
+    const ScreenColours& colours = read.colours;
+    showDailyReportBars(con, report, colours);
+    raiseAgendaAlert(dev, folder, report.date, colours, read.settings.soundMode);
+    showDailyReportBody(con, report, colours);
+    writeReportFile(folder, report, reportFileSystemName(read.settings.reportFile, options.nameCharset));
+    if (report.coordinateWarning) showCoordinateWarning(con, colours);
+    switch (waitForKeyOrClick(dev, report.date, colours, read.settings.pauseEnabled)) {
+      case WaitEnd::NoPause: endWithoutPause(con, colours, reportRows(report)); return;
+      case WaitEnd::Key:
+      case WaitEnd::Click: leaveProgram(con, colours);
+      case WaitEnd::NewDay: break;
+    }
   }
 }
 

@@ -1,10 +1,10 @@
-// The daily run: settings, report on screen and in the report file, agenda alert, waiting.
+// The daily run: one pass a day from the clock to the report file, and the wait after it.
 #pragma once
 
 #include <optional>
 
-#include "daily/daily_state.h"
 #include "files/folder.h"
+#include "settings/settings.h"
 #include "terminal/charset.h"
 
 namespace kavo {
@@ -26,11 +26,10 @@ struct RunOptions {
   Charset nameCharset = Charset::Utf8;  // the locale's: the report file's name is made in it
 };
 
-// The pass in folder, from applyDefaults to the end of the program: returns after the end
-// without pause (exit code 0); a key or a click ends the program from the waiting screen, and a
-// new day starts the pass again.
-void runDailyComputation(Devices& dev, const Folder& folder, DailyState& state,
-                         const RunOptions& options = {});
+// Pass after pass on the files of folder until the end of the program: returns after the end
+// without pause (exit code 0); a key or a click ends the program from the waiting screen
+// (leaveProgram), and a new day starts the pass again.
+void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& options = {});
 // The options of KAVO.DAT as the run's options change them.
 void applyRunOptions(Settings& settings, const RunOptions& options);
 

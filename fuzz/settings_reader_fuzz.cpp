@@ -11,16 +11,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "daily/agenda_alert.h"
-#include "daily/daily_state.h"
 #include "files/dos_files.h"
 #include "files/folder.h"
 #include "settings/settings_file.h"
-#include "astro/time_angle.h"
+#include "settings/internal.h"
 #include "devices/memory_devices.h"
 
 namespace {
@@ -81,28 +81,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TestDevices t;
   t.clock.set(1996, 7, 14, 8, 30);
-  DailyState state;
-  applyDefaults(state, t.clock.now());
-  loadSettings(Here, state.settings, state.colours);
-  const Settings& s = state.settings;
+  const Date today{1996, 7, 14};
+  const SettingsReading read = readSettingsOfDay(Here, today);
+  const Settings& s = read.settings;
   // At most the line's characters, each at most a four-byte UTF-8 sequence.
   require(s.reportFile.size() <= 4 * TextLineCapacity, "report file name over the line's length");
-  require(s.coordinateStatus == NoCoordinateLine || (s.coordinateStatus >= 0 && s.coordinateStatus <= 13),
+  require(s.coordinateLines != CoordinateLines::NotANumber || (s.badCoordinateCharacter >= 1 && s.badCoordinateCharacter <= 13),
           "coordinate status out of range");
-  require(std::isfinite(s.longitude) && std::isfinite(s.latitude), "coordinate not finite");
+  require(std::isfinite(s.longitudeEastDeg) && std::isfinite(s.latitudeDeg), "coordinate not finite");
   require(static_cast<int>(s.soundMode) <= 2, "sound mode out of range");
 
-  raiseAgendaAlert(t.devices, state);
-  require(state.todaysAgendaText.size() <= TextLineCapacity, "agenda text over a line's capacity");
+  std::optional<std::string> lastShown;
+  showTodaysAgendaTexts(Here, today, [&](const std::string& text) { lastShown = text; });
+  // The report's text is the screen's with each control character as "?".
+  require(lastShown.has_value() == read.lastAgendaTextOfToday.has_value(),
+          "the alert and the report found different agenda lines");
+  raiseAgendaAlert(t.devices, Here, today, read.colours, s.soundMode);
+  require(read.lastAgendaTextOfToday.value_or("").size() <= TextLineCapacity, "agenda text over a line's capacity");
 
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> before = readTextLines(Here, SettingsFileName);
-  saveCoordinates(Here, false, "", "");
+  saveCoordinates(Here, Coordinates{});
   require(readTextLines(Here, SettingsFileName) == before, "an unconverted place changed KAVO.DAT");
   require(fileBytes(BackupFileName) == input, "KAVO.BAK is not the former file byte for byte");
 
   const std::string placed = fileBytes(SettingsFileName);
-  saveCoordinates(Here, true, "7.517", "-48.520");
+  saveCoordinates(Here, Coordinates{7.517, -48.52, true});
   require(fileBytes(BackupFileName) == placed, "KAVO.BAK is not the former file byte for byte");
   const std::vector<std::string> moved = readTextLines(Here, SettingsFileName);
   require(moved.size() == before.size(), "setting the place added or dropped lines");
@@ -118,15 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  purgePastAgendaEntries(Here, state.todayDate);
+  purgePastAgendaEntries(Here, today);
   const std::vector<std::string> after = readTextLines(Here, SettingsFileName);
-  const double today = modifiedJulianDate(14, 7, 1996, 0);
   std::size_t kept = 0;
   for (const std::string& line : moved) {
     if (kept < after.size() && after[kept] == line) {
       ++kept;
     } else {
-      require(isPastAgendaLine(lineText(line, storage), today), "the purge dropped a line that is not a past agenda line");
+      require(detail::isPastAgendaLine(lineText(line, storage), today), "the purge dropped a line that is not a past agenda line");
     }
   }
   require(kept == after.size(), "the purge added or reordered lines");

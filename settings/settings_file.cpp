@@ -7,19 +7,21 @@
 #include <cstdlib>
 #include <optional>
 
+#include "calendar/calendar.h"
 #include "files/change_lock.h"
 #include "files/dos_files.h"
 #include "files/ending_signals.h"
 #include "files/file_names.h"
 #include "files/file_replacement.h"
 #include "files/program_end.h"
+#include "settings/internal.h"
 #include "text/cp437.h"
 #include "text/text_helpers.h"
-#include "astro/time_angle.h"
-#include "calendar/calendar.h"
 
 namespace kavo {
 namespace {
+
+using detail::RealReading;
 
 constexpr std::size_t CoordinateValueCapacity = 12;
 constexpr std::size_t DateTextLength = 8;
@@ -57,31 +59,38 @@ std::string reportNameText(std::string_view name, bool utf8) {
   return text;
 }
 
-// The status of the last LONG= and of the last LAT= line read.
-struct CoordinateStatuses {
-  std::int16_t longitude = NoCoordinateLine;
-  std::int16_t latitude = NoCoordinateLine;
+// The readings of the last LONG= and of the last LAT= line, when there was one.
+struct CoordinateReadings {
+  std::optional<RealReading> longitude;
+  std::optional<RealReading> latitude;
 };
 
-// The status of the coordinates in use: 999 without any coordinate line; else the status of
-// the longitude when its value was not read whole, else that of the latitude, else 0.
-std::int16_t coordinateStatusOf(const CoordinateStatuses& s) {
-  if (s.longitude == NoCoordinateLine && s.latitude == NoCoordinateLine) return NoCoordinateLine;
-  if (s.longitude != 0 && s.longitude != NoCoordinateLine) return s.longitude;
-  if (s.latitude != 0 && s.latitude != NoCoordinateLine) return s.latitude;
-  return 0;
+// The coordinate lines' verdict: none at all; else the longitude when its value was not read
+// whole, else the latitude, else both read whole.
+void judgeCoordinates(const CoordinateReadings& r, Settings& settings) {
+  if (!r.longitude && !r.latitude) {
+    settings.coordinateLines = CoordinateLines::Absent;
+    return;
+  }
+  for (const std::optional<RealReading>& reading : {r.longitude, r.latitude}) {
+    if (reading && !reading->value) {
+      settings.coordinateLines = CoordinateLines::NotANumber;
+      settings.badCoordinateCharacter = reading->badCharacter;
+      return;
+    }
+  }
+  settings.coordinateLines = CoordinateLines::ReadWhole;
 }
 
 // One line of the file: bytes as they stand, text as CP437 (the same for a CP437 line).
 void applySettingsLine(std::string_view bytes, std::string_view line, Settings& settings,
-                       ScreenColours& colours, CoordinateStatuses& statuses) {
-  double v = 0;
+                       ScreenColours& colours, CoordinateReadings& readings) {
   if (keyIs(line, 5, "LONG=")) {
-    statuses.longitude = readCoordinate(characters(line, 5, line.size()), v);
-    settings.longitude = v == 0 ? 0.0 : -v;  // the file counts east positive
+    readings.longitude = detail::readCoordinate(characters(line, 5, line.size()));
+    settings.longitudeEastDeg = readings.longitude->value.value_or(0);
   } else if (keyIs(line, 4, "LAT=")) {
-    statuses.latitude = readCoordinate(characters(line, 4, line.size()), v);
-    settings.latitude = v;
+    readings.latitude = detail::readCoordinate(characters(line, 4, line.size()));
+    settings.latitudeDeg = readings.latitude->value.value_or(0);
   } else if (keyIs(line, 9, "PAUSE=OUI")) {
     settings.pauseEnabled = true;
   } else if (keyIs(line, 7, "SON=0")) {
@@ -189,30 +198,28 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
   lock.release();  // while the ending signals are still held: no lock file is left behind
 }
 
-// MJD at 0 h of a DateText, with the year taken as 1900 + its two digits like the agenda lines.
-double agendaToday(std::string_view date) {
-  return modifiedJulianDate(textToInteger(characters(date, 0, 2)), textToInteger(characters(date, 3, 2)),
-                            static_cast<std::int16_t>(1900 + textToInteger(characters(date, 6, 2))), 0);
-}
+// The agenda lines count their years from 1900, and so does today when they are compared.
+constexpr int AgendaCentury = 1900;
 
 // Drops agenda lines dated before today; keeps every other line.
-LineRule dropPastAgendaLines(double today) {
+LineRule dropPastAgendaLines(const Date& today) {
   return [today](std::string_view line, std::string&) {
-    return isPastAgendaLine(line, today) ? LineChange::Drop : LineChange::Keep;
+    return detail::isPastAgendaLine(line, today) ? LineChange::Drop : LineChange::Keep;
   };
 }
 
 }  // namespace
 
-std::int16_t readReal(std::string_view text, double& value) {
-  value = 0;
+namespace detail {
+
+RealReading readReal(std::string_view text) {
   std::size_t i = 0;
   const auto digitsFrom = [&](std::size_t from) {
     std::size_t j = from;
     while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
     return j;
   };
-  const auto failAt = [&](std::size_t index) { return static_cast<std::int16_t>(index + 1); };
+  const auto failAt = [](std::size_t index) { return RealReading{std::nullopt, static_cast<int>(index + 1)}; };
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   std::size_t j = digitsFrom(i);
   if (j == i) return failAt(i);
@@ -234,45 +241,80 @@ std::int16_t readReal(std::string_view text, double& value) {
   const bool underflow = result.ec == std::errc::result_out_of_range && tinyNumber(number);
   if (underflow) parsed = 0;
   if ((result.ec != std::errc{} && !underflow) || !std::isfinite(parsed)) return failAt(text.size());
-  value = parsed;
-  return 0;
+  return {parsed, 0};
 }
 
-std::int16_t readCoordinate(std::string_view value, double& degrees) {
+RealReading readCoordinate(std::string_view value) {
   std::string text = trim(characters(value, 0, CoordinateValueCapacity));
   std::replace(text.begin(), text.end(), ',', '.');  // the French decimal comma
-  return readReal(text, degrees);
+  return readReal(text);
 }
 
-bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colours) {
+std::optional<std::string> todaysAgendaLineText(std::string_view line, std::string_view todayDate) {
+  if (line.substr(0, DateTextLength) != todayDate) return std::nullopt;
+  return line.size() > AgendaTextStart ? std::string(line.substr(AgendaTextStart)) : "";
+}
+
+bool isPastAgendaLine(std::string_view line, const Date& today) {
+  if (line.size() < 3 || line[2] != '/') return false;
+  const Date date{AgendaCentury + textToInteger(characters(line, 6, 2)), textToInteger(characters(line, 3, 2)),
+                  textToInteger(characters(line, 0, 2))};
+  return dayNumber(date) < dayNumber(Date{AgendaCentury + today.year % 100, today.month, today.day});
+}
+
+}  // namespace detail
+
+namespace {
+
+// The text of a line of the file when it is an agenda line dated todayDate.
+std::optional<std::string> agendaTextOfToday(std::string_view line, std::string& storage, std::string_view todayDate) {
+  // Most lines are told apart by their first bytes alone: ASCII ones read the same as text.
+  const std::string_view head = characters(line, 0, DateTextLength);
+  const bool asciiHead = std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; });
+  if (asciiHead && head != todayDate) return std::nullopt;
+  return detail::todaysAgendaLineText(lineText(line, storage), todayDate);
+}
+
+// The options of the file into settings and colours, and, with a todayDate, the text of the
+// last agenda line of that date into lastAgendaText; false without a file.
+bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& colours, const std::string* todayDate,
+                      std::optional<std::string>* lastAgendaText) {
   TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsNoFile);
   if (!file.found()) return false;
-  CoordinateStatuses statuses;
+  CoordinateReadings readings;
   std::string line, storage;
   while (file.nextLine(line)) {
-    if (mayHoldAnOption(line)) applySettingsLine(line, lineText(line, storage), settings, colours, statuses);
+    if (mayHoldAnOption(line)) applySettingsLine(line, lineText(line, storage), settings, colours, readings);
+    if (!todayDate) continue;
+    // The report file is sent on to other terminals: its text has each control character as "?".
+    if (agendaTextOfToday(line, storage, *todayDate)) {
+      *lastAgendaText = agendaTextOfToday(controlsMarked(line), storage, *todayDate);
+    }
   }
-  settings.coordinateStatus = coordinateStatusOf(statuses);
+  judgeCoordinates(readings, settings);
   return true;
 }
 
-bool todaysAgendaLineText(std::string_view line, std::string_view todayDate, std::string& text) {
-  if (line.substr(0, DateTextLength) != todayDate) return false;
-  text = line.size() > AgendaTextStart ? std::string(line.substr(AgendaTextStart)) : "";
-  return true;
+}  // namespace
+
+bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colours) {
+  return readSettingsFile(folder, settings, colours, nullptr, nullptr);
 }
 
-void showTodaysAgendaTexts(const Folder& folder, std::string_view todayDate, const AgendaTextShow& show) {
+SettingsReading readSettingsOfDay(const Folder& folder, const Date& today) {
+  SettingsReading r;
+  const std::string todayDate = dateText(today.day, today.month, today.year);
+  r.found = readSettingsFile(folder, r.settings, r.colours, &todayDate, &r.lastAgendaTextOfToday);
+  return r;
+}
+
+void showTodaysAgendaTexts(const Folder& folder, const Date& today,
+                           const std::function<void(const std::string&)>& show) {
+  const std::string todayDate = dateText(today.day, today.month, today.year);
   TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsNoFile);
-  std::string line, storage, text, reportText;
+  std::string line, storage;
   while (file.nextLine(line)) {
-    // Most lines are told apart by their first bytes alone: ASCII ones read the same as text.
-    const std::string_view head = characters(line, 0, DateTextLength);
-    const bool asciiHead = std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; });
-    if (asciiHead && head != todayDate) continue;
-    if (!todaysAgendaLineText(lineText(line, storage), todayDate, text)) continue;
-    todaysAgendaLineText(lineText(controlsMarked(line), storage), todayDate, reportText);
-    show(text, reportText);
+    if (const std::optional<std::string> text = agendaTextOfToday(line, storage, todayDate)) show(*text);
   }
 }
 
@@ -310,13 +352,12 @@ void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled
   });
 }
 
-void saveCoordinates(const Folder& folder, bool converted, std::string_view longitudeText,
-                     std::string_view latitudeText, const LockWait& wait) {
+void saveCoordinates(const Folder& folder, const Coordinates& place, const LockWait& wait) {
   changeSettingsFile(folder, wait, [&](std::string_view line, std::string& replacement) {
-    if (converted && line.starts_with("LONG=")) {
-      replacement = "LONG=" + std::string(longitudeText);
-    } else if (converted && line.starts_with("LAT=")) {
-      replacement = "LAT=" + std::string(latitudeText);
+    if (place.ok && line.starts_with("LONG=")) {
+      replacement = "LONG=" + formatCoordinateText(place.longitudeEastDeg);
+    } else if (place.ok && line.starts_with("LAT=")) {
+      replacement = "LAT=" + formatCoordinateText(place.latitudeDeg);
     } else {
       return LineChange::Keep;
     }
@@ -324,24 +365,15 @@ void saveCoordinates(const Folder& folder, bool converted, std::string_view long
   });
 }
 
-void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, std::string_view todayDate,
-                    const LockWait& wait) {
-  changeSettingsFile(folder, wait, dropPastAgendaLines(agendaToday(todayDate)), agendaLine(entry));
+void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, const Date& today, const LockWait& wait) {
+  changeSettingsFile(folder, wait, dropPastAgendaLines(today), detail::agendaLine(entry));
 }
 
-void purgePastAgendaEntries(const Folder& folder, std::string_view todayDate, const LockWait& wait) {
-  changeSettingsFile(folder, wait, dropPastAgendaLines(agendaToday(todayDate)), std::nullopt, Backup::Deleted);
+void purgePastAgendaEntries(const Folder& folder, const Date& today, const LockWait& wait) {
+  changeSettingsFile(folder, wait, dropPastAgendaLines(today), std::nullopt, Backup::Deleted);
 }
 
-bool isPastAgendaLine(std::string_view line, double today) {
-  if (line.size() < 3 || line[2] != '/') return false;
-  const std::int16_t day = textToInteger(characters(line, 0, 2));
-  const std::int16_t month = textToInteger(characters(line, 3, 2));
-  const auto year = static_cast<std::int16_t>(1900 + textToInteger(characters(line, 6, 2)));
-  return modifiedJulianDate(day, month, year, 0) < today;
-}
-
-std::string agendaLine(const AgendaEntry& entry) {
+std::string detail::agendaLine(const AgendaEntry& entry) {
   return twoDigits(entry.day) + "/" + twoDigits(entry.month) + "/" + twoDigits(entry.year2) + ";" +
          entry.text;
 }

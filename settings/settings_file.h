@@ -15,11 +15,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "calendar/date.h"
 #include "files/change_lock.h"
 #include "files/folder.h"
+#include "geo/locator.h"
 #include "settings/settings.h"
 
 namespace kavo {
@@ -34,15 +37,25 @@ struct AgendaEntry {
   std::string text;  // trimmed, at most 64 characters
 };
 
+// What one reading of KAVO.DAT gives a day's report.
+struct SettingsReading {
+  bool found = false;  // KAVO.DAT was there
+  Settings settings;
+  ScreenColours colours = ColourSet;
+  // The text of the last agenda line dated today, each control character "?" for the report file.
+  std::optional<std::string> lastAgendaTextOfToday;
+};
+
 // Reads the options of KAVO.DAT into settings and colours; false, and nothing read, when there
 // is no file. A file that is there but cannot be read is a run-time error.
 bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colours);
-// An agenda text for the screen as the line holds it, and for the report file, which is sent
-// on to other terminals, with each control character as "?".
-using AgendaTextShow = std::function<void(const std::string& text, const std::string& reportText)>;
-// Calls show with the texts of each agenda line dated todayDate (dd/mm/yy), in file order, the
+// The options as loadSettings reads them and, in the same pass over the file, the text of the
+// last agenda line dated today as showTodaysAgendaTexts finds it.
+SettingsReading readSettingsOfDay(const Folder& folder, const Date& today);
+// Calls show with the text of each agenda line dated today (its dd/mm/yy), in file order, the
 // file open meanwhile; nothing without a file.
-void showTodaysAgendaTexts(const Folder& folder, std::string_view todayDate, const AgendaTextShow& show);
+void showTodaysAgendaTexts(const Folder& folder, const Date& today,
+                           const std::function<void(const std::string&)>& show);
 // True when a file of that name would be KAVO.DAT or KAVO.BAK: the same file through any
 // link, or the same name in this directory in any case.
 bool isSettingsFileName(const Folder& folder, std::string_view name);
@@ -52,31 +65,13 @@ void createDefaultSettingsFile(const Folder& folder, const LockWait& wait = {});
 // Rewrites the PAUSE=, COULEUR=, SON= and FICHIER= lines from the base settings screen's answers.
 void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
                      std::string_view reportName, std::string_view reportExtension, const LockWait& wait = {});
-// Rewrites the LONG= and LAT= lines when converted; otherwise passes the file through unchanged.
-void saveCoordinates(const Folder& folder, bool converted, std::string_view longitudeText, std::string_view latitudeText,
-                     const LockWait& wait = {});
-// Drops agenda lines dated before todayDate (dd/mm/yy) and appends the entry's line.
-void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, std::string_view todayDate,
-                    const LockWait& wait = {});
-// Drops agenda lines dated before todayDate (dd/mm/yy) and deletes KAVO.BAK (already gone is
-// no error); when no line is dropped, KAVO.DAT and KAVO.BAK stay as they are.
-void purgePastAgendaEntries(const Folder& folder, std::string_view todayDate, const LockWait& wait = {});
-
-// The text of an agenda line when it is dated today (its first 8 characters are exactly
-// todayDate): the line from its tenth character on; otherwise false.
-bool todaysAgendaLineText(std::string_view line, std::string_view todayDate, std::string& text);
-// The agenda line of an entry: dd/mm/yy;text.
-std::string agendaLine(const AgendaEntry& entry);
-// True for an agenda line (third character "/") dated before today, an MJD at 0 h; its year is
-// 1900 + its two digits, and a part that is not a number counts as 0.
-bool isPastAgendaLine(std::string_view line, double today);
-// The value of a LONG= or LAT= line (the rest after the key): cut to 12 characters, trimmed,
-// a decimal comma read as a point, then read by readReal.
-std::int16_t readCoordinate(std::string_view value, double& degrees);
-// Reads a whole text as a real in decimal notation (sign, digits, optional point and decimals,
-// optional exponent): 0 when it is one, else the 1-based position of the first character that
-// does not fit (the length + 1 when the text stops short, so 1 for an empty text; also for a
-// value too large for a real). value is 0 unless the text is a number.
-std::int16_t readReal(std::string_view text, double& value);
+// Rewrites the LONG= and LAT= lines with the place (formatCoordinateText) when it is ok;
+// otherwise passes the file through unchanged.
+void saveCoordinates(const Folder& folder, const Coordinates& place, const LockWait& wait = {});
+// Drops agenda lines dated before today and appends the entry's line.
+void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, const Date& today, const LockWait& wait = {});
+// Drops agenda lines dated before today and deletes KAVO.BAK (already gone is no error); when no
+// line is dropped, KAVO.DAT and KAVO.BAK stay as they are.
+void purgePastAgendaEntries(const Folder& folder, const Date& today, const LockWait& wait = {});
 
 }  // namespace kavo

@@ -14,6 +14,7 @@
 #include "files/file_names.h"
 #include "files/file_replacement.h"
 #include "files/program_end.h"
+#include "settings/internal.h"
 #include "support/temp_dir.h"
 
 namespace kavo {
@@ -88,7 +89,20 @@ TEST(LoadSettings, readsEachLineByItsKeyAndLength) {
     EXPECT_EQ(l.colours.barBackground, (c.colour ? ColourSet : MonochromeSet).barBackground);
     EXPECT_EQ(l.settings.soundMode, c.sound);
     EXPECT_EQ(l.settings.reportFile, c.report);
-    EXPECT_EQ(l.settings.coordinateStatus, NoCoordinateLine);
+    EXPECT_EQ(l.settings.coordinateLines, CoordinateLines::Absent);
+  }
+}
+
+// The status of the coordinates as the table writes it: 999 no coordinate line, 0 read whole,
+// else the position of the first bad character.
+void expectCoordinateStatus(const Settings& s, int status) {
+  if (status == 999) {
+    EXPECT_EQ(s.coordinateLines, CoordinateLines::Absent);
+  } else if (status == 0) {
+    EXPECT_EQ(s.coordinateLines, CoordinateLines::ReadWhole);
+  } else {
+    EXPECT_EQ(s.coordinateLines, CoordinateLines::NotANumber);
+    EXPECT_EQ(s.badCoordinateCharacter, status);
   }
 }
 
@@ -130,9 +144,9 @@ TEST(LoadSettings, coordinatesAndTheirStatus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Loaded l = loadFrom(dosLines(c.lines));
-    EXPECT_DOUBLE_EQ(l.settings.longitude, c.longitudeWest);
-    EXPECT_DOUBLE_EQ(l.settings.latitude, c.latitude);
-    EXPECT_EQ(l.settings.coordinateStatus, c.status);
+    EXPECT_DOUBLE_EQ(-l.settings.longitudeEastDeg, c.longitudeWest);
+    EXPECT_DOUBLE_EQ(l.settings.latitudeDeg, c.latitude);
+    expectCoordinateStatus(l.settings, c.status);
   }
 }
 
@@ -140,7 +154,7 @@ TEST(LoadSettings, findsTheFileWithoutRegardToCaseAndNeedsNone) {
   test::TempDir dir;
   Loaded none;
   loadSettings(Here, none.settings, none.colours);
-  EXPECT_EQ(none.settings.coordinateStatus, NoCoordinateLine);
+  EXPECT_EQ(none.settings.coordinateLines, CoordinateLines::Absent);
   EXPECT_EQ(none.settings.reportFile, "kavo.txt");
   writeBytes("kavo.dat", dosLines({"SON=2"}));
   Loaded l;
@@ -165,7 +179,7 @@ TEST(LoadSettings, aValidUtf8LineIsReadAsUtf8) {
     SCOPED_TRACE(c.name);
     const Loaded l = loadFrom(dosLines({"LONG=2,35", c.line}));
     EXPECT_EQ(l.settings.reportFile, c.report);
-    EXPECT_DOUBLE_EQ(l.settings.longitude, -2.35);
+    EXPECT_DOUBLE_EQ(l.settings.longitudeEastDeg, 2.35);
   }
 }
 
@@ -204,7 +218,7 @@ TEST(LoadSettings, aDirectoryNamedLikeTheFileIsNoFile) {
   Loaded l;
   EXPECT_FALSE(loadSettings(Here, l.settings, l.colours));
   std::vector<std::string> texts;
-  showTodaysAgendaTexts(Here, "14/07/96", [&](const std::string& text, const std::string&) { texts.push_back(text); });
+  showTodaysAgendaTexts(Here, Date{1996, 7, 14}, [&](const std::string& text) { texts.push_back(text); });
   EXPECT_TRUE(texts.empty());
 }
 
@@ -224,16 +238,17 @@ TEST(ReadReal, statusIsZeroOrTheFirstBadPosition) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("[") + c.text + "]");
-    double value = -1;
-    EXPECT_EQ(readReal(c.text, value), c.status);
-    EXPECT_DOUBLE_EQ(value, c.value);
+    const detail::RealReading r = detail::readReal(c.text);
+    EXPECT_EQ(r.value.has_value(), c.status == 0);
+    EXPECT_EQ(r.badCharacter, c.status);
+    EXPECT_DOUBLE_EQ(r.value.value_or(0), c.value);
   }
 }
 
 // A day with its agenda changes: 10 May 1996 at noon.
 // The changes' today: 10 May 1996.
 struct AgendaDay {
-  std::string today = "10/05/96";
+  Date today{1996, 5, 10};
 };
 
 TEST(SettingsChanges, createDefaultSettingsFileWritesSixLines) {
@@ -244,9 +259,9 @@ TEST(SettingsChanges, createDefaultSettingsFileWritesSixLines) {
   Loaded l;
   loadSettings(Here, l.settings, l.colours);
   EXPECT_TRUE(l.settings.pauseEnabled);
-  EXPECT_EQ(l.settings.longitude, 0);
-  EXPECT_EQ(l.settings.latitude, 0);
-  EXPECT_EQ(l.settings.coordinateStatus, 1);
+  EXPECT_EQ(l.settings.longitudeEastDeg, 0);
+  EXPECT_EQ(l.settings.latitudeDeg, 0);
+  expectCoordinateStatus(l.settings, 1);
 }
 
 TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
@@ -278,13 +293,13 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
        [](AgendaDay&) { saveBaseOptions(Here, false, true, SoundMode::None, "a", "b"); },
        {"pause=oui", "Son=2", "couleur=non"}},
       {"coordinates converted", usual,
-       [](AgendaDay&) { saveCoordinates(Here, true, "7.517", "48.520"); },
+       [](AgendaDay&) { saveCoordinates(Here, {7.517, 48.52, true}); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=7.517",
         "LAT=48.520", "09/05/96;Hier", "10/05/96;Aujourd'hui", "11/05/96;Demain",
         "xx/05/96;Jour illisible", "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "pause=oui",
         "long=9"}},
       {"coordinates not converted", usual,
-       [](AgendaDay&) { saveCoordinates(Here, false, "7.517", "48.520"); }, usual},
+       [](AgendaDay&) { saveCoordinates(Here, {7.517, 48.52, false}); }, usual},
       {"agenda entry after dropping past lines", usual,
        [](AgendaDay& d) { addAgendaEntry(Here, {1, 6, 96, "Neuf"}, d.today); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT=",
@@ -324,16 +339,16 @@ TEST(SettingsChanges, rewriteKeepsTheFileNameAndWritesReadLinesAndTheBackupCopie
   // replaced lines change, each keeping its own line end.
   const std::string former = "LONG=1\r\n" + longText(300, 'h') + "\rLAT=2\r\n\x1a" "after the end";
   writeBytes("kavo.dat", former);
-  saveCoordinates(Here, true, "3", "4");
+  saveCoordinates(Here, {3, 4, true});
   EXPECT_FALSE(test::exists("KAVO.DAT"));
-  EXPECT_EQ(readBytes("kavo.dat"), "LONG=3\r\n" + longText(300, 'h') + "\rLAT=4\r\n\x1a" "after the end");
+  EXPECT_EQ(readBytes("kavo.dat"), "LONG=3.000\r\n" + longText(300, 'h') + "\rLAT=4.000\r\n\x1a" "after the end");
   EXPECT_EQ(readBytes("KAVO.BAK"), former);
 }
 
 TEST(SettingsChanges, aChangeOfAMissingFileIsARuntimeError) {
   test::TempDir dir;
   try {
-    saveCoordinates(Here, false, "", "");
+    saveCoordinates(Here, {});
     FAIL() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.code, DosError::FileNotFound);
@@ -360,7 +375,7 @@ TEST(SettingsChanges, aFailedChangeLeavesTheSettingsFileAsItWas) {
   };
   const Case cases[] = {
       {"base options", [](AgendaDay&) { saveBaseOptions(Here, false, false, SoundMode::None, "a", "b"); }},
-      {"coordinates", [](AgendaDay&) { saveCoordinates(Here, true, "5", "6"); }},
+      {"coordinates", [](AgendaDay&) { saveCoordinates(Here, {5, 6, true}); }},
       {"agenda entry", [](AgendaDay& d) { addAgendaEntry(Here, {1, 6, 96, "x"}, d.today); }},
       {"purge", [](AgendaDay& d) { purgePastAgendaEntries(Here, d.today); }},
   };
@@ -403,7 +418,7 @@ TEST(SettingsChanges, aSettingsFileThatIsADirectoryIsARuntimeError) {
   test::TempDir dir;
   ::mkdir("KAVO.DAT", 0755);
   AgendaDay day;
-  EXPECT_THROW(saveCoordinates(Here, true, "1", "2"), RuntimeError);
+  EXPECT_THROW(saveCoordinates(Here, {1, 2, true}), RuntimeError);
   EXPECT_THROW(purgePastAgendaEntries(Here, day.today), RuntimeError);
   EXPECT_TRUE(std::filesystem::is_directory("KAVO.DAT"));
   EXPECT_FALSE(test::exists("KAVO.BAK"));
@@ -415,7 +430,7 @@ TEST(SettingsChanges, aReadOnlyDirectoryLeavesTheSettingsFileAsItWas) {
   const std::string before = dosLines({"LONG=1", "LAT=2"});
   writeBytes("KAVO.DAT", before);
   ::chmod(".", 0555);
-  expectFailureKeepsSettings([] { saveCoordinates(Here, true, "5", "6"); }, before);
+  expectFailureKeepsSettings([] { saveCoordinates(Here, {5, 6, true}); }, before);
   ::chmod(".", 0755);
 }
 
@@ -430,16 +445,35 @@ TEST(PastEntryRule, comparesDatesAsNineteenHundredPlusTheTwoDigits) {
       {"01/01/97;x", false}, {"xx/05/96;x", true},  {"9/05/96;x", false}, {"ab", false},
       {"01/", true},         {"PAUSE=OUI", false},  {"", false},         {"10/05/26;x", true},
   };
-  const double today = 50213;  // 10 May 1996
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(isPastAgendaLine(c.line, today), c.past);
+    EXPECT_EQ(detail::isPastAgendaLine(c.line, day.today), c.past);
+  }
+}
+
+TEST(PastEntryRule, countsTheLeapDayOfTheCalendar) {
+  // The years of the lines and of today count from 1900 and take the calendar's leap rule, so
+  // that 29 February 2000 is a day of its own, before 1 March.
+  struct Case {
+    const char* line;
+    Date today;
+    bool past;
+  };
+  const Case cases[] = {
+      {"29/02/00;x", {2000, 3, 1}, true},   {"29/02/00;x", {2000, 2, 29}, false},
+      {"28/02/00;x", {2000, 2, 29}, true},  {"01/03/00;x", {2000, 2, 29}, false},
+      {"31/12/99;x", {2000, 1, 1}, false},  {"31/12/99;x", {2100, 1, 1}, false},
+      {"29/02/24;x", {2024, 3, 1}, true},   {"01/03/23;x", {2024, 2, 29}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.line << " on " << c.today.day << "/" << c.today.month << "/" << c.today.year);
+    EXPECT_EQ(detail::isPastAgendaLine(c.line, c.today), c.past);
   }
 }
 
 TEST(AgendaLine, writesTwoDigitFields) {
-  EXPECT_EQ(agendaLine({14, 7, 96, "X"}), "14/07/96;X");
-  EXPECT_EQ(agendaLine({1, 2, 3, ""}), "01/02/03;");
+  EXPECT_EQ(detail::agendaLine({14, 7, 96, "X"}), "14/07/96;X");
+  EXPECT_EQ(detail::agendaLine({1, 2, 3, ""}), "01/02/03;");
 }
 
 TEST(AgendaScan, onlyLinesOfExactlyTodaysDateMatch) {
@@ -456,10 +490,44 @@ TEST(AgendaScan, onlyLinesOfExactlyTodaysDateMatch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    std::string text = "unchanged";
-    EXPECT_EQ(todaysAgendaLineText(c.line, "14/07/96", text), c.today);
-    EXPECT_EQ(text, c.today ? c.text : "unchanged");
+    const std::optional<std::string> text = detail::todaysAgendaLineText(c.line, "14/07/96");
+    EXPECT_EQ(text.has_value(), c.today);
+    EXPECT_EQ(text.value_or("unchanged"), c.today ? c.text : "unchanged");
   }
+}
+
+TEST(SettingsOfDay, theOptionsAndTheLastAgendaTextOfTodayInOnePass) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {"none of today", {"PAUSE=OUI", "13/07/96;Hier"}, std::nullopt},
+      {"the last of several", {"14/07/96;Feu", "SON=2", "14/07/96;Bal", "15/07/96;Demain"}, "Bal"},
+      {"an empty text", {"14/07/96;Feu", "14/07/96"}, ""},
+      {"a UTF-8 text in CP437", {"14/07/96;Réveillon"}, cp437("Réveillon")},
+      {"not exactly today", {"14/7/96;X", " 14/07/96;X"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", dosLines(c.lines));
+    const SettingsReading r = readSettingsOfDay(Here, Date{1996, 7, 14});
+    EXPECT_TRUE(r.found);
+    EXPECT_EQ(r.lastAgendaTextOfToday, c.text);
+    std::optional<std::string> shown;
+    showTodaysAgendaTexts(Here, Date{1996, 7, 14}, [&](const std::string& text) { shown = text; });
+    EXPECT_EQ(shown, c.text) << "the alert's last text is the report's";
+    const Loaded l = loadFrom(dosLines(c.lines));
+    EXPECT_EQ(r.settings.pauseEnabled, l.settings.pauseEnabled);
+    EXPECT_EQ(r.settings.soundMode, l.settings.soundMode);
+  }
+  test::TempDir none;
+  const SettingsReading r = readSettingsOfDay(Here, Date{1996, 7, 14});
+  EXPECT_FALSE(r.found);
+  EXPECT_FALSE(r.lastAgendaTextOfToday);
+  EXPECT_EQ(r.settings.reportFile, "kavo.txt");
 }
 
 TEST(AgendaScan, aValidUtf8LineIsShownInCp437) {
@@ -480,7 +548,7 @@ TEST(AgendaScan, aValidUtf8LineIsShownInCp437) {
     test::TempDir dir;
     writeBytes("KAVO.DAT", dosLines({"13/07/96;Hier", c.line}));
     std::vector<std::string> texts;
-    showTodaysAgendaTexts(Here, "14/07/96", [&](const std::string& text, const std::string&) { texts.push_back(text); });
+    showTodaysAgendaTexts(Here, Date{1996, 7, 14}, [&](const std::string& text) { texts.push_back(text); });
     EXPECT_EQ(texts, std::vector<std::string>{c.text});
   }
 }
@@ -518,7 +586,7 @@ TEST(SettingsChanges, theBackupIsTheFormerFileByteForByte) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     writeBytes("KAVO.DAT", c.bytes);
-    saveCoordinates(Here, true, "1", "2");
+    saveCoordinates(Here, {1, 2, true});
     EXPECT_EQ(readBytes("KAVO.BAK"), c.bytes);
   }
 }
@@ -537,11 +605,11 @@ TEST(SettingsChanges, writeThroughLinksAndKeepModeOwnerAndGroup) {
   // Left by a killed change: a PID that no process has (past the kernel's largest).
   writeBytes(".kavo-tmp.99999999.Left01", "killed change");
   writeBytes("store/.kavo-tmp.99999999.Left02", "killed change");
-  saveCoordinates(Here, true, "3", "4");
+  saveCoordinates(Here, {3, 4, true});
   struct stat link{}, real{}, backup{};
   ASSERT_EQ(::lstat("KAVO.DAT", &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
-  EXPECT_EQ(readBytes("store/real.dat"), dosLines({"LONG=3", "LAT=4"}));
+  EXPECT_EQ(readBytes("store/real.dat"), dosLines({"LONG=3.000", "LAT=4.000"}));
   ASSERT_EQ(::stat("store/real.dat", &real), 0);
   ASSERT_EQ(::stat("KAVO.BAK", &backup), 0);
   EXPECT_EQ(readBytes("KAVO.BAK"), former) << "the backup stays beside the link";
@@ -608,13 +676,13 @@ TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {
   EXPECT_TRUE(loadSettings(other, l.settings, l.colours));
   EXPECT_TRUE(l.settings.pauseEnabled) << "the folder's file, not the current directory's";
   saveBaseOptions(other, false, true, SoundMode::Fm, "r", "t");
-  addAgendaEntry(other, {14, 7, 96, "Bal"}, "10/05/96");
+  addAgendaEntry(other, {14, 7, 96, "Bal"}, Date{1996, 5, 10});
   std::vector<std::string> texts;
-  showTodaysAgendaTexts(other, "14/07/96", [&](const std::string& text, const std::string&) { texts.push_back(text); });
+  showTodaysAgendaTexts(other, Date{1996, 7, 14}, [&](const std::string& text) { texts.push_back(text); });
   EXPECT_EQ(texts, std::vector<std::string>{"Bal"});
   EXPECT_TRUE(isSettingsFileName(other, "kavo.bak"));
   EXPECT_FALSE(isSettingsFileName(other, "r.t"));
-  purgePastAgendaEntries(other, "10/05/96");
+  purgePastAgendaEntries(other, Date{1996, 5, 10});
 
   EXPECT_EQ(readBytes(there("KAVO.DAT")),
             dosLines({"PAUSE=NON", "COULEUR=OUI", "SON=2", "FICHIER=r.t", "LONG=", "LAT=", "14/07/96;Bal"}));
