@@ -96,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The report's text is the screen's with each control character as "?".
   require(lastShown.has_value() == read.lastAgendaTextOfToday.has_value(),
           "the alert and the report found different agenda lines");
+  for (const char c : read.lastAgendaTextOfToday.value_or("")) {
+    require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "a control character in the report's agenda text");
+  }
   raiseAgendaAlert(t.devices, Here, today, read.colours, s.soundMode);
   require(read.lastAgendaTextOfToday.value_or("").size() <= TextLineCapacity, "agenda text over a line's capacity");
 
