@@ -1,9 +1,8 @@
 #include "app/options.h"
 
 #include <array>
-#include <charconv>
 
-#include "calendar/calendar.h"
+#include "calendar/date.h"
 #include "geo/locator.h"
 
 namespace kavo {
@@ -29,10 +28,6 @@ constexpr std::array<OptionRow, 7> Options = {{
     {OptionName::Version, "version",  false, "  --version          la version"},
 }};
 
-// The years whose dates the program's calendar gives as they are.
-constexpr int FirstReportYear = 1901;
-constexpr int LastReportYear = 2099;
-
 const OptionRow* optionNamed(std::string_view name) {
   for (const OptionRow& row : Options) {
     if (row.name == name) return &row;
@@ -49,11 +44,6 @@ std::optional<int> number(std::string_view text, std::size_t digits) {
     value = value * 10 + (c - '0');
   }
   return value;
-}
-
-int daysIn(int month, int year) {
-  constexpr std::array<int, 12> Days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return Days[static_cast<std::size_t>(month - 1)] + (month == 2 && isLeapYear(year) ? 1 : 0);
 }
 
 std::string quoted(std::string_view text) { return "« " + std::string(text) + " »"; }
@@ -82,7 +72,7 @@ std::optional<std::string> take(CommandLine& line, const OptionRow& row, const s
 
 }  // namespace
 
-std::optional<ReportDay> parseReportDay(std::string_view text) {
+std::optional<Date> parseReportDay(std::string_view text) {
   std::optional<int> year, month, day;
   if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
     year = number(text.substr(0, 4), 4);
@@ -94,9 +84,10 @@ std::optional<ReportDay> parseReportDay(std::string_view text) {
     year = number(text.substr(6, 4), 4);
   }
   if (!year || !month || !day) return std::nullopt;
-  if (*year < FirstReportYear || *year > LastReportYear || *month < 1 || *month > 12) return std::nullopt;
-  if (*day < 1 || *day > daysIn(*month, *year)) return std::nullopt;
-  return ReportDay{*year, *month, *day};
+  // The years where the program's leap rule is the calendar's: a day outside them is no day.
+  if (*year < FirstGregorianYearOfRule || *year > LastGregorianYearOfRule) return std::nullopt;
+  if (*month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*month, *year)) return std::nullopt;
+  return Date{*year, *month, *day};
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {

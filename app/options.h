@@ -10,21 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar/date.h"
 #include "daily/daily_run.h"
 
 namespace kavo {
 
-// A day of the calendar, as --date gives it.
-struct ReportDay {
-  int year = 2000;
-  int month = 1;
-  int day = 1;
-  bool operator==(const ReportDay&) const = default;
-};
-
 // The options of one run; an option given twice takes its last value.
 struct CommandLine {
-  std::optional<ReportDay> date;      // --date: that day's report as plain lines, nothing else
+  std::optional<Date> date;           // --date: that day's report as plain lines, nothing else
   RunOptions run;                     // --place, --no-sound, --no-pause
   std::optional<std::string> folder;  // --dir: the folder of KAVO.DAT, KAVO.BAK, the report
   bool help = false;                  // --help
@@ -41,7 +34,7 @@ struct ParsedCommandLine {
 // The options of the arguments (without the program name).
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 // The day of "AAAA-MM-JJ" or "JJ/MM/AAAA", when it exists in the years 1901 to 2099.
-std::optional<ReportDay> parseReportDay(std::string_view text);
+std::optional<Date> parseReportDay(std::string_view text);
 // What --help prints: one line per option.
 std::string helpText();
 // The line after every fault of the options.

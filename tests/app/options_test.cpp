@@ -98,27 +98,27 @@ TEST(CommandLineOptions, valuesTakeTheLastOfTwo) {
   ASSERT_TRUE(parsed.line.run.place);
   EXPECT_DOUBLE_EQ(parsed.line.run.place->latitudeNorthDeg, -33.86);
   EXPECT_DOUBLE_EQ(parsed.line.run.place->longitudeEastDeg, 151.21);
-  EXPECT_EQ(parsed.line.date, (ReportDay{2027, 1, 1}));
+  EXPECT_EQ(parsed.line.date, (Date{2027, 1, 1}));
 }
 
 TEST(CommandLineOptions, datesInBothFormsThatExist) {
   struct DateCase {
     const char* text;
-    std::optional<ReportDay> day;
+    std::optional<Date> day;
   };
   const DateCase cases[] = {
-      {"2026-07-14", ReportDay{2026, 7, 14}},
-      {"14/07/2026", ReportDay{2026, 7, 14}},
-      {"2028-02-29", ReportDay{2028, 2, 29}},
-      {"29/02/2000", ReportDay{2000, 2, 29}},
+      {"2026-07-14", Date{2026, 7, 14}},
+      {"14/07/2026", Date{2026, 7, 14}},
+      {"2028-02-29", Date{2028, 2, 29}},
+      {"29/02/2000", Date{2000, 2, 29}},
       {"2027-02-29", std::nullopt},  // not a leap year
       {"2026-04-31", std::nullopt},
-      {"2026-12-31", ReportDay{2026, 12, 31}},
+      {"2026-12-31", Date{2026, 12, 31}},
       {"2026-13-01", std::nullopt},
       {"2026-00-10", std::nullopt},
       {"2026-01-00", std::nullopt},
-      {"1901-01-01", ReportDay{1901, 1, 1}},  // the years the program's calendar gives right
-      {"2099-12-31", ReportDay{2099, 12, 31}},
+      {"1901-01-01", Date{1901, 1, 1}},  // the years the program's calendar gives right
+      {"2099-12-31", Date{2099, 12, 31}},
       {"1900-03-01", std::nullopt},
       {"2100-02-28", std::nullopt},
       {"2026-7-14", std::nullopt},
