@@ -34,18 +34,20 @@ RunMode runModeOf(const std::vector<std::string>& modeArguments) {
 std::string versionLine() { return "kavo " + std::string(ProgramVersion) + "\n"; }
 
 int runProgram(Devices& dev, const Folder& folder, const CommandLine& line) {
-  std::optional<FixedDateClock> otherDay;
-  if (line.date) otherDay.emplace(dev.clock, line.date->year, line.date->month, line.date->day);
-  Devices run{dev.console, otherDay ? *otherDay : dev.clock, dev.mouse, dev.sound};
+  // Another day is the daily run's alone: the configuration keeps today for its agenda.
+  const bool otherDay = line.date && line.modeArguments.empty();
+  std::optional<FixedDateClock> otherDayClock;
+  if (otherDay) otherDayClock.emplace(dev.clock, line.date->year, line.date->month, line.date->day);
+  Devices daily{dev.console, otherDay ? *otherDayClock : dev.clock, dev.mouse, dev.sound};
   RunOptions options = line.run;
-  if (line.date) options.noSound = options.noPause = options.noReportFile = true;
+  if (otherDay) options.noSound = options.noPause = options.noReportFile = true;
   try {
-    Console& con = run.console;
+    Console& con = dev.console;
     setTextColour(con, isColourMode(con) ? DosColour::Yellow : DosColour::White);
     setTextBackground(con, DosColour::Black);
     hideCursor(con);
-    if (!line.modeArguments.empty()) dispatchCommandLine(run, folder, line.modeArguments);
-    runDailyComputation(run, folder, options);
+    if (!line.modeArguments.empty()) dispatchCommandLine(dev, folder, line.modeArguments);
+    runDailyComputation(daily, folder, options);
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   }

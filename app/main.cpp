@@ -120,13 +120,14 @@ int main(int argc, char** argv) {
     folder.path = *chosen;
   }
   // Another day's report is plain lines, as when the output is no terminal.
-  if (line.date) options.plainLinesAtEnd = true;
+  const bool otherDay = line.date && line.modeArguments.empty();
+  if (otherDay) options.plainLinesAtEnd = true;
   kavo::TerminalSession session(STDIN_FILENO, STDOUT_FILENO, options);
   try {
     kavo::SystemClock clock;
     // Without alarms no audio device is ever opened, nor its library loaded.
     std::unique_ptr<kavo::Sound> sound;
-    if (line.run.noSound || line.date) {
+    if (line.run.noSound || otherDay) {
       sound = std::make_unique<kavo::SilentSound>();
     } else {
       sound = kavo::makeSystemSound(kavo::soundHostOf(session.console()));

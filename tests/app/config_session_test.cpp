@@ -52,6 +52,15 @@ TEST(ConfigSession, baseSettingsThenQuit) {
   EXPECT_TRUE(s.t.console.screen.cursorShape.visible());
 }
 
+// --date is the daily run's: before /config it does not move the day the purge compares with,
+// which would drop 15/07/96 as past on 14 July 1999.
+TEST(ConfigSession, anotherDayBeforeTheModeLeavesTheAgendaToday) {
+  Session s([](Devices& dev) { return runProgram(dev, currentFolder(), parseCommandLine({"--date=1999-07-14", "/config"}).line); },
+            {"PAUSE=OUI", "13/07/96;hier", "15/07/96;demain"});
+  EXPECT_EQ(s.run(Quit), RunEnd::Finished);
+  EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines({"PAUSE=OUI", "15/07/96;demain"}));
+}
+
 TEST(ConfigSession, quitPurgesPastAgendaLines) {
   ProgramSession s({"PAUSE=OUI", "13/07/96;hier", "14/07/96;aujourd'hui", "15/07/96;demain"});
   EXPECT_EQ(s.run(Quit), RunEnd::Finished);

@@ -57,6 +57,7 @@ done <<'TABLE'
 all the run's options|--no-sound --no-pause --place=48.85,2.35 --dir .|0|report|
 options before /CONFIG|--no-sound --dir . /CONFIG|0|config|
 options after /CONFIG are no options|/CONFIG --x|0|config|
+--date serves the daily run alone|--date=2026-07-14 /CONFIG|0|config|
 options after a usage word|x --help|0|usage|
 -- then an option's name|-- --help|0|usage|
 -- alone|--|0|report|
