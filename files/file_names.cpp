@@ -50,14 +50,16 @@ std::string followLinksWith(std::string path, Trust trust, std::string_view name
 
 }  // namespace
 
+std::size_t controlCharacterLength(std::string_view s, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  if (byte(i) < 0x20 || byte(i) == 0x7F) return 1;
+  if (byte(i) == 0xC2 && i + 1 < s.size() && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F) return 2;
+  return 0;
+}
+
 bool hasControlCharacter(std::string_view name) {
   for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    if (byte == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
-        static_cast<unsigned char>(name[i + 1]) <= 0x9F) {
-      return true;
-    }
+    if (controlCharacterLength(name, i) > 0) return true;
   }
   return false;
 }

@@ -26,8 +26,10 @@ bool sameFile(const Folder& folder, std::string_view a, std::string_view b);
 // sameFile of name and any of the others, with name looked up once.
 bool sameFileAsAny(const Folder& folder, std::string_view name, std::initializer_list<std::string_view> others);
 
-// True when the name holds a control character: C0, DEL, or a C1 code as UTF-8. No file of
-// the program's may have such a name.
+// The bytes of the control character at s[i]: 1 for C0 and DEL, 2 for a C1 code as UTF-8
+// (C2 80 to C2 9F), 0 for none.
+std::size_t controlCharacterLength(std::string_view s, std::size_t i);
+// True when the name holds a control character: no file of the program's may have such a name.
 bool hasControlCharacter(std::string_view name);
 // The directory part of a path ("." for a bare name).
 std::string directoryOf(const std::string& path);
