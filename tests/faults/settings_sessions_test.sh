@@ -142,7 +142,10 @@ caseLimit=15
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null && command -v flock >/dev/null; then
   dir=$(faults_fresh_dir reader-lock)
   chmod 711 "$FAULTS_DIR" && chmod 755 "$dir" && chmod 644 "$dir/KAVO.DAT"
-  setpriv --reuid=65534 --regid=65534 --clear-groups flock -x "$dir/KAVO.DAT" sleep "$caseLimit" &
+  # The reader holds on past the change's own deadline, which a change waiting for it would pass.
+  # One process, which the kill below ends with its lock.
+  setpriv --reuid=65534 --regid=65534 --clear-groups \
+    bash -c 'exec 9<"$1" && flock -x 9 && exec sleep "$2"' reader "$dir/KAVO.DAT" $((caseLimit * 4)) &
   holder=$!
   tries=500
   while flock -n "$dir/KAVO.DAT" true; do  # until the reader holds its lock
@@ -150,7 +153,7 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null && command -v flock >/dev
     [ "$tries" -gt 0 ] && kill -0 "$holder" 2>/dev/null || faults_fail "reader's lock: the reader could not lock KAVO.DAT"
     sleep 0.01
   done
-  FAULTS_TIMEOUT=$caseLimit faults_run_change coordinates "$dir"
+  FAULTS_TIMEOUT=$((caseLimit / 2)) faults_run_change coordinates "$dir"
   kill "$holder" 2>/dev/null || true
   wait "$holder" 2>/dev/null || true
   [ "$FAULTS_RC" = 0 ] || faults_fail "reader's lock: exit code $FAULTS_RC: $(cat "$dir.err")"
