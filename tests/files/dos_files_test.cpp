@@ -477,5 +477,43 @@ TEST(WriteTextFile, refusesControlCharactersOtherKindsOfFileAndTheFilesItMustNot
   EXPECT_EQ(otherEntries({"KAVO.DAT", "LIEN.TXT"}), 0) << "no file made";
 }
 
+TEST(TrustedPathOf, followsOnlyLinksOfTheUserOrOfRoot) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "links of another user are made by root";
+  }
+  test::TempDir dir;
+  ::mkdir("store", 0755);
+  writeBytes("store/real.dat", "x");
+  const struct {
+    const char* name;
+    const char* target;
+    bool othersLink;
+    bool followed;
+  } cases[] = {
+      {"OWN.DAT", "store/real.dat", false, true},
+      {"OTHER.DAT", "store/real.dat", true, false},
+      {"OTHERDIR", "store", true, false},
+      {"OWNDIR", "store", false, true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(::symlink(c.target, c.name), 0);
+    if (c.othersLink) ASSERT_EQ(::lchown(c.name, 65534, 65534), 0);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Through a link to a directory the path stands; a link to the file is followed to it.
+    const bool throughDirectory = std::string(c.target) == "store";
+    const std::string name = std::string(c.name) + (throughDirectory ? "/real.dat" : "");
+    try {
+      EXPECT_EQ(trustedPathOf(Here, name), throughDirectory ? name : "store/real.dat");
+      EXPECT_TRUE(c.followed) << "followed";
+    } catch (const RuntimeError& e) {
+      EXPECT_FALSE(c.followed) << "refused";
+      EXPECT_EQ(e.code, DosError::AccessDenied);
+      EXPECT_EQ(e.place, name);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kavo
