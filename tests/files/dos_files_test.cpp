@@ -497,7 +497,9 @@ TEST(TrustedPathOf, followsOnlyLinksOfTheUserOrOfRoot) {
   };
   for (const auto& c : cases) {
     ASSERT_EQ(::symlink(c.target, c.name), 0);
-    if (c.othersLink) ASSERT_EQ(::lchown(c.name, 65534, 65534), 0);
+    if (c.othersLink) {
+      ASSERT_EQ(::lchown(c.name, 65534, 65534), 0);
+    }
   }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
