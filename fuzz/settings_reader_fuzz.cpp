@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(std::isfinite(s.longitude) && std::isfinite(s.latitude), "coordinate not finite");
   require(static_cast<int>(s.soundMode) <= 2, "sound mode out of range");
 
-  raiseAgendaAlert(t.devices, state);
+  raiseAgendaAlert(t.devices, Here, state);
   require(state.todaysAgendaText.size() <= TextLineCapacity, "agenda text over a line's capacity");
 
   const std::string input(reinterpret_cast<const char*>(data), size);
