@@ -47,7 +47,7 @@ void pauseMs(int ms) { ::poll(nullptr, 0, ms); }
 }  // namespace
 
 ChangeLock::ChangeLock(const Folder& folder, std::string_view name, const LockWait& wait) {
-  const std::string file = followTrustedLinks(resolveFileName(folder, name), name);
+  const std::string file = trustedPathOf(folder, name);
   path_ = lockPathOf(file);
   const long long deadline = monotonicMs() + wait.limitMs;
   bool told = false;

@@ -93,8 +93,7 @@ bool isReportKind(mode_t mode) { return S_ISREG(mode) || S_ISFIFO(mode) || S_ISC
 
 FileReplacement::FileReplacement(const Folder& folder, std::string_view name, const struct stat* like,
                                  Links links)
-    : name_(name), target_(resolveFileName(folder, name)) {
-  if (links == Links::Followed) target_ = followTrustedLinks(target_, name_);
+    : name_(name), target_(links == Links::Followed ? trustedPathOf(folder, name) : resolveFileName(folder, name)) {
   temp_ = directoryOf(target_) + "/" + std::string(TemporaryPrefix) + std::to_string(::getpid()) + "." +
           std::string(TemporarySuffixLength, 'X');
   fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
@@ -201,7 +200,7 @@ void removeLeftoverTemporaryFiles(const Folder& folder, std::string_view name) {
 void writeTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines,
                    std::initializer_list<std::string_view> notOver) {
   if (hasControlCharacter(name)) fail(name, ENOTDIR, true);  // no file can have that name
-  const std::string path = followTrustedLinks(resolveFileName(folder, name), name);
+  const std::string path = trustedPathOf(folder, name);
   // Never waits: a FIFO without a reader fails at once (ENXIO). Written over in place and then
   // cut to its new length: emptying a file first (O_TRUNC) frees its blocks, which costs more
   // than the whole daily computation. The links were followed above, by their owners' leave.

@@ -22,7 +22,7 @@ class FileReplacement {
   enum class Links { Followed, NotFollowed };
   // like: the file whose mode, owner and group the new one takes where the user may set them
   // (none: the usual mode of a new file). With Links::Followed a link is followed only when it
-  // belongs to the user the program runs as or to root (followTrustedLinks); with
+  // belongs to the user the program runs as or to root (trustedPathOf); with
   // Links::NotFollowed a link of that name is itself the file replaced.
   FileReplacement(const Folder& folder, std::string_view name, const struct stat* like,
                   Links links = Links::Followed);
@@ -59,7 +59,7 @@ void removeLeftoverTemporaryFiles(const Folder& folder, std::string_view name);
 // Creates or empties the file and writes the lines, each ended by CR LF. Opening never waits
 // (a FIFO without a reader is an error); a FIFO or a character device is written, not cut to
 // length. Refused before a byte is written: a name with a control character (code 3); a link
-// that followTrustedLinks refuses, a file of another kind (a block device), and the file
+// that trustedPathOf refuses, a file of another kind (a block device), and the file
 // really opened being one of notOver (code 5).
 void writeTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines,
                    std::initializer_list<std::string_view> notOver = {});

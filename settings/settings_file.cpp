@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -108,12 +107,7 @@ void applySettingsLine(std::string_view bytes, std::string_view line, Settings& 
 
 // True when a number out of the range of a real (grammar checked) is too small rather than too
 // large: strtod gives 0 or a subnormal for it, and HUGE_VAL for a large one.
-bool tinyNumber(std::string_view number) {
-  const std::string text(number);
-  errno = 0;
-  const double v = std::strtod(text.c_str(), nullptr);
-  return std::fabs(v) < 1.0;
-}
+bool tinyNumber(std::string_view number) { return std::fabs(std::strtod(std::string(number).c_str(), nullptr)) < 1.0; }
 
 // The line's bytes with each control character as "?": C0 and DEL, and in a UTF-8 line the C1
 // codes, which terminals obey as well.
@@ -121,14 +115,11 @@ std::string controlsMarked(std::string_view line) {
   const bool utf8 = isUtf8Line(line);
   std::string out;
   out.reserve(line.size());
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(line[i]);
-    if (utf8 && byte == 0xC2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) <= 0x9F) {
-      out += '?';
-      ++i;
-    } else {
-      out += byte < 0x20 || byte == 0x7F ? '?' : line[i];
-    }
+  for (std::size_t i = 0; i < line.size();) {
+    std::size_t length = controlCharacterLength(line, i);
+    if (length == 2 && !utf8) length = 0;  // in code page 437 these two bytes are letters
+    out += length > 0 ? std::string_view("?") : line.substr(i, 1);
+    i += std::max<std::size_t>(length, 1);
   }
   return out;
 }

@@ -406,6 +406,7 @@ hostile=(
   "settings-to-root-file /config purge     5 KAVO.DAT"
   "report-to-root-file  -       none        5 KAVO.TXT"
   "report-block-device  -       none        5 BLOC"
+  "report-dir-link      -       none        5 LIEN/SECRET"
   "report-own-link      -       none        0 -"
 )
 if [ $root = no ] || ! command -v setpriv >/dev/null; then
@@ -422,6 +423,7 @@ for row in "${hostile[@]}"; do
   what="root in a user's folder, $name"
   dir="$FAULTS_DIR/hostile/$name"
   secret="$rootFiles/$name"
+  [ "$name" = report-dir-link ] && mkdir -p "$rootFiles/dir" && secret="$rootFiles/dir/SECRET"
   printf 'ROOT=1\r\n' >"$secret" && chmod 600 "$secret"
   mkdir "$dir"
   cp "$FAULTS_DIR/old.dat" "$dir/KAVO.DAT"
@@ -434,6 +436,8 @@ for row in "${hostile[@]}"; do
     report-block-device)
       mknod "$dir/BLOC" b 7 0 && chown -h 65534:65534 "$dir/BLOC"
       printf 'FICHIER=BLOC\r\n' >>"$dir/KAVO.DAT" ;;
+    report-dir-link)  # a link to a directory of root's on the report's way
+      as_user ln -s "$rootFiles/dir" "$dir/LIEN" && printf 'FICHIER=LIEN/SECRET\r\n' >>"$dir/KAVO.DAT" ;;
     report-own-link) ln -s "$secret" "$dir/kavo.txt" ;;  # root's own link
   esac
   cp -P "$dir/KAVO.DAT" "$dir.former"

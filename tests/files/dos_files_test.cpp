@@ -1,4 +1,5 @@
 #include "files/dos_files.h"
+#include "files/change_lock.h"
 #include "files/file_names.h"
 #include "files/file_replacement.h"
 
@@ -375,5 +376,146 @@ TEST(DosFiles, fileExistsIgnoresCaseAndRefusesDirectories) {
   EXPECT_FALSE(fileExists(Here, "adir"));
   EXPECT_FALSE(fileExists(Here, ""));
 }
+TEST(ChangeLock, onlyThoseWhoMayWriteTheFileCanOpenItsLockFile) {
+  const struct {
+    mode_t file;
+    mode_t lock;
+  } cases[] = {{0644, 0600}, {0664, 0660}, {0666, 0666}, {0640, 0600}, {0620, 0660}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", "SON=1\r\n");
+    ::chmod("KAVO.DAT", c.file);
+    {
+      const ChangeLock lock(Here, "KAVO.DAT", {});
+      struct stat st{};
+      ASSERT_EQ(::lstat("KAVO.LCK", &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.lock);
+    }
+    EXPECT_FALSE(test::exists("KAVO.LCK")) << "removed when the change is done";
+  }
+}
+
+TEST(ChangeLock, waitsForAHolderAndTellsOfTheWait) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", "SON=1\r\n");
+  int holder = ::open("KAVO.LCK", O_WRONLY | O_CREAT, 0600);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  std::vector<bool> told;
+  // The holder lets go as soon as the wait is told: the lock is had at the next try.
+  const LockWait wait{[&](bool waiting) {
+                        told.push_back(waiting);
+                        if (waiting) ::close(holder);
+                      },
+                      60000};
+  { const ChangeLock lock(Here, "KAVO.DAT", wait); }
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+TEST(ChangeLock, givesUpAfterItsLimitWithCode5) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", "SON=1\r\n");
+  const int holder = ::open("KAVO.LCK", O_WRONLY | O_CREAT, 0600);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  int told = 0;
+  try {
+    const ChangeLock lock(Here, "KAVO.DAT", LockWait{[&](bool) { ++told; }, 100});
+    ADD_FAILURE() << "locked while another holds the lock";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code, DosError::AccessDenied);
+    EXPECT_EQ(e.place, "KAVO.DAT");
+  }
+  EXPECT_EQ(told, 1) << "told once, and never that the lock was had";
+  EXPECT_TRUE(test::exists("KAVO.LCK")) << "the holder's lock file stays";
+  ::close(holder);
+}
+
+TEST(TextFileReader, aByteOrderMarkIsNoPartOfTheFirstLineAndEachLineKnowsItsPlace) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", "\xEF\xBB\xBF" "FICHIER=OUT.TXT\r\n" + std::string(300, 'x') + "\rLAT=2\x1a" "tail");
+  TextFileReader reader(Here, "KAVO.DAT", TextFileReader::Missing::IsAnError);
+  std::string line;
+  ASSERT_TRUE(reader.nextLine(line));
+  EXPECT_EQ(line, "FICHIER=OUT.TXT");
+  EXPECT_EQ(reader.lineStart(), 3);
+  EXPECT_EQ(reader.lineContentEnd(), 18);
+  ASSERT_TRUE(reader.nextLine(line));
+  EXPECT_EQ(line, std::string(255, 'x'));
+  EXPECT_EQ(reader.lineStart(), 20);
+  EXPECT_EQ(reader.lineContentEnd(), 320) << "the whole line, not its cut";
+  ASSERT_TRUE(reader.nextLine(line));
+  EXPECT_EQ(line, "LAT=2");
+  EXPECT_FALSE(reader.nextLine(line));
+  EXPECT_EQ(reader.textEnd(), 326) << "at the Ctrl-Z";
+}
+
+TEST(WriteTextFile, refusesControlCharactersOtherKindsOfFileAndTheFilesItMustNotWrite) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", "SON=1\r\n");
+  ASSERT_EQ(::symlink("KAVO.DAT", "LIEN.TXT"), 0);
+  const struct {
+    std::string name;
+    int code;
+  } cases[] = {
+      {std::string("KAVO.DAT\0", 9), DosError::PathNotFound},
+      {"\x1b[2J.TXT", DosError::PathNotFound},
+      {"A\x7f.TXT", DosError::PathNotFound},
+      {"\xC2\x9B" "1m.TXT", DosError::PathNotFound},
+      {"LIEN.TXT", DosError::AccessDenied},  // the file opened is KAVO.DAT
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(printableName(c.name));
+    try {
+      writeTextFile(Here, c.name, {"report"}, {"KAVO.DAT", "KAVO.BAK"});
+      ADD_FAILURE() << "written";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.code, c.code);
+      EXPECT_EQ(e.place, c.name);
+    }
+    EXPECT_EQ(readBytes("KAVO.DAT"), "SON=1\r\n");
+  }
+  EXPECT_EQ(otherEntries({"KAVO.DAT", "LIEN.TXT"}), 0) << "no file made";
+}
+
+TEST(TrustedPathOf, followsOnlyLinksOfTheUserOrOfRoot) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "links of another user are made by root";
+  }
+  test::TempDir dir;
+  ::mkdir("store", 0755);
+  writeBytes("store/real.dat", "x");
+  const struct {
+    const char* name;
+    const char* target;
+    bool othersLink;
+    bool followed;
+  } cases[] = {
+      {"OWN.DAT", "store/real.dat", false, true},
+      {"OTHER.DAT", "store/real.dat", true, false},
+      {"OTHERDIR", "store", true, false},
+      {"OWNDIR", "store", false, true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(::symlink(c.target, c.name), 0);
+    if (c.othersLink) {
+      ASSERT_EQ(::lchown(c.name, 65534, 65534), 0);
+    }
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Through a link to a directory the path stands; a link to the file is followed to it.
+    const bool throughDirectory = std::string(c.target) == "store";
+    const std::string name = std::string(c.name) + (throughDirectory ? "/real.dat" : "");
+    try {
+      EXPECT_EQ(trustedPathOf(Here, name), throughDirectory ? name : "store/real.dat");
+      EXPECT_TRUE(c.followed) << "followed";
+    } catch (const RuntimeError& e) {
+      EXPECT_FALSE(c.followed) << "refused";
+      EXPECT_EQ(e.code, DosError::AccessDenied);
+      EXPECT_EQ(e.place, name);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kavo

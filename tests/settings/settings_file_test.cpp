@@ -234,7 +234,7 @@ TEST(ReadReal, statusIsZeroOrTheFirstBadPosition) {
       {"-", 2, 0},         {".5", 1, 0},       {"-.5", 2, 0},    {"4x", 2, 0},
       {"1.2.3", 4, 0},     {"1e", 3, 0},       {"1e+", 4, 0},    {"1e5x", 4, 0},
       {" 1", 1, 0},        {"1 ", 2, 0},       {"--1", 2, 0},    {"0x10", 2, 0},
-      {"1e999", 6, 0},
+      {"1e999", 6, 0},     {"1e-400", 0, 0},   {"-4.9e-330", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("[") + c.text + "]");
@@ -658,6 +658,74 @@ TEST(CreateDefaultSettingsFile, leavesAFileThatIsThereAndFailsOnOneItCannotRead)
     EXPECT_THROW(createDefaultSettingsFile(Here), RuntimeError);
     EXPECT_TRUE(std::filesystem::is_directory("KAVO.DAT"));
   }
+}
+
+TEST(SettingsChanges, oneFileUnderBothNamesIsRefusedWithNothingChanged) {
+  const struct {
+    const char* name;
+    void (*make)();
+  } cases[] = {
+      {"KAVO.DAT a link to KAVO.BAK", [] {
+         ASSERT_EQ(::rename("KAVO.DAT", "KAVO.BAK"), 0);
+         ASSERT_EQ(::symlink("KAVO.BAK", "KAVO.DAT"), 0);
+       }},
+      {"KAVO.BAK a link to KAVO.DAT", [] { ASSERT_EQ(::symlink("KAVO.DAT", "KAVO.BAK"), 0); }},
+      {"a hard link", [] { ASSERT_EQ(::link("KAVO.DAT", "kavo.bak"), 0); }},
+  };
+  const std::string former = dosLines({"LONG=1", "01/01/90;vieux"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", former);
+    c.make();
+    for (const auto& change : std::vector<std::function<void()>>{
+             [] { saveCoordinates(Here, {3, 4, true}); }, [] { purgePastAgendaEntries(Here, Date{1996, 5, 10}); }}) {
+      try {
+        change();
+        ADD_FAILURE() << "changed";
+      } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.code, DosError::AccessDenied);
+        EXPECT_EQ(e.place, "KAVO.BAK");
+      }
+      EXPECT_EQ(readBytes("KAVO.DAT"), former);
+    }
+  }
+}
+
+TEST(SettingsChanges, aPurgeThatDropsNothingLeavesBothFilesAsTheyWere) {
+  test::TempDir dir;
+  const std::string former = "LONG=1\n11/05/96;demain\x1a" "01/01/90;after the end";
+  writeBytes("KAVO.DAT", former);
+  writeBytes("KAVO.BAK", "former backup\r\n");
+  struct stat before{};
+  ASSERT_EQ(::stat("KAVO.DAT", &before), 0);
+  purgePastAgendaEntries(Here, Date{1996, 5, 10});
+  struct stat after{};
+  ASSERT_EQ(::stat("KAVO.DAT", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "not even rewritten";
+  EXPECT_EQ(readBytes("KAVO.DAT"), former);
+  EXPECT_EQ(readBytes("KAVO.BAK"), "former backup\r\n");
+}
+
+TEST(SettingsChanges, aByteOrderMarkIsKeptAndTheFirstLineCounts) {
+  test::TempDir dir;
+  const std::string former = "\xEF\xBB\xBF" "PAUSE=OUI\r\nFICHIER=OUT.TXT\r\n";
+  writeBytes("KAVO.DAT", former);
+  Loaded l;
+  loadSettings(Here, l.settings, l.colours);
+  EXPECT_TRUE(l.settings.pauseEnabled);
+  saveBaseOptions(Here, false, true, SoundMode::None, "r", "t");
+  EXPECT_EQ(readBytes("KAVO.DAT"), "\xEF\xBB\xBF" "PAUSE=NON\r\nFICHIER=r.t\r\n");
+  EXPECT_EQ(readBytes("KAVO.BAK"), former);
+  addAgendaEntry(Here, {1, 6, 96, "x"}, Date{1996, 5, 10});
+  EXPECT_EQ(readBytes("KAVO.DAT"), "\xEF\xBB\xBF" "PAUSE=NON\r\nFICHIER=r.t\r\n01/06/96;x\r\n");
+}
+
+TEST(SettingsChanges, anAppendedLineFollowsALastLineWithoutItsEndAndStandsBeforeCtrlZ) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", "LONG=1\r\n09/05/96;hier\r\nSON=2\x1a" "tail");
+  addAgendaEntry(Here, {1, 6, 96, "x"}, Date{1996, 5, 10});
+  EXPECT_EQ(readBytes("KAVO.DAT"), "LONG=1\r\nSON=2\r\n01/06/96;x\r\n\x1a" "tail");
 }
 
 TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {
