@@ -137,8 +137,12 @@ set(kavo_package_share ${kavo_package_only}${CPACK_PACKAGING_INSTALL_PREFIX}/sha
 set(kavo_package_doc ${kavo_package_share}/doc/kavo)
 file(REMOVE_RECURSE ${kavo_package_only})
 configure_file(${kavo_debian}/copyright ${kavo_package_doc}/copyright COPYONLY)
-configure_file(${kavo_debian}/kavo.lintian-overrides
-               ${kavo_package_share}/lintian/overrides/kavo COPYONLY)
+# cpack's package has no Static-Built-Using field: the override of that field, with the comment
+# above it, stays out.
+file(READ ${kavo_debian}/kavo.lintian-overrides kavo_overrides)
+string(REGEX REPLACE "\n(#[^\n]*\n)*kavo: unknown-field Static-Built-Using\n" ""
+       kavo_overrides "${kavo_overrides}")
+file(WRITE ${kavo_package_share}/lintian/overrides/kavo "${kavo_overrides}")
 add_custom_command(OUTPUT ${kavo_package_doc}/changelog.gz
   COMMAND ${CMAKE_COMMAND} -E copy doc/changelog.gz ${kavo_package_doc}/changelog.gz
   DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.gz WORKING_DIRECTORY ${CMAKE_BINARY_DIR} VERBATIM)
