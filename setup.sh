@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian packages), builds kavo, then runs it or its tests.
-#   ./setup.sh run [args...]   build and start kavo with the given arguments
-#   ./setup.sh test            build and run the whole test suite
-#   ./setup.sh build           build only
+#   ./setup.sh run [args...]   build the program alone and start it with the given arguments
+#   ./setup.sh test            build everything and run the whole test suite
+#   ./setup.sh build           build everything
+# run installs only what building and running the program need; test and build install the
+# test tools as well.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 mode=${1:-build}
@@ -13,9 +15,14 @@ case "$mode" in
   *) echo "usage: $0 run [args...] | test | build" >&2; exit 2 ;;
 esac
 
-packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libasound2-dev alsa-utils libadplug-dev tmux faketime clang
-          libclang-rt-14-dev clang-format man-db groff-base python3 time file lintian locales mmdebstrap)
+# The compiler, CMake, and the ALSA and AdPlug development files: the program alone.
+runPackages=(build-essential cmake libasound2-dev libadplug-dev)
+# The tests, benchmarks, fuzzers, format check and package checks.
+testPackages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev alsa-utils tmux faketime clang
+              libclang-rt-14-dev clang-format man-db groff-base python3 time file lintian locales
+              mmdebstrap)
+packages=("${runPackages[@]}")
+[ "$mode" = run ] || packages+=("${testPackages[@]}")
 
 # apt-get waits up to this long for another package manager to finish. DPkg::Lock::Timeout
 # covers dpkg's locks, which an install takes; `apt-get update` does not wait for the lock of
@@ -53,8 +60,15 @@ jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 build="$here/build"
 # KAVO_WERROR=ON in the environment (the CI's) makes every warning an error.
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKAVO_WERROR="${KAVO_WERROR:-OFF}" >/dev/null
-cmake --build "$build" -j "$jobs" >&2
+werror=-DKAVO_WERROR="${KAVO_WERROR:-OFF}"
+if [ "$mode" = run ]; then
+  # Without the tests CMake needs neither GoogleTest nor Google Benchmark.
+  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$werror" >/dev/null
+  cmake --build "$build" -j "$jobs" --target kavo >&2
+else
+  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON "$werror" >/dev/null
+  cmake --build "$build" -j "$jobs" >&2
+fi
 
 case "$mode" in
   run)   exec "$build/kavo" "$@" ;;

@@ -1,5 +1,7 @@
 #include "app/entry.h"
 
+#include <optional>
+
 #include "config/config_menu.h"
 #include "daily/daily_run.h"
 #include "daily/program_exit.h"
@@ -10,6 +12,7 @@
 #include "files/program_end.h"
 #include "text/text_helpers.h"
 #include "text/version.h"
+#include "machine/clock.h"
 
 namespace kavo {
 namespace {
@@ -21,24 +24,30 @@ constexpr int PromptColumn = 29, PromptRow = 24;
 
 }  // namespace
 
-RunMode runModeOf(const std::vector<std::string>& args) {
-  if (args.empty()) return RunMode::Daily;
-  if (args.front() == "--version") return RunMode::Version;
-  const std::string first = upperCase(cutTo(args.front(), ShortTextCapacity));
+RunMode runModeOf(const std::vector<std::string>& modeArguments) {
+  if (modeArguments.empty()) return RunMode::Daily;
+  const std::string first = upperCase(cutTo(modeArguments.front(), ShortTextCapacity));
   if (first == "/SETUP" || first == "/CONFIG") return RunMode::Configuration;
   return RunMode::Usage;
 }
 
 std::string versionLine() { return "kavo " + std::string(ProgramVersion) + "\n"; }
 
-int runProgram(Devices& dev, const Folder& folder, const std::vector<std::string>& args) {
+int runProgram(Devices& dev, const Folder& folder, const CommandLine& line) {
+  // Another day is the daily run's alone: the configuration keeps today for its agenda.
+  const bool otherDay = line.date && line.modeArguments.empty();
+  std::optional<FixedDateClock> otherDayClock;
+  if (otherDay) otherDayClock.emplace(dev.clock, line.date->year, line.date->month, line.date->day);
+  Devices daily{dev.console, otherDay ? *otherDayClock : dev.clock, dev.mouse, dev.sound};
+  RunOptions options = line.run;
+  if (otherDay) options.noSound = options.noPause = options.noReportFile = true;
   try {
     Console& con = dev.console;
     setTextColour(con, isColourMode(con) ? DosColour::Yellow : DosColour::White);
     setTextBackground(con, DosColour::Black);
     hideCursor(con);
-    if (!args.empty()) dispatchCommandLine(dev, folder, args);
-    runDailyComputation(dev, folder);
+    if (!line.modeArguments.empty()) dispatchCommandLine(dev, folder, line.modeArguments);
+    runDailyComputation(daily, folder, options);
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   }

@@ -1,4 +1,4 @@
-// The program's entry and run modes: the command line and the usage screen. An orderly end
+// The program's entry and run modes: the mode argument and the usage screen. An orderly end
 // unwinds as ProgramEnd to runProgram (but for the daily run without pause, which returns to
 // it); a run-time error goes on to runProgram's caller as RuntimeError.
 #pragma once
@@ -6,29 +6,30 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "files/folder.h"
 
 namespace kavo {
 
 struct Devices;
 
-// What the first argument asks for; further arguments play no part.
+// What the mode argument (the first after the options) asks for; further arguments play no part.
 enum class RunMode {
   Daily,          // no argument
   Configuration,  // "/SETUP" or "/CONFIG", in any case
-  Version,        // "--version", as written: the version line, before the terminal is touched
   Usage,          // anything else
 };
 
-// The run mode of the arguments (without the program name).
-RunMode runModeOf(const std::vector<std::string>& args);
+// The run mode of the mode argument and those after it.
+RunMode runModeOf(const std::vector<std::string>& modeArguments);
 // "kavo 2.00" and a line feed: what --version prints on standard output.
 std::string versionLine();
-// Runs the program for its arguments (without the program name) on the files of folder, and
-// gives its exit code.
-// An orderly end returns its code; a run-time error is thrown on as RuntimeError.
-int runProgram(Devices& dev, const Folder& folder, const std::vector<std::string>& args);
-// The configuration mode or the usage screen, by the first argument (main answers --version).
+// Runs the program for its command line on the files of folder (KAVO.DAT, KAVO.BAK, a relative
+// report file) and gives its exit code (main answers --help and --version). --date runs the
+// daily pass on that date with the clock's time of day, with neither report file nor alarm nor
+// wait. An orderly end returns its code; a run-time error is thrown on as RuntimeError.
+int runProgram(Devices& dev, const Folder& folder, const CommandLine& line);
+// The configuration mode or the usage screen, by the mode argument.
 [[noreturn]] void dispatchCommandLine(Devices& dev, const Folder& folder, const std::vector<std::string>& args);
 // The usage screen, then leaveProgram after one key.
 [[noreturn]] void showUsage(Devices& dev);

@@ -1,18 +1,23 @@
 // The program on a real terminal: the terminal session, the system clock and sound, then the run.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/entry.h"
+#include "app/options.h"
 #include "app/terminal_texts.h"
+#include "files/folder.h"
 #include "machine/clock.h"
 #include "devices/devices.h"
-#include "files/folder.h"
 #include "files/program_end.h"
 #include "sound/system_sound.h"
 #include "terminal/terminal.h"
@@ -46,10 +51,10 @@ int failWith(kavo::TerminalSession& session, const std::string& message, int cod
 // The run-time error of output that did not reach standard output.
 const kavo::RuntimeError OutputLost{kavo::DosError::DiskWriteError, "standard output"};
 
-// The version line on standard output; a failed write is a run-time error like any other.
-int printVersion(bool outputClosed) {
-  const std::string line = kavo::versionLine();
-  if (!outputClosed && std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
+// A text on standard output (the version line, the options); a failed write is a run-time error
+// like any other.
+int printOut(const std::string& text, bool outputClosed) {
+  if (!outputClosed && std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
       std::fflush(stdout) == 0) {
     return 0;
   }
@@ -57,23 +62,81 @@ int printVersion(bool outputClosed) {
   return OutputLost.code;
 }
 
+// The exit code of a fault of the command line, which ends the program before anything is drawn.
+constexpr int CommandLineFault = 2;
+
+// Lines of UTF-8 text, each ended by a line feed, in the locale's character set.
+std::string shownLines(std::string_view utf8, kavo::Charset charset) {
+  std::string shown;
+  while (!utf8.empty()) {
+    const std::size_t end = std::min(utf8.find('\n'), utf8.size());
+    shown += kavo::showUtf8(utf8.substr(0, end), charset) + "\n";
+    utf8.remove_prefix(std::min(end + 1, utf8.size()));
+  }
+  return shown;
+}
+
+// A message of the command line (UTF-8) on standard error, in the locale's character set.
+int refuse(const std::string& message, kavo::Charset charset) {
+  std::fputs(shownLines(message, charset).c_str(), stderr);
+  return CommandLineFault;
+}
+
+// The settings folder: --dir, else KAVO_DIR when set and not empty; none is the current one.
+std::optional<std::string> settingsFolder(const kavo::CommandLine& line) {
+  if (line.folder) return line.folder;
+  const char* fromEnvironment = std::getenv("KAVO_DIR");
+  if (fromEnvironment && *fromEnvironment) return std::string(fromEnvironment);
+  return std::nullopt;
+}
+
+// A message when the settings folder is not a folder that is there.
+std::optional<std::string> folderFault(const std::string& folder) {
+  struct stat st{};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return "kavo: dossier introuvable « " + folder + " »";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool outputClosed = openClosedStandardDescriptors();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  // Before the terminal session: --version neither clears the screen nor waits for a key.
-  if (kavo::runModeOf(args) == kavo::RunMode::Version) return printVersion(outputClosed);
   kavo::TerminalOptions options = kavo::terminalOptionsFromEnvironment();
   options.tooSmallNotice = kavo::tooSmallNotice;
+  // Before the terminal session: the faults of the command line, --help and --version neither
+  // clear the screen nor wait for a key.
+  const kavo::ParsedCommandLine parsed = kavo::parseCommandLine(args);
+  if (parsed.error) {
+    return refuse(*parsed.error + "\n" + std::string(kavo::TryHelpLine), options.charset);
+  }
+  kavo::CommandLine line = parsed.line;
+  line.run.nameCharset = options.charset;
+  if (line.help) return printOut(shownLines(kavo::helpText(), options.charset), outputClosed);
+  if (line.version) return printOut(kavo::versionLine(), outputClosed);
+  // The one place that chooses the folder of the program's files.
+  kavo::Folder folder = kavo::currentFolder();
+  if (const std::optional<std::string> chosen = settingsFolder(line)) {
+    if (const std::optional<std::string> fault = folderFault(*chosen)) return refuse(*fault, options.charset);
+    folder.path = *chosen;
+  }
+  // Another day's report is plain lines, as when the output is no terminal.
+  const bool otherDay = line.date && line.modeArguments.empty();
+  if (otherDay) options.plainLinesAtEnd = true;
   kavo::TerminalSession session(STDIN_FILENO, STDOUT_FILENO, options);
   try {
-    // The one place that chooses the folder of the program's files.
-    const kavo::Folder folder = kavo::currentFolder();
     kavo::SystemClock clock;
-    std::unique_ptr<kavo::Sound> sound = kavo::makeSystemSound(kavo::soundHostOf(session.console()));
+    // Without alarms no audio device is ever opened, nor its library loaded.
+    std::unique_ptr<kavo::Sound> sound;
+    if (line.run.noSound || otherDay) {
+      sound = std::make_unique<kavo::SilentSound>();
+    } else {
+      sound = kavo::makeSystemSound(kavo::soundHostOf(session.console()));
+    }
     kavo::Devices dev{session.console(), clock, session.mouse(), *sound};
-    const int code = kavo::runProgram(dev, folder, args);
+    const int code = kavo::runProgram(dev, folder, line);
     sound.reset();  // a sound still playing ends before the terminal is given back
     // The last screen did not reach standard output, or there was none to reach.
     if (!session.finish() || outputClosed) {

@@ -71,7 +71,7 @@ void runAgendaEntryScreen(Devices& dev, const Folder& folder, ConfigState& confi
   entry.text = trimLeft(trimRight(typed));
   hideCursor(con);
   const ClockReading now = dev.clock.now();
-  addAgendaEntry(folder, entry, Date{now.year, now.month, now.day});
+  addAgendaEntry(folder, entry, Date{now.year, now.month, now.day}, lockWaitShownOn(dev));
   waitKeyPrompt(con, "Appuyez une touche ... ");
 }
 

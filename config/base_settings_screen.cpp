@@ -104,7 +104,7 @@ void runBaseSettingsScreen(Devices& dev, const Folder& folder, ConfigState& conf
 
   hideCursor(con);
   saveBaseOptions(folder, isYes(pauseAnswer), isYes(colourAnswer), static_cast<SoundMode>(soundDigit - '0'),
-                  report.name, report.extension);
+                  report.name, report.extension, lockWaitShownOn(dev));
   clearScreen(con);
 }
 

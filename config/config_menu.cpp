@@ -63,7 +63,7 @@ static_assert(std::size(MainMenuItems) == ChoiceQuit);
 void runConfiguration(Devices& dev, const Folder& folder) {
   ConfigState config{};
   hideCursor(dev.console);
-  if (!fileExists(folder, SettingsFileName)) createDefaultSettingsFile(folder);
+  if (!fileExists(folder, SettingsFileName)) createDefaultSettingsFile(folder, lockWaitShownOn(dev));
   showTitleScreen(dev);
   for (;;) {
     const int choice = showMainMenu(dev.console);
@@ -75,7 +75,7 @@ void runConfiguration(Devices& dev, const Folder& folder) {
       case ChoiceHelp: showHelpPages(dev, config); break;
       default: {
         const ClockReading now = dev.clock.now();
-        purgePastAgendaEntries(folder, Date{now.year, now.month, now.day});
+        purgePastAgendaEntries(folder, Date{now.year, now.month, now.day}, lockWaitShownOn(dev));
         return;
       }
     }

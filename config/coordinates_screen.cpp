@@ -136,7 +136,7 @@ void runCoordinatesScreen(Devices& dev, const Folder& folder, ConfigState& confi
     writeUtf8At(con, HintColumn, FirstHintRow, "Calcul arrêté: données incorrectes.        ");
     writeUtf8At(con, HintColumn, SecondHintRow, std::string(59, ' '));
   }
-  saveCoordinates(folder, place);
+  saveCoordinates(folder, place, lockWaitShownOn(dev));
   waitKeyPrompt(con, "Appuyez sur une touche ... ");
 }
 

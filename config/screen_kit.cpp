@@ -12,6 +12,9 @@ constexpr int SubtitleColumn = 5;
 constexpr int SubtitleRow = 3;
 constexpr int PromptColumn = 29;
 constexpr int PromptRow = 24;
+constexpr int LockNoticeColumn = 1;
+constexpr int LockNoticeRow = 25;
+constexpr std::string_view LockNotice = "KAVO.DAT est modifié par un autre programme, attente ... ";
 
 }  // namespace
 
@@ -36,6 +39,17 @@ void waitKeyPrompt(Console& con, const std::string& text) {
   readDeviceKey(con);  // one code: an extended key leaves its scan code for the next read
   clearScreen(con);
   setTextColour(con, DosColour::Yellow);
+}
+
+LockWait lockWaitShownOn(Devices& dev) {
+  Console& con = dev.console;
+  return LockWait{[&con](bool waiting) {
+    const int column = whereX(con), row = whereY(con);
+    const std::string notice = cp437(LockNotice);
+    writeAt(con, LockNoticeColumn, LockNoticeRow, waiting ? notice : std::string(notice.size(), ' '));
+    gotoXY(con, column, row);
+    con.present();
+  }};
 }
 
 void writeUtf8At(Console& con, int column, int row, std::string_view utf8) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "config/form.h"
+#include "files/change_lock.h"
 #include "terminal/colours.h"
 
 namespace kavo {
@@ -43,6 +44,8 @@ void setStandardColours(Console& con);
 void drawScreenHeader(Console& con, const std::string& subtitle, bool withLowerBox);
 // Blinking yellow prompt (UTF-8) at (29, 24), one key code, screen cleared, foreground yellow.
 void waitKeyPrompt(Console& con, const std::string& text);
+// How a change of KAVO.DAT waits for another session's: a notice on row 25 while it waits.
+LockWait lockWaitShownOn(Devices& dev);
 // Writes a UTF-8 text at (column, row) in the current colours.
 void writeUtf8At(Console& con, int column, int row, std::string_view utf8);
 

@@ -6,6 +6,7 @@
 #include "daily/internal.h"
 #include "daily/report_texts.h"
 #include "daily/rise_set_texts.h"
+#include "files/file_names.h"
 #include "files/file_replacement.h"
 #include "files/program_end.h"
 #include "settings/settings_file.h"
@@ -123,11 +124,18 @@ std::vector<std::string> detail::reportFileLines(const DayReport& report) {
   };
 }
 
+std::string reportFileSystemName(std::string_view reportFile, Charset nameCharset) {
+  return encodedIn(reportFile, nameCharset).value_or(std::string(reportFile));
+}
+
 void writeReportFile(const Folder& folder, const DayReport& report, std::string_view name) {
   if (name.empty()) return;
-  // The report would wipe the options and the agenda, or their backup.
-  if (isSettingsFileName(folder, name)) throw RuntimeError{DosError::AccessDenied, std::string(name)};
-  writeTextFile(folder, name, detail::reportFileLines(report));
+  // The report would wipe the options and the agenda, or their backup: refused by name here,
+  // and by the file really opened in writeTextFile. A name with a control character is none.
+  if (!hasControlCharacter(name) && isSettingsFileName(folder, name)) {
+    throw RuntimeError{DosError::AccessDenied, std::string(name)};
+  }
+  writeTextFile(folder, name, detail::reportFileLines(report), {SettingsFileName, BackupFileName});
 }
 
 }  // namespace kavo

@@ -4,11 +4,13 @@
 // the report file of eleven CP437 lines.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "daily/day_report.h"
 #include "files/folder.h"
 #include "settings/settings.h"
+#include "terminal/charset.h"
 
 namespace kavo {
 
@@ -31,5 +33,8 @@ int reportRowsOnScreen(const TextScreen& screen);
 // RuntimeError, and so does a name that would be KAVO.DAT or KAVO.BAK (code 5), before anything
 // is written.
 void writeReportFile(const Folder& folder, const DayReport& report, std::string_view name);
+// The name of the report file as it is made: Settings.reportFile in the locale's character set,
+// or its UTF-8 bytes as they stand when the set lacks one of its characters.
+std::string reportFileSystemName(std::string_view reportFile, Charset nameCharset);
 
 }  // namespace kavo

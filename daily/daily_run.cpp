@@ -11,7 +11,18 @@
 
 namespace kavo {
 
-void runDailyComputation(Devices& dev, const Folder& folder) {
+void applyRunOptions(Settings& settings, const RunOptions& options) {
+  if (options.noSound) settings.soundMode = SoundMode::None;
+  if (options.noPause) settings.pauseEnabled = false;
+  if (options.noReportFile) settings.reportFile.clear();
+  if (options.place) {
+    settings.longitudeEastDeg = options.place->longitudeEastDeg;
+    settings.latitudeDeg = options.place->latitudeNorthDeg;
+    settings.coordinateLines = CoordinateLines::ReadWhole;
+  }
+}
+
+void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& options) {
   Console& con = dev.console;
   // An end from outside keeps the report's rows as they stand on the screen.
   con.rowsKeptAtEnd = reportRowsOnScreen;
@@ -22,13 +33,14 @@ void runDailyComputation(Devices& dev, const Folder& folder) {
     const ClockReading now = dev.clock.now();
     const Date today{now.year, now.month, now.day};
     hideCursor(con);
-    const SettingsReading read = readSettingsOfDay(folder, today);
+    SettingsReading read = readSettingsOfDay(folder, today);
+    applyRunOptions(read.settings, options);
     const DayReport report = computeDayReport(today, {now.hour, now.minute, now.second}, read);
     const ScreenColours& colours = read.colours;
     showDailyReportBars(con, report, colours);
     raiseAgendaAlert(dev, folder, report.date, colours, read.settings.soundMode);
     showDailyReportBody(con, report, colours);
-    writeReportFile(folder, report, read.settings.reportFile);
+    writeReportFile(folder, report, reportFileSystemName(read.settings.reportFile, options.nameCharset));
     if (report.coordinateWarning) showCoordinateWarning(con, colours);
     switch (waitForKeyOrClick(dev, report.date, colours, read.settings.pauseEnabled)) {
       case WaitEnd::NoPause: endWithoutPause(con, colours, reportRows(report)); return;

@@ -1,15 +1,36 @@
 // The daily run: one pass a day from the clock to the report file, and the wait after it.
 #pragma once
 
+#include <optional>
+
 #include "files/folder.h"
+#include "settings/settings.h"
+#include "terminal/charset.h"
 
 namespace kavo {
 
 struct Devices;
 
+// A place in decimal degrees, north and east positive.
+struct Place {
+  double longitudeEastDeg = 0;
+  double latitudeNorthDeg = 0;
+};
+
+// What the command line and the locale give every pass of one run; KAVO.DAT stays as it is.
+struct RunOptions {
+  bool noSound = false;        // no alarm, as SON=0
+  bool noPause = false;        // the end without pause, as PAUSE=NON
+  bool noReportFile = false;   // no report file, as FICHIER=.
+  std::optional<Place> place;  // in place of LONG= and LAT=: no coordinate warning
+  Charset nameCharset = Charset::Utf8;  // the locale's: the report file's name is made in it
+};
+
 // Pass after pass on the files of folder until the end of the program: returns after the end
 // without pause (exit code 0); a key or a click ends the program from the waiting screen
 // (leaveProgram), and a new day starts the pass again.
-void runDailyComputation(Devices& dev, const Folder& folder);
+void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& options = {});
+// The options of KAVO.DAT as the run's options change them.
+void applyRunOptions(Settings& settings, const RunOptions& options);
 
 }  // namespace kavo

@@ -21,6 +21,7 @@ namespace kavo {
 namespace {
 
 constexpr char CtrlZ = 0x1A;
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t ReadBufferSize = 64 * 1024;
 // A line is kept up to this many bytes: 255 characters of UTF-8 take at most four bytes each.
 constexpr std::size_t LineBytesKept = 4 * TextLineCapacity;
@@ -79,24 +80,25 @@ void TextFileReader::open(Missing missing) {
     if (errno == ENOENT && missing == Missing::IsNoFile) return;
     fail(name_, errno, false);
   }
-  if (::fstat(fd_, &status_) != 0 || !S_ISREG(status_.st_mode)) {
+  const bool read = ::fstat(fd_, &status_) == 0;
+  if (!read || !S_ISREG(status_.st_mode)) {
     ::close(fd_);
     fd_ = -1;
+    // A directory is not a file: for a reader that may find none, there is none.
+    if (read && S_ISDIR(status_.st_mode) && missing == Missing::IsNoFile) return;
     fail(name_, EACCES, false);
   }
   startOver();
 }
 
 void TextFileReader::startOver() {
+  blockStart_ = 0;
   begin_ = end_ = 0;
   nextLf_ = nextCr_ = nextCtrlZ_ = Unknown;
   atEnd_ = false;
   skipLf_ = false;
-}
-
-void TextFileReader::rewind() {
-  startOver();
-  if (::lseek(fd_, 0, SEEK_SET) != 0) fail(name_, errno, false);
+  atFirstByte_ = true;
+  lineStart_ = lineContentEnd_ = textEnd_ = 0;
 }
 
 bool TextFileReader::fill() {
@@ -104,10 +106,14 @@ bool TextFileReader::fill() {
     const ssize_t n = ::read(fd_, buffer_.get(), ReadBufferSize);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail(name_, errno == EISDIR ? EACCES : errno, false);
+    blockStart_ += static_cast<off_t>(end_);
     begin_ = 0;
     end_ = static_cast<std::size_t>(n);
     nextLf_ = nextCr_ = nextCtrlZ_ = Unknown;
-    if (n == 0) atEnd_ = true;
+    if (n == 0) {
+      atEnd_ = true;
+      textEnd_ = blockStart_;
+    }
     return n > 0;
   }
 }
@@ -124,10 +130,18 @@ std::size_t TextFileReader::nextOf(char c, std::size_t& cached) {
 bool TextFileReader::nextLine(std::string& line) {
   line.clear();
   if (fd_ < 0) return false;
-  bool started = false;
+  bool started = false, placed = false;
   for (;;) {
     if (begin_ == end_ && (atEnd_ || !fill())) break;
     const char* const data = buffer_.get();
+    if (atFirstByte_) {
+      // A UTF-8 byte order mark is no part of the first line; a change keeps it.
+      atFirstByte_ = false;
+      if (end_ >= Utf8ByteOrderMark.size() && std::string_view(data, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark) {
+        begin_ += Utf8ByteOrderMark.size();
+        continue;
+      }
+    }
     if (skipLf_) {
       skipLf_ = false;
       if (data[begin_] == '\n') {
@@ -135,15 +149,21 @@ bool TextFileReader::nextLine(std::string& line) {
         continue;
       }
     }
+    if (!placed) {
+      placed = true;
+      lineStart_ = lineContentEnd_ = blockStart_ + static_cast<off_t>(begin_);
+    }
     const std::size_t stop = std::min({nextOf('\n', nextLf_), nextOf('\r', nextCr_), nextOf(CtrlZ, nextCtrlZ_)});
     if (stop > begin_) started = true;
     if (line.size() < LineBytesKept) {
       line.append(data + begin_, std::min(stop - begin_, LineBytesKept - line.size()));
     }
+    lineContentEnd_ += static_cast<off_t>(stop - begin_);
     begin_ = stop;
     if (stop == end_) continue;  // the line goes on in the next block
     if (data[stop] == CtrlZ) {
       atEnd_ = true;
+      textEnd_ = blockStart_ + static_cast<off_t>(stop);
       begin_ = end_;
       break;
     }
@@ -156,36 +176,27 @@ bool TextFileReader::nextLine(std::string& line) {
   return started;
 }
 
-void TextFileReader::lockExclusively() {
-  for (;;) {
-    if (::flock(fd_, LOCK_EX) != 0) {
-      // A file system without locks: the change goes on unlocked, as a single session does.
-      if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return;
-      fail(name_, errno, false);
-    }
-    // Another change may have renamed its new file over the name while this one waited: the
-    // lock then holds the former file, which nobody will read again.
-    struct stat now{};
-    if (::stat(path_.c_str(), &now) == 0 && now.st_dev == status_.st_dev && now.st_ino == status_.st_ino) {
-      ::fstat(fd_, &status_);
-      rewind();
-      return;
-    }
-    ::close(fd_);
-    fd_ = -1;
-    open(Missing::IsAnError);
-  }
-}
-
 void TextFileReader::requireWritable() const {
   if (::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) fail(name_, errno, true);
 }
 
-void TextFileReader::copyAllBytes(FileReplacement& to) {
-  if (::lseek(fd_, 0, SEEK_SET) != 0) fail(name_, errno, false);
-  while (fill()) to.write(std::string_view(buffer_.get(), end_));
-  rewind();
+void TextFileReader::copyBytes(off_t from, off_t to, FileReplacement& out) {
+  if (!copyBuffer_) copyBuffer_.reset(new char[ReadBufferSize]);
+  while (to < 0 || from < to) {
+    const std::size_t wanted = to < 0 ? ReadBufferSize : std::min<std::size_t>(ReadBufferSize, static_cast<std::size_t>(to - from));
+    const ssize_t n = ::pread(fd_, copyBuffer_.get(), wanted, from);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(name_, errno, false);
+    if (n == 0) {
+      if (to < 0) return;
+      fail(name_, EIO, false);  // the file grew shorter while it was read
+    }
+    out.write(std::string_view(copyBuffer_.get(), static_cast<std::size_t>(n)));
+    from += n;
+  }
 }
+
+void TextFileReader::copyAllBytes(FileReplacement& to) { copyBytes(0, -1, to); }
 
 // --- Whole files
 

@@ -26,12 +26,15 @@ bool isUtf8Line(std::string_view line);
 // result is line itself or storage.
 std::string_view lineText(std::string_view line, std::string& storage);
 
-// A text file read one line at a time from its first byte, through a buffer of fixed size.
+// A text file read one line at a time from its first byte, through a buffer of fixed size. A
+// UTF-8 byte order mark at the start is read past. Each line's place in the file is known, so
+// that a change can copy what it does not change as its bytes stand.
 class TextFileReader {
  public:
   enum class Missing { IsAnError, IsNoFile };
-  // Opens the file of that name for reading. A missing one gives found() false with
-  // Missing::IsNoFile; anything else that cannot be read (a directory, a FIFO) is an error.
+  // Opens the file of that name in folder for reading. A missing one, or with
+  // Missing::IsNoFile a directory of that name, gives found() false; anything else that cannot
+  // be read (a FIFO, a device) is an error.
   TextFileReader(const Folder& folder, std::string_view name, Missing missing);
   ~TextFileReader();
   TextFileReader(const TextFileReader&) = delete;
@@ -43,12 +46,17 @@ class TextFileReader {
   // The next line, as its bytes stand, cut to its first 255 characters (counted as UTF-8
   // sequences in a line that is valid UTF-8 there, as bytes in any other); false at the end.
   bool nextLine(std::string& line);
-  // Holds an exclusive lock on the file until the reader is closed, waiting for another
-  // holder; when the name was meanwhile given to a new file, that one is opened and locked.
-  // Reading starts again from the first byte.
-  void lockExclusively();
+  // The offset of the last line's first byte, and of the byte after its content (its line end,
+  // or the end of the text); the whole line counted, however long.
+  off_t lineStart() const { return lineStart_; }
+  off_t lineContentEnd() const { return lineContentEnd_; }
+  // Once nextLine gave false: the offset where the text ended (its Ctrl-Z, or the file's end).
+  off_t textEnd() const { return textEnd_; }
   // Fails with the file's name unless the user may write to the file itself.
   void requireWritable() const;
+  // The file's bytes from offset from to offset to (to < 0: to the end of the file), as they
+  // stand, whatever the reading has come to.
+  void copyBytes(off_t from, off_t to, FileReplacement& out);
   // Every byte of the file from the first, Ctrl-Z and what follows included.
   void copyAllBytes(FileReplacement& to);
 
@@ -56,8 +64,6 @@ class TextFileReader {
   void open(Missing missing);
   // Reading state back to the first byte, the file's place not moved.
   void startOver();
-  // Back to the first byte of the file.
-  void rewind();
   bool fill();
   // The place of the next c in the block from begin_ on, or end_; cached until passed.
   std::size_t nextOf(char c, std::size_t& cached);
@@ -68,11 +74,15 @@ class TextFileReader {
   int fd_ = -1;
   struct stat status_{};
   std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> copyBuffer_;
   static constexpr std::size_t Unknown = static_cast<std::size_t>(-1);
+  off_t blockStart_ = 0;  // the file offset of buffer_[0]
   std::size_t begin_ = 0, end_ = 0;
   std::size_t nextLf_ = Unknown, nextCr_ = Unknown, nextCtrlZ_ = Unknown;
   bool atEnd_ = false;      // no more bytes, or Ctrl-Z
   bool skipLf_ = false;     // the last line ended with CR: an LF right after it belongs to it
+  bool atFirstByte_ = true;
+  off_t lineStart_ = 0, lineContentEnd_ = 0, textEnd_ = 0;
 };
 
 }  // namespace kavo

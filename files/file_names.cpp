@@ -31,13 +31,25 @@ std::string baseNameOf(const std::string& path) {
 
 enum class Trust { AnyLink, OwnLinks };
 
-std::string followLinksWith(std::string path, Trust trust, std::string_view name) {
-  for (int depth = 0; depth < LinkLimit; ++depth) {
+bool isTrustedLink(const struct stat& link) { return link.st_uid == ::geteuid() || link.st_uid == 0; }
+
+// Fails unless every link among the directories of path, past its first `from` bytes, may be
+// followed: a link to a directory leads as far as a link to the file.
+void requireTrustedDirectories(const std::string& path, std::size_t from, std::string_view name) {
+  for (std::size_t slash = path.find('/', from + 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
     struct stat st{};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    if (trust == Trust::OwnLinks && st.st_uid != ::geteuid() && st.st_uid != 0) {
+    if (::lstat(path.substr(0, slash).c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !isTrustedLink(st)) {
       throw RuntimeError{DosError::AccessDenied, std::string(name)};
     }
+  }
+}
+
+std::string followLinksWith(std::string path, Trust trust, std::string_view name, std::size_t trustedPrefix = 0) {
+  for (int depth = 0; depth < LinkLimit; ++depth) {
+    if (trust == Trust::OwnLinks) requireTrustedDirectories(path, depth == 0 ? trustedPrefix : 0, name);
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (trust == Trust::OwnLinks && !isTrustedLink(st)) throw RuntimeError{DosError::AccessDenied, std::string(name)};
     std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
     if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return path;
@@ -50,6 +62,27 @@ std::string followLinksWith(std::string path, Trust trust, std::string_view name
 }
 
 }  // namespace
+
+std::string dosFileName(std::string_view name) {
+  if (name.size() >= 2 && name.ends_with('.') && name[name.size() - 2] != '.' && name[name.size() - 2] != '/') {
+    name.remove_suffix(1);
+  }
+  return std::string(name);
+}
+
+std::size_t controlCharacterLength(std::string_view s, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  if (byte(i) < 0x20 || byte(i) == 0x7F) return 1;
+  if (byte(i) == 0xC2 && i + 1 < s.size() && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F) return 2;
+  return 0;
+}
+
+bool hasControlCharacter(std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (controlCharacterLength(name, i) > 0) return true;
+  }
+  return false;
+}
 
 std::string directoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -124,8 +157,11 @@ bool sameFileAsAny(const Folder& folder, std::string_view name, std::initializer
 
 std::string followLinks(std::string path) { return followLinksWith(std::move(path), Trust::AnyLink, ""); }
 
-std::string followTrustedLinks(std::string path, std::string_view name) {
-  return followLinksWith(std::move(path), Trust::OwnLinks, name);
+std::string trustedPathOf(const Folder& folder, std::string_view name) {
+  const std::string path = resolveFileName(folder, name);
+  // The folder itself is the one the program was given: only the name's own way is checked.
+  const std::size_t prefix = path.size() > name.size() ? path.size() - name.size() : 0;
+  return followLinksWith(path, Trust::OwnLinks, name, prefix);
 }
 
 bool isOwnFile(const struct stat& status) { return status.st_uid == ::geteuid(); }

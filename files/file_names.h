@@ -16,6 +16,9 @@ namespace kavo {
 // path component only), or of name itself when none matches, so that a new file takes it as
 // written.
 std::string resolveFileName(const Folder& folder, std::string_view name);
+// The file a DOS name stands for: a name with an empty extension ("CTEXT.") names the file
+// without the dot, as DOS took it; ".", ".." and a name ending in "/." or ".." stay as they are.
+std::string dosFileName(std::string_view name);
 // True when a regular file of the name cut to 40 characters can be opened for reading; false
 // for an empty name; reports nothing.
 bool fileExists(const Folder& folder, std::string_view name);
@@ -24,15 +27,21 @@ bool fileExists(const Folder& folder, std::string_view name);
 // name is looked up once.
 bool sameFileAsAny(const Folder& folder, std::string_view name, std::initializer_list<std::string_view> others);
 
+// The bytes of the control character at s[i]: 1 for C0 and DEL, 2 for a C1 code as UTF-8
+// (C2 80 to C2 9F), 0 for none.
+std::size_t controlCharacterLength(std::string_view s, std::size_t i);
+// True when the name holds a control character: no file of the program's may have such a name.
+bool hasControlCharacter(std::string_view name);
 // The directory part of a path ("." for a bare name).
 std::string directoryOf(const std::string& path);
 // The path with its symbolic links followed, as far as they lead: the file itself need not
 // exist, so that a link to a file not made yet gets it in the link's target.
 std::string followLinks(std::string path);
-// followLinks, for a file the program is about to write or lock: a link is followed only when
-// it belongs to the user the program runs as or to root; any other link fails with code 5 at
-// name, so that a user's link never leads another user's program (root's) into its files.
-std::string followTrustedLinks(std::string path, std::string_view name);
+// The path of name in folder (resolveFileName) with its links followed, for a file the program
+// is about to write or lock: a link, to the file or to a directory on its way, is followed only
+// when it belongs to the user the program runs as or to root; any other link fails with code 5
+// at name, so that a user's link never leads another user's program (root's) into its files.
+std::string trustedPathOf(const Folder& folder, std::string_view name);
 // True when a file of that status belongs to the user the program runs as, or is new to it
 // (none): the only files whose owner and mode a new file may copy.
 bool isOwnFile(const struct stat& status);

@@ -6,7 +6,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <limits>
 #include <optional>
 
 #include "files/ending_signals.h"
@@ -17,8 +20,11 @@ namespace kavo {
 namespace {
 
 constexpr std::size_t WriteBufferSize = 64 * 1024;
-constexpr std::string_view TemporaryPrefix = ".kavo-";
-constexpr std::size_t TemporarySuffixLength = 6;  // mkstemp's XXXXXX
+// A temporary file is named ".kavo-tmp.", the PID of the process that writes it, "." and
+// mkstemp's six letters or digits: a name no user picks, and whose writer can be looked for.
+constexpr std::string_view TemporaryPrefix = ".kavo-tmp.";
+constexpr std::size_t TemporarySuffixLength = 6;
+constexpr std::size_t PidDigitsLimit = 10;
 
 [[noreturn]] void fail(std::string_view name, int err, bool writing) {
   throw RuntimeError{dosErrorOfErrno(err, writing), std::string(name)};
@@ -59,23 +65,40 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
-bool isTemporaryName(std::string_view name) {
-  if (name.size() != TemporaryPrefix.size() + TemporarySuffixLength || !name.starts_with(TemporaryPrefix))
-    return false;
-  for (const char c : name.substr(TemporaryPrefix.size())) {
-    const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!letterOrDigit) return false;
+bool isLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// The PID in a temporary file's name, or 0 when the name is none of the program's.
+pid_t writerOfTemporaryName(std::string_view name) {
+  if (!name.starts_with(TemporaryPrefix)) return 0;
+  name.remove_prefix(TemporaryPrefix.size());
+  const std::size_t dot = name.find('.');
+  if (dot == 0 || dot == std::string_view::npos || dot > PidDigitsLimit) return 0;
+  if (name.size() != dot + 1 + TemporarySuffixLength) return 0;
+  long long pid = 0;
+  for (const char c : name.substr(0, dot)) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
   }
-  return true;
+  for (const char c : name.substr(dot + 1)) {
+    if (!isLetterOrDigit(c)) return 0;
+  }
+  return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
 }
+
+// True when no process of that PID runs any more.
+bool processIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Opening a file to write the report never waits, never follows a link it must not, and takes
+// only the kinds of file a report can go to.
+bool isReportKind(mode_t mode) { return S_ISREG(mode) || S_ISFIFO(mode) || S_ISCHR(mode); }
 
 }  // namespace
 
 FileReplacement::FileReplacement(const Folder& folder, std::string_view name, const struct stat* like,
                                  Links links)
-    : name_(name), target_(resolveFileName(folder, name)) {
-  if (links == Links::Followed) target_ = followLinks(target_);
-  temp_ = directoryOf(target_) + "/" + std::string(TemporaryPrefix) + std::string(TemporarySuffixLength, 'X');
+    : name_(name), target_(links == Links::Followed ? trustedPathOf(folder, name) : resolveFileName(folder, name)) {
+  temp_ = directoryOf(target_) + "/" + std::string(TemporaryPrefix) + std::to_string(::getpid()) + "." +
+          std::string(TemporarySuffixLength, 'X');
   fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) {
     temp_.clear();
@@ -162,7 +185,8 @@ void removeLeftoverTemporaryFiles(const Folder& folder, std::string_view name) {
   DIR* d = ::opendir(dir.c_str());
   if (!d) return;
   while (dirent* e = ::readdir(d)) {
-    if (!isTemporaryName(e->d_name)) continue;
+    const pid_t writer = writerOfTemporaryName(e->d_name);
+    if (writer == 0 || writer == ::getpid() || !processIsGone(writer)) continue;
     const std::string path = dir + "/" + e->d_name;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) continue;
@@ -176,15 +200,29 @@ void removeLeftoverTemporaryFiles(const Folder& folder, std::string_view name) {
   ::closedir(d);
 }
 
-void writeTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines) {
-  const std::string path = resolveFileName(folder, name);
+void writeTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines,
+                   std::initializer_list<std::string_view> notOver) {
+  if (hasControlCharacter(name)) fail(name, ENOTDIR, true);  // no file can have that name
+  const std::string path = trustedPathOf(folder, name);
   // Never waits: a FIFO without a reader fails at once (ENXIO). Written over in place and then
   // cut to its new length: emptying a file first (O_TRUNC) frees its blocks, which costs more
-  // than the whole daily computation.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-  if (fd < 0) fail(name, errno == EISDIR ? EACCES : creationErrno(errno), true);
+  // than the whole daily computation. The links were followed above, by their owners' leave.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0666);
+  if (fd < 0) fail(name, errno == EISDIR || errno == ELOOP ? EACCES : creationErrno(errno), true);
   struct stat st{};
-  ::fstat(fd, &st);
+  bool refused = ::fstat(fd, &st) != 0 || !isReportKind(st.st_mode);
+  // The file really opened is compared, whatever name led to it.
+  for (const std::string_view other : notOver) {
+    struct stat so{};
+    if (!refused && ::stat(resolveFileName(folder, other).c_str(), &so) == 0 && so.st_dev == st.st_dev &&
+        so.st_ino == st.st_ino) {
+      refused = true;
+    }
+  }
+  if (refused) {
+    ::close(fd);
+    fail(name, EACCES, true);
+  }
   // Written as a whole from here on: a reader of a FIFO or a terminal is waited for.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string bytes;
@@ -204,7 +242,7 @@ void writeTextFile(const Folder& folder, std::string_view name, const std::vecto
 
 void createTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines) {
   const EndingSignalsHeld held;
-  FileReplacement created(folder, name, nullptr, FileReplacement::Links::NotFollowed);
+  FileReplacement created(folder, name, nullptr);
   for (const std::string& line : lines) created.writeLine(line);
   created.commitAsNew();
 }

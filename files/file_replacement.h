@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,9 @@ class FileReplacement {
  public:
   enum class Links { Followed, NotFollowed };
   // like: the file whose mode, owner and group the new one takes where the user may set them
-  // (none: the usual mode of a new file). With Links::NotFollowed a link of that name is
-  // itself the file replaced.
+  // (none: the usual mode of a new file). With Links::Followed a link is followed only when it
+  // belongs to the user the program runs as or to root (trustedPathOf); with
+  // Links::NotFollowed a link of that name is itself the file replaced.
   FileReplacement(const Folder& folder, std::string_view name, const struct stat* like,
                   Links links = Links::Followed);
   ~FileReplacement();
@@ -49,15 +51,20 @@ class FileReplacement {
   std::string pending_;
 };
 
-// Removes the program's own leftover temporary files (".kavo-" and six letters or digits) from
-// the directory of name's file, its links followed; a file that a running change is writing
-// is left alone.
+// Removes the program's own leftover temporary files from the directory of name's file, its
+// links followed: regular files of the program's temporary names whose writing process is gone
+// and which no lock holds. Every other file stays.
 void removeLeftoverTemporaryFiles(const Folder& folder, std::string_view name);
 
 // Creates or empties the file and writes the lines, each ended by CR LF. Opening never waits
-// (a FIFO without a reader is an error); a device or a FIFO is written, not cut to length.
-void writeTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines);
-// Writes the lines to a new file that must not exist yet (see FileReplacement::commitAsNew).
+// (a FIFO without a reader is an error); a FIFO or a character device is written, not cut to
+// length. Refused before a byte is written: a name with a control character (code 3); a link
+// that trustedPathOf refuses, a file of another kind (a block device), and the file
+// really opened being one of notOver (code 5).
+void writeTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines,
+                   std::initializer_list<std::string_view> notOver = {});
+// Writes the lines to a new file that must not exist yet (see FileReplacement::commitAsNew); a
+// link to nowhere gets the file at its target, when it may be followed.
 void createTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines);
 // Deletes the file; one that is not there (any more) is no error.
 void deleteFileIfPresent(const Folder& folder, std::string_view name);

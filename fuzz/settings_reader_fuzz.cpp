@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Date today{1996, 7, 14};
   const SettingsReading read = readSettingsOfDay(Here, today);
   const Settings& s = read.settings;
-  // Twelve characters, each at most a four-byte UTF-8 sequence.
-  require(s.reportFile.size() <= 4 * ReportFileCapacity, "report file name over 12 characters");
+  // At most the line's characters, each at most a four-byte UTF-8 sequence.
+  require(s.reportFile.size() <= 4 * TextLineCapacity, "report file name over the line's length");
   require(s.coordinateLines != CoordinateLines::NotANumber || (s.badCoordinateCharacter >= 1 && s.badCoordinateCharacter <= 13),
           "coordinate status out of range");
   require(std::isfinite(s.longitudeEastDeg) && std::isfinite(s.latitudeDeg), "coordinate not finite");
@@ -94,7 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::optional<std::string> lastShown;
   showTodaysAgendaTexts(Here, today, [&](const std::string& text) { lastShown = text; });
-  require(lastShown == read.lastAgendaTextOfToday, "the alert and the report found different agenda texts");
+  // The report's text is the screen's with each control character as "?".
+  require(lastShown.has_value() == read.lastAgendaTextOfToday.has_value(),
+          "the alert and the report found different agenda lines");
+  for (const char c : read.lastAgendaTextOfToday.value_or("")) {
+    require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "a control character in the report's agenda text");
+  }
   raiseAgendaAlert(t.devices, Here, today, read.colours, s.soundMode);
   require(read.lastAgendaTextOfToday.value_or("").size() <= TextLineCapacity, "agenda text over a line's capacity");
 

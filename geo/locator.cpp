@@ -212,6 +212,41 @@ Coordinates detail::maidenheadToCoordinates(std::string_view text) {
   return result;
 }
 
+Coordinates parsePlaceText(std::string_view text) {
+  constexpr std::size_t SquareLocatorLength = 4;
+  if (text.size() == SquareLocatorLength && isLetterUpTo(text[0], 'R') && isLetterUpTo(text[1], 'R') &&
+      isDigit(text[2]) && isDigit(text[3])) {
+    Coordinates result;
+    result.longitudeEastDeg = FieldLongitudeDeg * (upper(text[0]) - 'A') + SquareLongitudeDeg * (text[2] - '0') -
+                       MaxLongitudeDeg + SquareLongitudeDeg / 2;
+    result.latitudeDeg = FieldLatitudeDeg * (upper(text[1]) - 'A') + SquareLatitudeDeg * (text[3] - '0') -
+                      MaxLatitudeDeg + SquareLatitudeDeg / 2;
+    result.ok = true;
+    return result;
+  }
+  if (detail::isMaidenheadLocator(text)) return detail::maidenheadToCoordinates(text);
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return {};
+  // Each half a whole decimal number: an optional sign, digits, an optional point and digits.
+  const auto number = [](std::string_view half, double& value) {
+    while (!half.empty() && half.front() == ' ') half.remove_prefix(1);
+    while (!half.empty() && half.back() == ' ') half.remove_suffix(1);
+    const bool minus = half.starts_with('-');
+    if (minus || half.starts_with('+')) half.remove_prefix(1);
+    if (half.empty() || !isDigit(half.front())) return false;
+    const auto [end, ec] = std::from_chars(half.data(), half.data() + half.size(), value, std::chars_format::fixed);
+    if (ec != std::errc{} || end != half.data() + half.size() || half.back() == '.') return false;
+    if (minus) value = -value;
+    return true;
+  };
+  Coordinates result;
+  if (!number(text.substr(0, comma), result.latitudeDeg) || !number(text.substr(comma + 1), result.longitudeEastDeg)) {
+    return {};
+  }
+  result.ok = std::abs(result.latitudeDeg) <= MaxLatitudeDeg && std::abs(result.longitudeEastDeg) <= MaxLongitudeDeg;
+  return result;
+}
+
 std::string formatMaidenheadLocator(double longitude, double latitude) {
   // Counted in whole sub-squares from the south-west corner, so that a place on a grid line
   // (2° E, 48°50' N) lands in the square east or north of it as exact arithmetic would put it,

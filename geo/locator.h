@@ -43,6 +43,10 @@ Coordinates parseCoordinateInput(std::string_view text);
 // the coordinate text "+d:m:00/+d:m:00" gives it; ok when both are in range.
 Coordinates coordinatesFromDegreesAndMinutes(bool longitudeNegative, int longitudeDegrees, int longitudeMinutes,
                                              bool latitudeNegative, int latitudeDegrees, int latitudeMinutes);
+// A place as the command line gives it: a Maidenhead locator of four characters (the centre of
+// its square) or six (of its sub-square), any case, or "LAT,LONG" in decimal degrees, north and
+// east positive, as maps give them (blanks beside the numbers allowed); ok false otherwise.
+Coordinates parsePlaceText(std::string_view text);
 // The six-character upper-case locator of a place in range (+180 gives the field letter S).
 std::string formatMaidenheadLocator(double longitude, double latitude);
 // "D:M:S/D:M:S" with the seconds rounded, each half signed by a leading "-" when negative.

@@ -26,4 +26,15 @@ ClockReading SystemClock::now() {
   return r;
 }
 
+FixedDateClock::FixedDateClock(Clock& time, int year, int month, int day)
+    : time_(time), year_(year), month_(month), day_(day) {}
+
+ClockReading FixedDateClock::now() {
+  ClockReading reading = time_.now();
+  reading.year = year_;
+  reading.month = month_;
+  reading.day = day_;
+  return reading;
+}
+
 }  // namespace kavo

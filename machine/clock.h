@@ -32,4 +32,15 @@ class SystemClock final : public Clock {
   ClockReading now() override;
 };
 
+// Another day at this moment: the time of day of the clock it reads, on a fixed date.
+class FixedDateClock final : public Clock {
+ public:
+  FixedDateClock(Clock& time, int year, int month, int day);
+  ClockReading now() override;
+
+ private:
+  Clock& time_;
+  int year_, month_, day_;
+};
+
 }  // namespace kavo

@@ -9,8 +9,6 @@ namespace kavo {
 // The agenda alarm: 0 none, 1 PC speaker, 2 FM chip.
 enum class SoundMode : std::uint8_t { None = 0, Speaker = 1, Fm = 2 };
 
-inline constexpr std::size_t ReportFileCapacity = 12;
-
 // What the LONG= and LAT= lines gave the coordinates in use.
 enum class CoordinateLines : std::uint8_t {
   Absent,     // no coordinate line: the defaults
@@ -22,7 +20,7 @@ struct Settings {
   bool pauseEnabled = false;
   bool colourEnabled = true;
   SoundMode soundMode = SoundMode::Speaker;
-  std::string reportFile = "kavo.txt";  // 12 characters, bytes as in the file; empty: none
+  std::string reportFile = "kavo.txt";  // UTF-8, the whole FICHIER= value; empty: none
   double longitudeEastDeg = 2.2;
   double latitudeDeg = 48.52;  // positive north
   CoordinateLines coordinateLines = CoordinateLines::Absent;

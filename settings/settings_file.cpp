@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "calendar/calendar.h"
+#include "files/change_lock.h"
 #include "files/dos_files.h"
 #include "files/ending_signals.h"
 #include "files/file_names.h"
 #include "files/file_replacement.h"
+#include "files/program_end.h"
 #include "settings/internal.h"
+#include "text/cp437.h"
 #include "text/text_helpers.h"
 #include "text/utf8.h"
 
@@ -42,12 +46,17 @@ bool mayHoldAnOption(std::string_view line) {
   }
 }
 
-// The first n characters of a line's bytes: UTF-8 sequences in a UTF-8 line, else bytes.
-std::string_view firstCharacters(std::string_view bytes, std::size_t n, bool utf8) {
-  if (!utf8) return bytes.substr(0, n);
-  std::size_t i = 0;
-  for (std::size_t count = 0; count < n && i < bytes.size(); ++count) i += utf8SequenceLength(bytes, i);
-  return bytes.substr(0, i);
+// The report name of a FICHIER= line as UTF-8: a UTF-8 line's bytes as they stand; in a CP437
+// line (a name typed on the base settings screen) each byte from 80h up as its character.
+std::string reportNameText(std::string_view name, bool utf8) {
+  if (utf8) return std::string(name);
+  std::string text;
+  for (const char c : name) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80) text += c;
+    else appendUtf8(text, cp437ToCodePoint(byte));
+  }
+  return text;
 }
 
 // The readings of the last LONG= and of the last LAT= line, when there was one.
@@ -89,14 +98,31 @@ void applySettingsLine(std::string_view bytes, std::string_view line, Settings& 
   } else if (keyIs(line, 6, "SON=2")) {
     settings.soundMode = SoundMode::Fm;
   } else if (keyIs(line, 8, "FICHIER=")) {
-    // A name for the file system, not a text for the screen: taken as its bytes stand.
     const std::string_view rest = characters(bytes, 8, bytes.size());
-    settings.reportFile =
-        rest.starts_with('.') ? "" : trim(firstCharacters(rest, ReportFileCapacity, isUtf8Line(bytes)));
+    settings.reportFile = rest.starts_with('.') ? "" : dosFileName(reportNameText(trim(rest), isUtf8Line(bytes)));
   } else if (keyIs(line, 11, "COULEUR=NON")) {
     settings.colourEnabled = false;
     colours = MonochromeSet;
   }
+}
+
+// True when a number out of the range of a real (grammar checked) is too small rather than too
+// large: strtod gives 0 or a subnormal for it, and HUGE_VAL for a large one.
+bool tinyNumber(std::string_view number) { return std::fabs(std::strtod(std::string(number).c_str(), nullptr)) < 1.0; }
+
+// The line's bytes with each control character as "?": C0 and DEL, and in a UTF-8 line the C1
+// codes, which terminals obey as well.
+std::string controlsMarked(std::string_view line) {
+  const bool utf8 = isUtf8Line(line);
+  std::string out;
+  out.reserve(line.size());
+  for (std::size_t i = 0; i < line.size();) {
+    std::size_t length = controlCharacterLength(line, i);
+    if (length == 2 && !utf8) length = 0;  // in code page 437 these two bytes are letters
+    out += length > 0 ? std::string_view("?") : line.substr(i, 1);
+    i += std::max<std::size_t>(length, 1);
+  }
+  return out;
 }
 
 // What a change does with one line of KAVO.DAT.
@@ -108,32 +134,60 @@ using LineRule = std::function<LineChange(std::string_view line, std::string& re
 enum class Backup { Kept, Deleted };
 
 // The change pattern, under the lock of KAVO.DAT: every line through the rule, then the
-// appended line; KAVO.BAK becomes the former file byte for byte. Both new files are written
-// whole before either is renamed into place, so a failure or a kill leaves KAVO.DAT as it was
-// or as changed, never in between.
-void changeSettingsFile(const Folder& folder, const LineRule& rule, const std::optional<std::string>& appended = std::nullopt,
+// appended line; KAVO.BAK becomes the former file byte for byte. What the rule keeps is copied
+// as its bytes stand, line ends, long lines and the bytes after a Ctrl-Z included; a replaced
+// line keeps its own line end. Both new files are written whole before either is renamed into
+// place, so a failure or a kill leaves KAVO.DAT as it was or as changed, never in between. A
+// change that would delete the backup and changes nothing leaves both files as they are.
+void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRule& rule,
+                        const std::optional<std::string>& appended = std::nullopt,
                         Backup backupAfter = Backup::Kept) {
+  ChangeLock lock(folder, SettingsFileName, wait);
   TextFileReader settings(folder, SettingsFileName, TextFileReader::Missing::IsAnError);
-  settings.lockExclusively();
   settings.requireWritable();
+  // One file under both names: the backup would be the new file, or be deleted with it.
+  if (sameFileAsAny(folder, SettingsFileName, {BackupFileName})) {
+    throw RuntimeError{DosError::AccessDenied, std::string(BackupFileName)};
+  }
   removeLeftoverTemporaryFiles(folder, SettingsFileName);
   removeLeftoverTemporaryFiles(folder, BackupFileName);
   const EndingSignalsHeld held;
   FileReplacement changed(folder, SettingsFileName, &settings.status());
+  off_t copied = 0;        // the bytes before this offset are written or dropped
+  bool dropping = false;   // the last line was dropped: its line end goes with it
+  bool changedAny = false;
+  bool lastKept = false;
   std::string line, storage, replacement;
   while (settings.nextLine(line)) {
-    switch (rule(lineText(line, storage), replacement)) {
-      case LineChange::Keep: changed.writeLine(line); break;
-      case LineChange::Replace: changed.writeLine(replacement); break;
-      case LineChange::Drop: break;
+    if (dropping) copied = settings.lineStart();
+    const LineChange change = rule(lineText(line, storage), replacement);
+    dropping = change == LineChange::Drop;
+    lastKept = !dropping;
+    if (change == LineChange::Keep) continue;
+    changedAny = true;
+    settings.copyBytes(copied, settings.lineStart(), changed);
+    if (change == LineChange::Replace) {
+      changed.write(replacement);
+      copied = settings.lineContentEnd();  // its own line end comes with the next copy
     }
   }
-  if (appended) changed.writeLine(*appended);
-  FileReplacement backup(folder, BackupFileName, &settings.status());
+  const off_t textEnd = settings.textEnd();
+  if (dropping) copied = textEnd;
+  if (!changedAny && !appended && backupAfter == Backup::Deleted) return;  // nothing to purge
+  settings.copyBytes(copied, textEnd, changed);
+  if (appended) {
+    // A last line without its line end gets one before the new line.
+    if (lastKept && settings.lineContentEnd() == textEnd) changed.write("\r\n");
+    changed.writeLine(*appended);
+  }
+  settings.copyBytes(textEnd, -1, changed);  // the Ctrl-Z and what follows it
+  // Never written through a link: a link of that name is replaced by the backup itself.
+  FileReplacement backup(folder, BackupFileName, &settings.status(), FileReplacement::Links::NotFollowed);
   settings.copyAllBytes(backup);
   backup.commit();
   changed.commit();
   if (backupAfter == Backup::Deleted) deleteFileIfPresent(folder, BackupFileName);
+  lock.release();  // while the ending signals are still held: no lock file is left behind
 }
 
 // The agenda lines count their years from 1900, and so does today when they are compared.
@@ -175,7 +229,10 @@ RealReading readReal(std::string_view text) {
   const std::string_view number = text.starts_with('+') ? text.substr(1) : text;
   double parsed = 0;
   const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed);
-  if (result.ec != std::errc{} || !std::isfinite(parsed)) return failAt(text.size());
+  // A value too small for a real is 0; one too large is no number.
+  const bool underflow = result.ec == std::errc::result_out_of_range && tinyNumber(number);
+  if (underflow) parsed = 0;
+  if ((result.ec != std::errc{} && !underflow) || !std::isfinite(parsed)) return failAt(text.size());
   return {parsed, 0};
 }
 
@@ -224,7 +281,10 @@ bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& c
   while (file.nextLine(line)) {
     if (mayHoldAnOption(line)) applySettingsLine(line, lineText(line, storage), settings, colours, readings);
     if (!todayDate) continue;
-    if (std::optional<std::string> text = agendaTextOfToday(line, storage, *todayDate)) *lastAgendaText = std::move(text);
+    // The report file is sent on to other terminals: its text has each control character as "?".
+    if (agendaTextOfToday(line, storage, *todayDate)) {
+      *lastAgendaText = agendaTextOfToday(controlsMarked(line), storage, *todayDate);
+    }
   }
   judgeCoordinates(readings, settings);
   return true;
@@ -257,18 +317,21 @@ bool isSettingsFileName(const Folder& folder, std::string_view name) {
   return sameFileAsAny(folder, name, {SettingsFileName, BackupFileName});
 }
 
-void createDefaultSettingsFile(const Folder& folder) {
+void createDefaultSettingsFile(const Folder& folder, const LockWait& wait) {
+  // Under the lock of the changes: a session that started at the same time made it already.
+  const ChangeLock lock(folder, SettingsFileName, wait);
+  if (fileExists(folder, SettingsFileName)) return;
   // Never over a file that is there but could not be opened: that would lose the user's lines.
   createTextFile(folder, SettingsFileName,
                  {"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT="});
 }
 
 void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
-                     std::string_view reportName, std::string_view reportExtension) {
+                     std::string_view reportName, std::string_view reportExtension, const LockWait& wait) {
   const auto yesNo = [](bool yes) { return yes ? "OUI" : "NON"; };
   const std::string reportLine = "FICHIER=" + trim(reportName) + "." + trim(reportExtension);
   const char soundDigit = static_cast<char>('0' + static_cast<int>(soundMode));
-  changeSettingsFile(folder, [&](std::string_view line, std::string& replacement) {
+  changeSettingsFile(folder, wait, [&](std::string_view line, std::string& replacement) {
     if (line.starts_with("PAUSE=")) {
       replacement = std::string("PAUSE=") + yesNo(pauseEnabled);
     } else if (line.starts_with("COULEUR=")) {
@@ -284,8 +347,8 @@ void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled
   });
 }
 
-void saveCoordinates(const Folder& folder, const Coordinates& place) {
-  changeSettingsFile(folder, [&](std::string_view line, std::string& replacement) {
+void saveCoordinates(const Folder& folder, const Coordinates& place, const LockWait& wait) {
+  changeSettingsFile(folder, wait, [&](std::string_view line, std::string& replacement) {
     if (place.ok && line.starts_with("LONG=")) {
       replacement = "LONG=" + formatCoordinateText(place.longitudeEastDeg);
     } else if (place.ok && line.starts_with("LAT=")) {
@@ -297,12 +360,12 @@ void saveCoordinates(const Folder& folder, const Coordinates& place) {
   });
 }
 
-void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, const Date& today) {
-  changeSettingsFile(folder, dropPastAgendaLines(today), detail::agendaLine(entry));
+void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, const Date& today, const LockWait& wait) {
+  changeSettingsFile(folder, wait, dropPastAgendaLines(today), detail::agendaLine(entry));
 }
 
-void purgePastAgendaEntries(const Folder& folder, const Date& today) {
-  changeSettingsFile(folder, dropPastAgendaLines(today), std::nullopt, Backup::Deleted);
+void purgePastAgendaEntries(const Folder& folder, const Date& today, const LockWait& wait) {
+  changeSettingsFile(folder, wait, dropPastAgendaLines(today), std::nullopt, Backup::Deleted);
 }
 
 std::string detail::agendaLine(const AgendaEntry& entry) {

@@ -29,4 +29,14 @@ class Sound {
   virtual void portWrite(int port, std::uint8_t value) = 0;
 };
 
+// The sound of a run without alarms: it opens no device and makes no sound.
+class SilentSound final : public Sound {
+ public:
+  void beginAlarm(AlarmSource) override {}
+  void endAlarm() override {}
+  void speakerOn(int) override {}
+  void speakerOff() override {}
+  void portWrite(int, std::uint8_t) override {}
+};
+
 }  // namespace kavo

@@ -215,6 +215,25 @@ std::string showUtf8(std::string_view utf8, Charset set) {
   return out;
 }
 
+std::optional<std::string> encodedIn(std::string_view utf8, Charset set) {
+  if (set == Charset::Utf8) return std::string(utf8);
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t c = nextCodePoint(utf8, i);
+    std::optional<std::uint8_t> own;
+    if (c < 0x80) {
+      own = static_cast<std::uint8_t>(c);
+    } else if (set == Charset::Latin1 && c >= 0xA0 && c <= 0xFF) {
+      own = static_cast<std::uint8_t>(c);
+    } else if (set == Charset::Latin9) {
+      own = latin9ByteOf(c);
+    }
+    if (!own) return std::nullopt;
+    out += static_cast<char>(*own);
+  }
+  return out;
+}
+
 std::optional<char32_t> characterOfByte(std::uint8_t byte, Charset set) {
   if (byte < 0x80) return byte;
   if (byte < 0xA0 || set == Charset::Ascii || set == Charset::Utf8) return std::nullopt;

@@ -37,6 +37,10 @@ std::string showCp437(std::string_view cp437Bytes, Charset set);
 // A UTF-8 text shown in the set.
 std::string showUtf8(std::string_view utf8, Charset set);
 
+// The UTF-8 text in the set's own bytes, character for character; nothing when the set lacks
+// one of its characters (in ASCII, every character beyond it).
+std::optional<std::string> encodedIn(std::string_view utf8, Charset set);
+
 // The character that a typed byte of an 8-bit set stands for; nothing for the set's controls
 // 80h-9Fh and for any byte from 80h up in ASCII.
 std::optional<char32_t> characterOfByte(std::uint8_t byte, Charset set);

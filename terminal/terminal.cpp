@@ -159,7 +159,7 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, const TerminalOptions& opt
   holdOpen(inFd_, O_RDONLY);  // reads give the end of the input
   outClosed_ = holdOpen(outFd_, O_WRONLY);
   inTty_ = isatty(inFd_) == 1;
-  outTty_ = isatty(outFd_) == 1;
+  outTty_ = isatty(outFd_) == 1 && !options.plainLinesAtEnd;
   view = !outTty_ ? ConsoleView::Final : options.term == "dumb" ? ConsoleView::Lines : ConsoleView::Live;
   look_.charset = options.charset;
   look_.colour = options.colour;

@@ -12,7 +12,7 @@ namespace {
 using namespace test;
 
 // The program started with /config, as its entry runs it.
-int configCommand(Devices& dev) { return runProgram(dev, currentFolder(), {"/config"}); }
+int configCommand(Devices& dev) { return runProgram(dev, currentFolder(), parseCommandLine({"/config"}).line); }
 
 struct ProgramSession : Session {
   explicit ProgramSession(const std::vector<std::string>& lines = {})
@@ -46,9 +46,19 @@ TEST(ConfigSession, baseSettingsThenQuit) {
             test::dosLines({"PAUSE=OUI", "; my own note", "COULEUR=NON", "SON=2", "FICHIER=rapport.txt",
                             "LONG=7.517", "LAT=48.520", "20/07/96;plus tard", "14/07/96;aujourd'hui",
                             "pause=oui"}));
-  EXPECT_FALSE(test::exists("KAVO.BAK"));
+  // QUITTER purged nothing: the backup of the base settings stays.
+  EXPECT_EQ(test::readBytes("KAVO.BAK"), test::dosLines(RichLines));
   for (int row = 1; row <= ScreenRows; ++row) EXPECT_EQ(rowText(s.t.console.screen, row), std::string(80, ' '));
   EXPECT_TRUE(s.t.console.screen.cursorShape.visible());
+}
+
+// --date is the daily run's: before /config it does not move the day the purge compares with,
+// which would drop 15/07/96 as past on 14 July 1999.
+TEST(ConfigSession, anotherDayBeforeTheModeLeavesTheAgendaToday) {
+  Session s([](Devices& dev) { return runProgram(dev, currentFolder(), parseCommandLine({"--date=1999-07-14", "/config"}).line); },
+            {"PAUSE=OUI", "13/07/96;hier", "15/07/96;demain"});
+  EXPECT_EQ(s.run(Quit), RunEnd::Finished);
+  EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines({"PAUSE=OUI", "15/07/96;demain"}));
 }
 
 TEST(ConfigSession, quitPurgesPastAgendaLines) {

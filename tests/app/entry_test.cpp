@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "devices/memory_devices.h"
+#include "daily/daily_run_support.h"
 #include "support/temp_dir.h"
 
 namespace kavo {
 namespace {
+
+CommandLine commandLineOf(const std::vector<std::string>& args) {
+  ParsedCommandLine parsed = parseCommandLine(args);
+  EXPECT_FALSE(parsed.error) << *parsed.error;
+  return parsed.line;
+}
 
 // A text of the screen that each run mode draws first, where it draws it.
 struct ScreenMark {
@@ -22,13 +30,12 @@ ScreenMark markOf(RunMode mode) {
     case RunMode::Daily: return {2, "KAVO V 2.00"};
     case RunMode::Configuration: return {18, "CONFIGURATION DE KAVO.EXE,"};
     case RunMode::Usage: return {19, "KAVO V 2.00,"};
-    case RunMode::Version: break;
   }
   return {0, ""};
 }
 
-// Only the first argument counts; --version is taken as written, the configuration words in
-// any case, and everything else is the usage screen.
+// Only the mode argument counts: the configuration words in any case, and everything else is
+// the usage screen. What begins with "--" is an option (tests/app/options_test.cpp).
 TEST(Entry, firstArgumentChoosesTheRunMode) {
   struct Case {
     const char* name;
@@ -42,13 +49,8 @@ TEST(Entry, firstArgumentChoosesTheRunMode) {
       {"/setup in lower case",           {"/setup"},                RunMode::Configuration},
       {"/Config in mixed case",          {"/Config"},               RunMode::Configuration},
       {"/CONFIG, then a further one",    {"/CONFIG", "--version"},  RunMode::Configuration},
-      {"--version",                      {"--version"},             RunMode::Version},
-      {"--version, then a further one",  {"--version", "/CONFIG"},  RunMode::Version},
       {"--version second",               {"x", "--version"},        RunMode::Usage},
-      {"--VERSION in upper case",        {"--VERSION"},             RunMode::Usage},
       {"-version",                       {"-version"},              RunMode::Usage},
-      {"--version=2",                    {"--version=2"},           RunMode::Usage},
-      {"--help",                         {"--help"},                RunMode::Usage},
       {"/SETUPX",                        {"/SETUPX"},               RunMode::Usage},
       {"SETUP without its slash",        {"SETUP"},                 RunMode::Usage},
       {"-config",                        {"-config"},               RunMode::Usage},
@@ -59,17 +61,44 @@ TEST(Entry, firstArgumentChoosesTheRunMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(runModeOf(c.args), c.mode);
-    if (c.mode == RunMode::Version) continue;  // main answers it before the terminal is set up
     // The program run for these arguments draws that mode's screen (no key: it ends at the
     // first key wait, or at the end of a daily run without pause).
     test::TempDir dir;
     TestDevices t;
     t.clock.set(1996, 7, 14, 8, 30, 15);
-    EXPECT_EQ(runProgram(t.devices, currentFolder(), c.args), 0);
+    EXPECT_EQ(runProgram(t.devices, currentFolder(), commandLineOf(c.args)), 0);
     const ScreenMark mark = markOf(c.mode);
     EXPECT_NE(rowText(t.console.screen, mark.row).find(mark.text), std::string::npos)
         << "row " << mark.row << ": " << rowText(t.console.screen, mark.row);
   }
+}
+
+// --date draws the report of that day as the daily run of that day draws it, with that day's
+// agenda text, but writes no report file, sounds nothing and never waits.
+TEST(Entry, anotherDaysReportIsThatDaysRunWithoutFileAlarmOrWait) {
+  const std::string settings =
+      test::dosLines({"PAUSE=OUI", "SON=1", "LONG=2.35", "LAT=48.85", "14/07/26;Feu d artifice", "15/07/26;Lendemain"});
+  test::TempDir dir;
+  test::writeBytes("KAVO.DAT", settings);
+  TestDevices thatDay;
+  thatDay.clock.set(2026, 7, 14, 21, 0, 0);
+  runProgram(thatDay.devices, currentFolder(), commandLineOf({"--no-pause"}));
+  ASSERT_TRUE(test::exists("kavo.txt"));
+  ASSERT_EQ(std::remove("kavo.txt"), 0);
+
+  TestDevices t;
+  t.clock.set(1996, 1, 5, 8, 30, 15);
+  EXPECT_EQ(runProgram(t.devices, currentFolder(), commandLineOf({"--date=2026-07-14"})), 0);
+  for (int row = 1; row <= ScreenRows; ++row) {
+    EXPECT_EQ(rowText(test::withoutClock(t.console.screen), row), rowText(test::withoutClock(thatDay.console.screen), row))
+        << "row " << row;
+  }
+  EXPECT_NE(rowText(t.console.screen, 10).find("Feu d artifice"), std::string::npos);
+  EXPECT_EQ(rowText(t.console.screen, 12).substr(35, 8), "08:30:15") << "the clock's own time of day";
+  EXPECT_TRUE(t.sound.events.empty());
+  EXPECT_EQ(t.time.nowMs, 0) << "no alarm, no wait";
+  EXPECT_EQ(test::filesIn(), std::vector<std::string>{"KAVO.DAT"});
+  EXPECT_EQ(test::readBytes("KAVO.DAT"), settings);
 }
 
 TEST(Entry, versionLineIsTheNameAndTheVersionOfTheScreens) {

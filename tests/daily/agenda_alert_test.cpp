@@ -59,6 +59,25 @@ TEST(AgendaAlert, eachLineOfTodayIsShownAndSoundedInFileOrder) {
   EXPECT_EQ(a.reportLine10(), "      Bal");
 }
 
+TEST(AgendaAlert, controlCharactersReachTheScreenAsTodayAndTheReportFileAsQuestionMarks) {
+  const struct {
+    const char* name;
+    std::string line;
+    std::string screen;  // the CP437 cells of the text on row 10
+    std::string report;
+  } cases[] = {
+      {"C0 and DEL in a CP437 line", "14/07/96;a\x1b[2Jb\x7f\x82", "a\x1b[2Jb\x7f\x82", "a?[2Jb?\x82"},
+      {"C1 in a UTF-8 line", "14/07/96;a\xC2\x9B" "1m\tb\xC3\xA9", "a1m\tb\x82", "a?1m?b\x82"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AlertRun a({c.line});
+    const int column = detail::agendaTextColumn(c.screen.size());
+    EXPECT_EQ(a.row(10).substr(column - 1, c.screen.size()), c.screen);
+    EXPECT_EQ(a.reportLine10(), "      " + c.report);
+  }
+}
+
 // Regression: a shorter later text left the ends of the earlier one ("AnniBalsaire").
 TEST(AgendaAlert, eachLaterTextReplacesTheEarlierOneWhole) {
   std::string tooLong;

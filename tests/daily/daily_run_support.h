@@ -70,14 +70,15 @@ struct DailyEnd {
 
 // A daily run as the program starts one without arguments (yellow on black in a colour mode,
 // white otherwise, cursor hidden), on the devices whose keys come from the memory console.
-inline DailyEnd runDaily(Devices& dev, MemoryConsole& keys, const WatchedConsole* watched) {
+inline DailyEnd runDaily(Devices& dev, MemoryConsole& keys, const WatchedConsole* watched,
+                         const RunOptions& options = {}) {
   setTextColour(dev.console, isColourMode(dev.console) ? DosColour::Yellow : DosColour::White);
   setTextBackground(dev.console, DosColour::Black);
   hideCursor(dev.console);
   keys.keysRanOut = false;
   DailyEnd end;
   try {
-    runDailyComputation(dev, currentFolder());
+    runDailyComputation(dev, currentFolder(), options);
     end.exitCode = 0;  // the end without pause
   } catch (const ProgramEnd& programEnd) {
     end.exitCode = programEnd.exitCode;
@@ -86,8 +87,12 @@ inline DailyEnd runDaily(Devices& dev, MemoryConsole& keys, const WatchedConsole
   else if (keys.keysRanOut) end.how = RunEnd::KeysRanOut;
   return end;
 }
-inline DailyEnd runDaily(TestDevices& t) { return runDaily(t.devices, t.console, nullptr); }
-inline DailyEnd runDaily(WatchedRun& run) { return runDaily(run.devices, run.t.console, &run.console); }
+inline DailyEnd runDaily(TestDevices& t, const RunOptions& options = {}) {
+  return runDaily(t.devices, t.console, nullptr, options);
+}
+inline DailyEnd runDaily(WatchedRun& run, const RunOptions& options = {}) {
+  return runDaily(run.devices, run.t.console, &run.console, options);
+}
 
 // The screen with the clock field of row 12 blanked, to compare screens drawn at other times.
 inline TextScreen withoutClock(TextScreen s) {

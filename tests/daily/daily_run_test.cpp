@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +46,105 @@ TEST(DailyPass, anAlarmPastMidnightGaveTheMoonTimesOfTheNextDay) {
   EXPECT_EQ(late.timesRow, noon.timesRow);
   EXPECT_NE(late.reportLines[1].find("Dimanche 14 Juillet 1996"), std::string::npos);
   EXPECT_NE(late.reportLines[7].find(" 3:14   18:38"), std::string::npos) << late.reportLines[7];
+}
+
+// What each option of the run changes, against the same run without it: KAVO.DAT asks for the
+// pause, the speaker alarm, a report file and a place with an unreadable longitude.
+TEST(DailyPass, runOptionsChangeTheirOwnPartOnly) {
+  const std::vector<std::string> settings = {"PAUSE=OUI", "SON=1", "FICHIER=RAPPORT.TXT", "LONG=2x",
+                                             "LAT=48.5", "14/07/96;Feu"};
+  struct Outcome {
+    test::DailyEnd end;
+    TextScreen screen;
+    bool reportWritten = false;
+    std::size_t soundEvents = 0;
+  };
+  const auto runWith = [&](const RunOptions& options) {
+    test::TempDir dir;
+    test::writeBytes("KAVO.DAT", test::dosLines(settings));
+    test::WatchedRun run;
+    run.t.clock.set(1996, 7, 14, 8, 30, 0);
+    run.console.stopAtMs = 60'000;  // a minute into the pause
+    Outcome o;
+    o.end = test::runDaily(run, options);
+    o.screen = test::withoutClock(run.console.screen);
+    o.reportWritten = test::exists("RAPPORT.TXT");
+    o.soundEvents = run.t.sound.events.size();
+    EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(settings)) << "KAVO.DAT as it was";
+    return o;
+  };
+  const Outcome plain = runWith({});
+  ASSERT_EQ(plain.end.how, test::RunEnd::Stopped) << "the pause waits for a key";
+  ASSERT_GT(plain.soundEvents, 0u);
+  ASSERT_TRUE(plain.reportWritten);
+  ASSERT_NE(rowText(plain.screen, 13).find("Pas de decalage horaire actif"), std::string::npos);
+
+  RunOptions noSound;
+  noSound.noSound = true;
+  const Outcome quiet = runWith(noSound);
+  EXPECT_EQ(quiet.soundEvents, 0u);
+  EXPECT_TRUE(quiet.reportWritten);
+  EXPECT_NE(rowText(quiet.screen, 10).find("Feu"), std::string::npos) << "the agenda text still shows";
+
+  RunOptions noPause;
+  noPause.noPause = true;
+  const Outcome atOnce = runWith(noPause);
+  EXPECT_EQ(atOnce.end.how, test::RunEnd::Finished) << "ends at once, the report left on the screen";
+  EXPECT_EQ(atOnce.end.exitCode, 0);
+  EXPECT_EQ(rowText(atOnce.screen, 8), rowText(plain.screen, 8));
+  EXPECT_EQ(atOnce.screen.cursorRow, 14) << "below the coordinate warning";
+
+  RunOptions noFile;
+  noFile.noReportFile = true;
+  EXPECT_FALSE(runWith(noFile).reportWritten);
+
+  // JN18 is the square of 3° E, 48.5° N: the times of KAVO.DAT with LONG=3, and no warning.
+  RunOptions place;
+  place.place = Place{3.0, 48.5};
+  const Outcome there = runWith(place);
+  test::TempDir dir;
+  test::writeBytes("KAVO.DAT", test::dosLines({"SON=0", "LONG=3", "LAT=48.5"}));
+  TestDevices t;
+  t.clock.set(1996, 7, 14, 8, 30, 0);
+  test::runDaily(t);
+  EXPECT_EQ(rowText(there.screen, 8), rowText(t.console.screen, 8));
+  EXPECT_NE(rowText(there.screen, 8), rowText(plain.screen, 8));
+  EXPECT_EQ(rowText(there.screen, 13).find("Pas de decalage"), std::string::npos);
+}
+
+// A name typed on the base settings screen is a CP437 line of KAVO.DAT; the file it names is made
+// in the locale's character set, as a name of a UTF-8 line is.
+TEST(DailyPass, anAccentedReportNameIsMadeInTheLocalesCharacterSet) {
+  struct Case {
+    const char* name;
+    std::string line;
+    Charset charset;
+    std::string fileName;  // bytes
+  };
+  const Case cases[] = {
+      {"typed, UTF-8 locale", "FICHIER=R\x90SUM\x90.TXT", Charset::Utf8, "R\xC3\x89SUM\xC3\x89.TXT"},
+      {"typed, Latin-1 locale", "FICHIER=R\x90SUM\x90.TXT", Charset::Latin1, "R\xC9SUM\xC9.TXT"},
+      {"typed, Latin-9 locale", "FICHIER=R\x90SUM\x90.TXT", Charset::Latin9, "R\xC9SUM\xC9.TXT"},
+      {"UTF-8 line, UTF-8 locale", "FICHIER=RÉSUMÉ.TXT", Charset::Utf8, "R\xC3\x89SUM\xC3\x89.TXT"},
+      {"UTF-8 line, Latin-1 locale", "FICHIER=RÉSUMÉ.TXT", Charset::Latin1, "R\xC9SUM\xC9.TXT"},
+      {"a character Latin-1 lacks: the UTF-8 bytes", "FICHIER=\xE2\x82\xAC.TXT", Charset::Latin1, "\xE2\x82\xAC.TXT"},
+      {"Latin-9 has the euro", "FICHIER=\xE2\x82\xAC.TXT", Charset::Latin9, "\xA4.TXT"},
+      {"ASCII locale: the UTF-8 bytes", "FICHIER=R\x90SUM\x90", Charset::Ascii, "R\xC3\x89SUM\xC3\x89"},
+      {"an empty extension, typed", "FICHIER=CTEXT.", Charset::Utf8, "CTEXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    test::writeBytes("KAVO.DAT", test::dosLines({"SON=0", c.line}));
+    TestDevices t;
+    t.clock.set(1996, 7, 14, 8, 30, 0);
+    RunOptions options;
+    options.nameCharset = c.charset;
+    EXPECT_EQ(test::runDaily(t, options).how, test::RunEnd::Finished);
+    std::vector<std::string> expected = {"KAVO.DAT", c.fileName};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(test::filesIn(), expected);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The configuration mode on a real terminal: a missing KAVO.DAT is created before the title
-# screen, the base settings are stored, and QUITTER ends cleared with the terminal given back.
+# screen, the base settings are stored, and QUITTER ends cleared with the terminal given back,
+# with nothing to purge leaving the backup as it was.
 #   bash config_menu_test.sh path/to/kavo
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
@@ -48,7 +49,9 @@ e2e_wait_exit
 [ "$(e2e_rc)" = 0 ] || e2e_fail "exit code $(e2e_rc)"
 [ -z "$(e2e_screen | tr -d ' \n')" ] || e2e_fail "screen not cleared"
 e2e_expect_terminal_given_back
-[ ! -e "$E2E_WORK/KAVO.BAK" ] || e2e_fail "KAVO.BAK left behind"
 expect_settings "after QUITTER" PAUSE=OUI COULEUR=NON SON=2 FICHIER=rapport.txt LONG= LAT=
+# QUITTER found no past agenda line: the backup of the CONFIG change stays as it was.
+[ "$(od -An -c <"$E2E_WORK/KAVO.BAK")" = "$(printf '%s\r\n' PAUSE=OUI COULEUR=OUI SON=1 FICHIER=KAVO.TXT LONG= LAT= | od -An -c)" ] ||
+  e2e_fail "KAVO.BAK is not the file before CONFIG"
 
 e2e_pass

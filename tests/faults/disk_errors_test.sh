@@ -137,10 +137,15 @@ for situation in "${readOnly[@]}"; do
   if [ "$mountable" = yes ]; then umount "$dir"; else chmod u+w "$dir"; fi
   checked=$((checked + 1))
 done
-# --- A settings file that is there but cannot be opened is not replaced by the default lines.
+# --- A settings file that is there but cannot be opened at the first look is not replaced by
+# the default lines: the creation looks again under the lock, finds it and leaves it; the
+# change is then made on the user's file.
 dir=$(faults_fresh_dir unopenable)
 faults_run_change base "$dir" KAVO_FAULT_AT=1 KAVO_FAULT_ACTION=EACCES
-expect_error "settings file that cannot be opened" "$dir" 5 KAVO.DAT
+[ "$FAULTS_RC" = 0 ] || faults_fail "settings file that cannot be opened at first: exit code $FAULTS_RC: $(cat "$dir.err")"
+grep -qF "; mes réglages" "$dir/KAVO.DAT" && grep -qF "FICHIER=RAPPORT.TXT" "$dir/KAVO.DAT" ||
+  faults_fail "settings file that cannot be opened at first: KAVO.DAT is not the user's file changed"
+cmp -s "$dir/KAVO.BAK" "$FAULTS_DIR/old.dat" || faults_fail "settings file that cannot be opened at first: KAVO.BAK is not the former file"
 checked=$((checked + 1))
 
 # --- The report file of a daily run: in a missing directory (3), named like a directory (5),

@@ -78,6 +78,9 @@ faults_keys() {
 }
 FAULTS_CHANGES=(base coordinates agenda purge)
 
+# The program's temporary files: ".kavo-tmp.", the writer's PID, "." and six letters or digits.
+FAULTS_TEMP_NAME='^\.kavo-tmp\.[0-9]*\.[A-Za-z0-9]\{6\}$'
+
 # A fresh directory with the fixture: faults_fresh_dir NAME -> its path.
 faults_fresh_dir() {
   local dir="$FAULTS_DIR/$1"
@@ -133,7 +136,8 @@ faults_reference() {
 
 # Which content KAVO.DAT of dir holds: prints old or new, fails on anything else. Also checks the
 # rest of the directory: one settings file whatever the case, the backup former or prior (gone
-# only after a whole purge), and nothing else but the program's temporary files.
+# only after a whole purge), and nothing else but the program's temporary files and the lock
+# file of a killed change.
 faults_judge() {
   local change=$1 dir=$2 what=$3 state
   [ -f "$dir/KAVO.DAT" ] || faults_fail "$what: KAVO.DAT is gone"
@@ -151,7 +155,7 @@ faults_judge() {
     faults_fail "$what: KAVO.BAK is gone"
   fi
   local stray
-  stray=$(ls -A "$dir" | grep -v -e '^KAVO\.DAT$' -e '^KAVO\.BAK$' -e '^\.kavo-......$' || true)
+  stray=$(ls -A "$dir" | grep -v -e '^KAVO\.DAT$' -e '^KAVO\.BAK$' -e "$FAULTS_TEMP_NAME" -e '^KAVO\.LCK$' || true)
   [ -z "$stray" ] || faults_fail "$what: unexpected files: $stray"
   echo "$state"
 }
@@ -182,4 +186,4 @@ faults_expect_error() {
 }
 
 # The number of the program's temporary files left in dir.
-faults_temp_count() { ls -A "$1" | grep -c '^\.kavo-......$' || true; }
+faults_temp_count() { ls -A "$1" | grep -c "$FAULTS_TEMP_NAME" || true; }

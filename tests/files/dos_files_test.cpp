@@ -1,4 +1,5 @@
 #include "files/dos_files.h"
+#include "files/change_lock.h"
 #include "files/file_names.h"
 #include "files/file_replacement.h"
 #include "files/internal.h"
@@ -52,7 +53,10 @@ TEST(CreateTextFile, neverReplacesAnEntryOfThatName) {
       {"a regular file", [] { writeBytes("KAVO.DAT", "PAUSE=OUI\r\n14/07/96;Bal\r\n"); }, "KAVO.DAT"},
       {"the name in lower case", [] { writeBytes("kavo.dat", "SON=2\r\n"); }, "kavo.dat"},
       {"a directory", [] { ::mkdir("KAVO.DAT", 0755); }, "KAVO.DAT"},
-      {"a link to nowhere", [] { ASSERT_EQ(::symlink("missing", "KAVO.DAT"), 0); }, "KAVO.DAT"},
+      {"a link to a directory", [] {
+         ::mkdir("store", 0755);
+         ASSERT_EQ(::symlink("store", "KAVO.DAT"), 0);
+       }, "KAVO.DAT"},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -73,8 +77,17 @@ TEST(CreateTextFile, neverReplacesAnEntryOfThatName) {
     ASSERT_EQ(::lstat(c.entry, &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(readBytes(c.entry), bytes);
-    EXPECT_EQ(otherEntries({c.entry}), 0) << "a temporary file was left";
+    EXPECT_EQ(otherEntries({c.entry, "store"}), 0) << "a temporary file was left";
   }
+}
+
+TEST(CreateTextFile, aLinkToNowhereGetsTheFileAtItsTarget) {
+  test::TempDir dir;
+  ::mkdir("store", 0755);
+  ASSERT_EQ(::symlink("store/real.dat", "KAVO.DAT"), 0);
+  createTextFile(Here, "KAVO.DAT", {"PAUSE=OUI"});
+  EXPECT_TRUE(std::filesystem::is_symlink("KAVO.DAT")) << "the link stays";
+  EXPECT_EQ(readBytes("store/real.dat"), dosLines({"PAUSE=OUI"}));
 }
 
 TEST(CreateTextFile, writesANewFileWhole) {
@@ -148,7 +161,6 @@ TEST(TextFileReader, aMissingFileIsNoneOrAnErrorAndOtherKindsAreErrors) {
     int code;
   } cases[] = {
       {"missing", [] {}, DosError::FileNotFound},
-      {"a directory", [] { ::mkdir("KAVO.DAT", 0755); }, DosError::AccessDenied},
       {"a FIFO, which is not waited for", [] { ::mkfifo("KAVO.DAT", 0644); }, DosError::AccessDenied},
   };
   // clang-format on
@@ -166,6 +178,18 @@ TEST(TextFileReader, aMissingFileIsNoneOrAnErrorAndOtherKindsAreErrors) {
         EXPECT_EQ(e.place, "kavo.dat");
       }
     }
+  }
+}
+
+TEST(TextFileReader, aDirectoryIsNoFileOrAnError) {
+  test::TempDir dir;
+  ::mkdir("KAVO.DAT", 0755);
+  EXPECT_FALSE(TextFileReader(Here, "kavo.dat", TextFileReader::Missing::IsNoFile).found());
+  try {
+    const TextFileReader reader(Here, "kavo.dat", TextFileReader::Missing::IsAnError);
+    ADD_FAILURE() << "opened";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code, DosError::AccessDenied);
   }
 }
 
@@ -291,19 +315,24 @@ TEST(FileReplacement, aReplacementNotCommittedLeavesNothing) {
 
 TEST(RemoveLeftoverTemporaryFiles, removesOnlyTheProgramsOwnUnlockedFiles) {
   test::TempDir dir;
-  const std::vector<std::string> removed = {".kavo-AbC123", ".kavo-000000"};
-  const std::vector<std::string> kept = {".kavo-AbC12", ".kavo-AbC1234", ".kavo-Ab_123", "kavo-AbC123",
-                                         ".kavo-LOCKED", "KAVO.DAT"};
+  // 99999999 is past the kernel's largest PID: no process has it. The user's own names, a
+  // running writer's (this process, PID 1) and a locked file stay.
+  const std::string self = std::to_string(::getpid());
+  const std::vector<std::string> removed = {".kavo-tmp.99999999.AbC123", ".kavo-tmp.99999998.000000"};
+  const std::vector<std::string> kept = {".kavo-AbC123", ".kavo-backup", ".kavo-agenda", ".kavo-tmp.99999999.AbC12",
+                                         ".kavo-tmp.99999999.AbC1234", ".kavo-tmp.99999999.Ab_123",
+                                         ".kavo-tmp..AbC123", ".kavo-tmp.1.AbC123", ".kavo-tmp." + self + ".AbC123",
+                                         "kavo-tmp.99999999.AbC123", ".kavo-tmp.99999997.LOCKED", "KAVO.DAT"};
   for (const auto& name : removed) writeBytes(name, "x");
   for (const auto& name : kept) writeBytes(name, "x");
-  ::mkdir(".kavo-DIR123", 0755);
+  ::mkdir(".kavo-tmp.99999996.DIR123", 0755);
   // A file that a running change is writing holds its lock.
-  const int held = ::open(".kavo-LOCKED", O_RDONLY);
+  const int held = ::open(".kavo-tmp.99999997.LOCKED", O_RDONLY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
   removeLeftoverTemporaryFiles(Here, "KAVO.DAT");
   ::close(held);
   std::vector<std::string> expected = kept;
-  expected.push_back(".kavo-DIR123");
+  expected.push_back(".kavo-tmp.99999996.DIR123");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries(), expected);
 }
@@ -364,5 +393,146 @@ TEST(DosFiles, fileExistsIgnoresCaseAndRefusesDirectories) {
   EXPECT_FALSE(fileExists(Here, "adir"));
   EXPECT_FALSE(fileExists(Here, ""));
 }
+TEST(ChangeLock, onlyThoseWhoMayWriteTheFileCanOpenItsLockFile) {
+  const struct {
+    mode_t file;
+    mode_t lock;
+  } cases[] = {{0644, 0600}, {0664, 0660}, {0666, 0666}, {0640, 0600}, {0620, 0660}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", "SON=1\r\n");
+    ::chmod("KAVO.DAT", c.file);
+    {
+      const ChangeLock lock(Here, "KAVO.DAT", {});
+      struct stat st{};
+      ASSERT_EQ(::lstat("KAVO.LCK", &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.lock);
+    }
+    EXPECT_FALSE(test::exists("KAVO.LCK")) << "removed when the change is done";
+  }
+}
+
+TEST(ChangeLock, waitsForAHolderAndTellsOfTheWait) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", "SON=1\r\n");
+  int holder = ::open("KAVO.LCK", O_WRONLY | O_CREAT, 0600);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  std::vector<bool> told;
+  // The holder lets go as soon as the wait is told: the lock is had at the next try.
+  const LockWait wait{[&](bool waiting) {
+                        told.push_back(waiting);
+                        if (waiting) ::close(holder);
+                      },
+                      60000};
+  { const ChangeLock lock(Here, "KAVO.DAT", wait); }
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+TEST(ChangeLock, givesUpAfterItsLimitWithCode5) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", "SON=1\r\n");
+  const int holder = ::open("KAVO.LCK", O_WRONLY | O_CREAT, 0600);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  int told = 0;
+  try {
+    const ChangeLock lock(Here, "KAVO.DAT", LockWait{[&](bool) { ++told; }, 100});
+    ADD_FAILURE() << "locked while another holds the lock";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code, DosError::AccessDenied);
+    EXPECT_EQ(e.place, "KAVO.DAT");
+  }
+  EXPECT_EQ(told, 1) << "told once, and never that the lock was had";
+  EXPECT_TRUE(test::exists("KAVO.LCK")) << "the holder's lock file stays";
+  ::close(holder);
+}
+
+TEST(TextFileReader, aByteOrderMarkIsNoPartOfTheFirstLineAndEachLineKnowsItsPlace) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", "\xEF\xBB\xBF" "FICHIER=OUT.TXT\r\n" + std::string(300, 'x') + "\rLAT=2\x1a" "tail");
+  TextFileReader reader(Here, "KAVO.DAT", TextFileReader::Missing::IsAnError);
+  std::string line;
+  ASSERT_TRUE(reader.nextLine(line));
+  EXPECT_EQ(line, "FICHIER=OUT.TXT");
+  EXPECT_EQ(reader.lineStart(), 3);
+  EXPECT_EQ(reader.lineContentEnd(), 18);
+  ASSERT_TRUE(reader.nextLine(line));
+  EXPECT_EQ(line, std::string(255, 'x'));
+  EXPECT_EQ(reader.lineStart(), 20);
+  EXPECT_EQ(reader.lineContentEnd(), 320) << "the whole line, not its cut";
+  ASSERT_TRUE(reader.nextLine(line));
+  EXPECT_EQ(line, "LAT=2");
+  EXPECT_FALSE(reader.nextLine(line));
+  EXPECT_EQ(reader.textEnd(), 326) << "at the Ctrl-Z";
+}
+
+TEST(WriteTextFile, refusesControlCharactersOtherKindsOfFileAndTheFilesItMustNotWrite) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", "SON=1\r\n");
+  ASSERT_EQ(::symlink("KAVO.DAT", "LIEN.TXT"), 0);
+  const struct {
+    std::string name;
+    int code;
+  } cases[] = {
+      {std::string("KAVO.DAT\0", 9), DosError::PathNotFound},
+      {"\x1b[2J.TXT", DosError::PathNotFound},
+      {"A\x7f.TXT", DosError::PathNotFound},
+      {"\xC2\x9B" "1m.TXT", DosError::PathNotFound},
+      {"LIEN.TXT", DosError::AccessDenied},  // the file opened is KAVO.DAT
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.name));
+    try {
+      writeTextFile(Here, c.name, {"report"}, {"KAVO.DAT", "KAVO.BAK"});
+      ADD_FAILURE() << "written";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.code, c.code);
+      EXPECT_EQ(e.place, c.name);
+    }
+    EXPECT_EQ(readBytes("KAVO.DAT"), "SON=1\r\n");
+  }
+  EXPECT_EQ(otherEntries({"KAVO.DAT", "LIEN.TXT"}), 0) << "no file made";
+}
+
+TEST(TrustedPathOf, followsOnlyLinksOfTheUserOrOfRoot) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "links of another user are made by root";
+  }
+  test::TempDir dir;
+  ::mkdir("store", 0755);
+  writeBytes("store/real.dat", "x");
+  const struct {
+    const char* name;
+    const char* target;
+    bool othersLink;
+    bool followed;
+  } cases[] = {
+      {"OWN.DAT", "store/real.dat", false, true},
+      {"OTHER.DAT", "store/real.dat", true, false},
+      {"OTHERDIR", "store", true, false},
+      {"OWNDIR", "store", false, true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(::symlink(c.target, c.name), 0);
+    if (c.othersLink) {
+      ASSERT_EQ(::lchown(c.name, 65534, 65534), 0);
+    }
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Through a link to a directory the path stands; a link to the file is followed to it.
+    const bool throughDirectory = std::string(c.target) == "store";
+    const std::string name = std::string(c.name) + (throughDirectory ? "/real.dat" : "");
+    try {
+      EXPECT_EQ(trustedPathOf(Here, name), throughDirectory ? name : "store/real.dat");
+      EXPECT_TRUE(c.followed) << "followed";
+    } catch (const RuntimeError& e) {
+      EXPECT_FALSE(c.followed) << "refused";
+      EXPECT_EQ(e.code, DosError::AccessDenied);
+      EXPECT_EQ(e.place, name);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kavo

@@ -87,6 +87,39 @@ TEST(ParseCoordinateInput, coordinateTexts) {
   for (const InputCase& c : cases) expectParsed(c, parseCoordinateInput(c.text));
 }
 
+// The place of the command line: the centre of a square or a sub-square, or latitude first and
+// longitude after, as maps give them.
+TEST(ParsePlaceText, locatorsAndLatitudeLongitude) {
+  const InputCase cases[] = {
+      {"square: its centre", "JN18", true, 3.0, 48.5},
+      {"square in lower case", "jn18", true, 3.0, 48.5},
+      {"first square", "AA00", true, -179.0, -89.5},
+      {"last square", "RR99", true, 179.0, 89.5},
+      {"sub-square: its centre", "JN18ET", true, 2.375, 48.8125},
+      {"square beyond R", "SN18", false},
+      {"letters where the digits go", "JNAB", false},
+      {"three characters", "JN1", false},
+      {"five characters", "JN18E", false},
+      {"latitude, longitude", "48.8566,2.3522", true, 2.3522, 48.8566},
+      {"blank after the comma", "48.8566, 2.3522", true, 2.3522, 48.8566},
+      {"south and west", "-33.86,-151.21", true, -151.21, -33.86},
+      {"plus signs and whole degrees", "+45,+7", true, 7.0, 45.0},
+      {"the poles and the date line", "90,-180", true, -180.0, 90.0},
+      {"latitude past the pole", "90.5,0", false},
+      {"longitude past the date line", "0,180.01", false},
+      {"decimal commas", "48,85,2,35", false},
+      {"one number", "48.85", false},
+      {"empty longitude", "48.85,", false},
+      {"a point alone after the digits", "48.,2", false},
+      {"a fraction without digits before it", ".5,2", false},
+      {"an exponent", "4e1,2", false},
+      {"degrees and minutes", "48:50,2:20", false},
+      {"letters", "nord,est", false},
+      {"empty", "", false},
+  };
+  for (const InputCase& c : cases) expectParsed(c, parsePlaceText(c.text));
+}
+
 TEST(MaidenheadToCoordinates, centreRoundsAsItsExactValue) {
   // The centres are multiples of 1/24° and 1/48°; a sum that loses the last bit turns the tie
   // 48.8125 into 48.81249999 and the stored text into 48.812.

@@ -17,7 +17,7 @@ declare -A allowed=(
   [settings]="text files calendar geo"
   [daily]="text files machine terminal sound devices calendar astro settings"
   [config]="text files machine terminal sound devices calendar geo settings"
-  [app]="text files machine terminal sound devices daily config"
+  [app]="text files machine terminal sound devices calendar geo daily config"
 )
 
 failures=0

@@ -2,7 +2,8 @@
 # setup.sh as a new user meets it, with the package manager and the build tools stood in for by
 # stubs that record their calls: an unknown mode gives the usage before anything is installed or
 # built; while another package manager holds the package lists' lock, setup waits and goes on;
-# any other failure of apt-get stops it at once. Both apt-get calls wait for dpkg's locks.
+# any other failure of apt-get stops it at once. Both apt-get calls wait for dpkg's locks. run
+# installs and builds the program alone; test installs the test tools too and builds everything.
 #   bash setup_test.sh path/to/build/kavo   (the program is not used; the tree's setup.sh is)
 set -euo pipefail
 setup="$(cd "$(dirname "$0")/../.." && pwd)/setup.sh"
@@ -67,5 +68,41 @@ runSetup build broken ok
 grep -q "not signed" "$work/err" || fail "broken update: apt-get's message not shown: $(cat "$work/err")"
 [ "$(calls 'apt-get .*update')" = 1 ] || fail "broken update: tried $(calls 'apt-get .*update') times"
 [ "$(calls cmake)" = 0 ] || fail "broken update: it went on to build"
+
+# run and test in a copy of the tree whose program and test runner are stubs that record.
+tree="$work/tree"
+mkdir -p "$tree/build" "$tree/tests"
+cp "$setup" "$tree/setup.sh"
+for name in build/kavo tests/run_all.sh; do
+  printf '#!/bin/sh\necho "%s $*" >>"%s/calls.log"\n' "$name" "$work" >"$tree/$name"
+  chmod +x "$tree/$name"
+done
+setup="$tree/setup.sh"
+installed() { grep '^apt-get .*install' "$work/calls.log" | sed 's/.* -qq --no-install-recommends //'; }
+testOnly=(libgtest-dev libgmock-dev libbenchmark-dev tmux faketime clang lintian locales)
+
+# run: only the compiler, CMake and the ALSA and AdPlug development files; the program alone.
+runSetup run ok
+[ "$status" = 0 ] || fail "run: status $status: $(cat "$work/err")"
+[ "$(installed)" = "build-essential cmake libasound2-dev libadplug-dev" ] || fail "run installed: $(installed)"
+grep -q '^cmake .*-DBUILD_TESTING=OFF' "$work/calls.log" || fail "run: tests configured: $(cat "$work/calls.log")"
+grep -q '^cmake --build .* --target kavo' "$work/calls.log" || fail "run: more than the program built"
+grep -q '^build/kavo $' "$work/calls.log" || fail "run: kavo not started: $(cat "$work/calls.log")"
+
+# Its arguments go to kavo.
+: >"$work/calls.log"
+printf 'ok\n' >"$work/update.script"
+PATH="$stubs:$PATH" timeout 60 bash "$setup" run --no-sound /CONFIG >/dev/null 2>&1 || fail "run with arguments failed"
+grep -q '^build/kavo --no-sound /CONFIG$' "$work/calls.log" || fail "run: arguments not passed: $(cat "$work/calls.log")"
+
+# test: the rest as well, and everything built.
+runSetup test ok
+[ "$status" = 0 ] || fail "test: status $status: $(cat "$work/err")"
+for p in build-essential cmake libasound2-dev libadplug-dev "${testOnly[@]}"; do
+  [[ " $(installed) " == *" $p "* ]] || fail "test: $p not installed: $(installed)"
+done
+grep -q '^cmake .*-DBUILD_TESTING=ON' "$work/calls.log" || fail "test: tests not configured"
+if grep -q -- '--target' "$work/calls.log"; then fail "test: not everything built"; fi
+grep -q '^tests/run_all.sh ' "$work/calls.log" || fail "test: the tests did not run"
 
 echo "setup_test: ok"

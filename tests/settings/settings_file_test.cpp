@@ -67,7 +67,14 @@ TEST(LoadSettings, readsEachLineByItsKeyAndLength) {
       {"FICHIER= trimmed", dosLines({"FICHIER=  a.b  "}), false, true, SoundMode::Speaker, "a.b"},
       {"FICHIER=.", dosLines({"FICHIER=."}), false, true, SoundMode::Speaker, ""},
       {"FICHIER= empty", dosLines({"FICHIER="}), false, true, SoundMode::Speaker, ""},
-      {"FICHIER= cut to 12", dosLines({"FICHIER=C:\\TEMP\\RAPPORT.TXT"}), false, true, SoundMode::Speaker, "C:\\TEMP\\RAPP"},
+      {"FICHIER= longer than 12, whole", dosLines({"FICHIER=C:\\TEMP\\RAPPORT.TXT"}), false, true, SoundMode::Speaker, "C:\\TEMP\\RAPPORT.TXT"},
+      {"FICHIER= a 40-character path", dosLines({"FICHIER=/srv/bbs/connect/texts/ctext2-paris1.txt "}), false, true, SoundMode::Speaker, "/srv/bbs/connect/texts/ctext2-paris1.txt"},
+      {"FICHIER= up to the line's length", dosLines({"FICHIER=" + longText(260)}), false, true, SoundMode::Speaker, longText(255 - 8)},
+      {"FICHIER= an empty extension names the file without the dot", dosLines({"FICHIER=CTEXT."}), false, true, SoundMode::Speaker, "CTEXT"},
+      {"FICHIER= no extension", dosLines({"FICHIER=CTEXT"}), false, true, SoundMode::Speaker, "CTEXT"},
+      {"FICHIER= the dot before trailing blanks", dosLines({"FICHIER=CTEXT.  "}), false, true, SoundMode::Speaker, "CTEXT"},
+      {"FICHIER= a path's folder dot stays", dosLines({"FICHIER=/srv/bbs/."}), false, true, SoundMode::Speaker, "/srv/bbs/."},
+      {"FICHIER= two dots stay", dosLines({"FICHIER=CTEXT.."}), false, true, SoundMode::Speaker, "CTEXT.."},
       {"lines ended by LF alone", "SON=2\nPAUSE=OUI\n", true, true, SoundMode::Fm},
       {"no end of line after the last", "PAUSE=OUI", true},
       {"Ctrl-Z ends the file", "SON=2\r\n\x1aPAUSE=OUI\r\n", false, true, SoundMode::Fm},
@@ -161,16 +168,16 @@ TEST(LoadSettings, aValidUtf8LineIsReadAsUtf8) {
   struct Case {
     const char* name;
     std::string line;
-    std::string report;  // the bytes of Settings.reportFile
+    std::string report;  // Settings.reportFile, UTF-8
   };
   // clang-format off
   const Case cases[] = {
       {"a UTF-8 name keeps its bytes", "FICHIER=été.txt", "été.txt"},
-      {"twelve UTF-8 characters", "FICHIER=éééééééé.txtx", "éééééééé.txt"},
-      {"a CP437 name keeps its bytes", "FICHIER=\x82t\x82.txt", "\x82t\x82.txt"},
-      {"twelve CP437 characters", "FICHIER=\x82\x82\x82\x82\x82\x82\x82\x82.txtx", "\x82\x82\x82\x82\x82\x82\x82\x82.txt"},
-      {"with an overlong form: twelve bytes", "FICHIER=\xC3\xA9\xC0\xAF\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.txt",
-       "\xC3\xA9\xC0\xAF\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+      {"more than twelve UTF-8 characters", "FICHIER=éééééééé.txtx", "éééééééé.txtx"},
+      {"a CP437 name as its characters", "FICHIER=\x82t\x82.txt", "été.txt"},
+      {"a typed name with an empty extension", "FICHIER=R\x90SUM\x90.", "RÉSUMÉ"},
+      {"more than twelve CP437 characters", "FICHIER=\x82\x82\x82\x82\x82\x82\x82\x82.txtx", "éééééééé.txtx"},
+      {"with an overlong form: CP437 characters", "FICHIER=\xC3\xA9\xC0\xAF\xC3\xA9.txt", "├⌐└»├⌐.txt"},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -187,7 +194,6 @@ TEST(LoadSettings, aFileThatIsThereButCannotBeReadIsARuntimeError) {
     const char* name;
     std::function<void()> make;
   } cases[] = {
-      {"a directory", [] { ::mkdir("KAVO.DAT", 0755); }},
       {"a FIFO, not waited for", [] { ::mkfifo("kavo.dat", 0644); }},
       {"no read permission", [] {
          writeBytes("KAVO.DAT", "SON=2\r\n");
@@ -213,6 +219,16 @@ TEST(LoadSettings, aFileThatIsThereButCannotBeReadIsARuntimeError) {
   }
 }
 
+TEST(LoadSettings, aDirectoryNamedLikeTheFileIsNoFile) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkdir("kavo.dat", 0755), 0);
+  Loaded l;
+  EXPECT_FALSE(loadSettings(Here, l.settings, l.colours));
+  std::vector<std::string> texts;
+  showTodaysAgendaTexts(Here, Date{1996, 7, 14}, [&](const std::string& text) { texts.push_back(text); });
+  EXPECT_TRUE(texts.empty());
+}
+
 TEST(ReadReal, statusIsZeroOrTheFirstBadPosition) {
   struct Case {
     const char* text;
@@ -226,7 +242,7 @@ TEST(ReadReal, statusIsZeroOrTheFirstBadPosition) {
       {"-", 2, 0},         {".5", 1, 0},       {"-.5", 2, 0},    {"4x", 2, 0},
       {"1.2.3", 4, 0},     {"1e", 3, 0},       {"1e+", 4, 0},    {"1e5x", 4, 0},
       {" 1", 1, 0},        {"1 ", 2, 0},       {"--1", 2, 0},    {"0x10", 2, 0},
-      {"1e999", 6, 0},
+      {"1e999", 6, 0},     {"1e-400", 0, 0},   {"-4.9e-330", 0, 0},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -330,12 +346,13 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
 
 TEST(SettingsChanges, rewriteKeepsTheFileNameAndWritesReadLinesAndTheBackupCopiesBytes) {
   test::TempDir dir;
-  // Lower-case name, a 300-character line, a lone CR, and bytes after Ctrl-Z.
+  // Lower-case name, a 300-character line, a lone CR, and bytes after Ctrl-Z: only the two
+  // replaced lines change, each keeping its own line end.
   const std::string former = "LONG=1\r\n" + longText(300, 'h') + "\rLAT=2\r\n\x1a" "after the end";
   writeBytes("kavo.dat", former);
   saveCoordinates(Here, {3, 4, true});
   EXPECT_FALSE(test::exists("KAVO.DAT"));
-  EXPECT_EQ(readBytes("kavo.dat"), dosLines({"LONG=3.000", longText(255, 'h'), "LAT=4.000"}));
+  EXPECT_EQ(readBytes("kavo.dat"), "LONG=3.000\r\n" + longText(300, 'h') + "\rLAT=4.000\r\n\x1a" "after the end");
   EXPECT_EQ(readBytes("KAVO.BAK"), former);
 }
 
@@ -566,8 +583,8 @@ TEST(SettingsChanges, linesThatAChangeKeepStayAsTheirBytesStand) {
   writeBytes("KAVO.DAT", former);
   saveBaseOptions(Here, false, true, SoundMode::Speaker, "r", "t");
   EXPECT_EQ(readBytes("KAVO.DAT"),
-            dosLines({"FICHIER=r.t", "24/12/99;Réveillon de Noël", "; R\x82veillon", "PAUSE=NON",
-                      "; " + test::repeatedText("é", 253), "; \xC0\xAF"}));
+            dosLines({"FICHIER=r.t", "24/12/99;Réveillon de Noël", "; R\x82veillon", "PAUSE=NON", utf8Long,
+                      "; \xC0\xAF"}));
   EXPECT_EQ(readBytes("KAVO.BAK"), former);
 }
 
@@ -609,8 +626,9 @@ TEST(SettingsChanges, writeThroughLinksAndKeepModeOwnerAndGroup) {
     ASSERT_EQ(::chown("store/real.dat", 65534, 65534), 0);
   }
   ASSERT_EQ(::symlink("store/real.dat", "KAVO.DAT"), 0);
-  writeBytes(".kavo-Left01", "killed change");
-  writeBytes("store/.kavo-Left02", "killed change");
+  // Left by a killed change: a PID that no process has (past the kernel's largest).
+  writeBytes(".kavo-tmp.99999999.Left01", "killed change");
+  writeBytes("store/.kavo-tmp.99999999.Left02", "killed change");
   saveCoordinates(Here, {3, 4, true});
   struct stat link{};
   struct stat real{};
@@ -628,8 +646,8 @@ TEST(SettingsChanges, writeThroughLinksAndKeepModeOwnerAndGroup) {
       EXPECT_EQ(st->st_gid, 65534u);
     }
   }
-  EXPECT_FALSE(test::exists(".kavo-Left01")) << "leftovers removed";
-  EXPECT_FALSE(test::exists("store/.kavo-Left02"));
+  EXPECT_FALSE(test::exists(".kavo-tmp.99999999.Left01")) << "leftovers removed";
+  EXPECT_FALSE(test::exists("store/.kavo-tmp.99999999.Left02"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("store"), {}), 1);
 }
 
@@ -654,11 +672,88 @@ TEST(IsSettingsFileName, theSettingsFileAndItsBackupUnderAnyName) {
   }
 }
 
-TEST(CreateDefaultSettingsFile, failsRatherThanReplaceAFileThatIsThere) {
+TEST(CreateDefaultSettingsFile, leavesAFileThatIsThereAndFailsOnOneItCannotRead) {
+  {
+    // Made meanwhile by another session: read as it is.
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", "14/07/96;Bal\r\n");
+    createDefaultSettingsFile(Here);
+    EXPECT_EQ(readBytes("KAVO.DAT"), "14/07/96;Bal\r\n");
+  }
+  {
+    test::TempDir dir;
+    ASSERT_EQ(::mkdir("KAVO.DAT", 0755), 0);
+    EXPECT_THROW(createDefaultSettingsFile(Here), RuntimeError);
+    EXPECT_TRUE(std::filesystem::is_directory("KAVO.DAT"));
+  }
+}
+
+TEST(SettingsChanges, oneFileUnderBothNamesIsRefusedWithNothingChanged) {
+  const struct {
+    const char* name;
+    void (*make)();
+  } cases[] = {
+      {"KAVO.DAT a link to KAVO.BAK", [] {
+         ASSERT_EQ(::rename("KAVO.DAT", "KAVO.BAK"), 0);
+         ASSERT_EQ(::symlink("KAVO.BAK", "KAVO.DAT"), 0);
+       }},
+      {"KAVO.BAK a link to KAVO.DAT", [] { ASSERT_EQ(::symlink("KAVO.DAT", "KAVO.BAK"), 0); }},
+      {"a hard link", [] { ASSERT_EQ(::link("KAVO.DAT", "kavo.bak"), 0); }},
+  };
+  const std::string former = dosLines({"LONG=1", "01/01/90;vieux"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", former);
+    c.make();
+    for (const auto& change : std::vector<std::function<void()>>{
+             [] { saveCoordinates(Here, {3, 4, true}); }, [] { purgePastAgendaEntries(Here, Date{1996, 5, 10}); }}) {
+      try {
+        change();
+        ADD_FAILURE() << "changed";
+      } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.code, DosError::AccessDenied);
+        EXPECT_EQ(e.place, "KAVO.BAK");
+      }
+      EXPECT_EQ(readBytes("KAVO.DAT"), former);
+    }
+  }
+}
+
+TEST(SettingsChanges, aPurgeThatDropsNothingLeavesBothFilesAsTheyWere) {
   test::TempDir dir;
-  writeBytes("KAVO.DAT", "14/07/96;Bal\r\n");
-  EXPECT_THROW(createDefaultSettingsFile(Here), RuntimeError);
-  EXPECT_EQ(readBytes("KAVO.DAT"), "14/07/96;Bal\r\n");
+  const std::string former = "LONG=1\n11/05/96;demain\x1a" "01/01/90;after the end";
+  writeBytes("KAVO.DAT", former);
+  writeBytes("KAVO.BAK", "former backup\r\n");
+  struct stat before{};
+  ASSERT_EQ(::stat("KAVO.DAT", &before), 0);
+  purgePastAgendaEntries(Here, Date{1996, 5, 10});
+  struct stat after{};
+  ASSERT_EQ(::stat("KAVO.DAT", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "not even rewritten";
+  EXPECT_EQ(readBytes("KAVO.DAT"), former);
+  EXPECT_EQ(readBytes("KAVO.BAK"), "former backup\r\n");
+}
+
+TEST(SettingsChanges, aByteOrderMarkIsKeptAndTheFirstLineCounts) {
+  test::TempDir dir;
+  const std::string former = "\xEF\xBB\xBF" "PAUSE=OUI\r\nFICHIER=OUT.TXT\r\n";
+  writeBytes("KAVO.DAT", former);
+  Loaded l;
+  loadSettings(Here, l.settings, l.colours);
+  EXPECT_TRUE(l.settings.pauseEnabled);
+  saveBaseOptions(Here, false, true, SoundMode::None, "r", "t");
+  EXPECT_EQ(readBytes("KAVO.DAT"), "\xEF\xBB\xBF" "PAUSE=NON\r\nFICHIER=r.t\r\n");
+  EXPECT_EQ(readBytes("KAVO.BAK"), former);
+  addAgendaEntry(Here, {1, 6, 96, "x"}, Date{1996, 5, 10});
+  EXPECT_EQ(readBytes("KAVO.DAT"), "\xEF\xBB\xBF" "PAUSE=NON\r\nFICHIER=r.t\r\n01/06/96;x\r\n");
+}
+
+TEST(SettingsChanges, anAppendedLineFollowsALastLineWithoutItsEndAndStandsBeforeCtrlZ) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", "LONG=1\r\n09/05/96;hier\r\nSON=2\x1a" "tail");
+  addAgendaEntry(Here, {1, 6, 96, "x"}, Date{1996, 5, 10});
+  EXPECT_EQ(readBytes("KAVO.DAT"), "LONG=1\r\nSON=2\r\n01/06/96;x\r\n\x1a" "tail");
 }
 
 TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {

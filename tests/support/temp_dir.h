@@ -29,6 +29,8 @@ void writeBytes(const std::string& name, const std::string& bytes);
 std::string readBytes(const std::string& name);
 // True when the name exists in the current directory.
 bool exists(const std::string& name);
+// The names in the directory (the current one by default), sorted.
+std::vector<std::string> filesIn(const std::string& folder = ".");
 // Lines joined with CR LF after each, as the program writes them.
 std::string dosLines(const std::vector<std::string>& lines);
 // piece written n times.

@@ -1,0 +1,125 @@
+#include "files/change_lock.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "files/file_names.h"
+#include "files/program_end.h"
+
+namespace kavo {
+namespace {
+
+constexpr int RetryMs = 50;
+
+// The lock file's name beside a file's path: its extension replaced by ".LCK".
+std::string lockPathOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  const std::size_t stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
+  return path.substr(0, stem) + std::string(LockFileSuffix);
+}
+
+// Read and write for each of owner, group and others that may write the file, nothing else.
+mode_t lockModeOf(mode_t fileMode) {
+  mode_t mode = 0;
+  if (fileMode & S_IWUSR) mode |= S_IRUSR | S_IWUSR;
+  if (fileMode & S_IWGRP) mode |= S_IRGRP | S_IWGRP;
+  if (fileMode & S_IWOTH) mode |= S_IROTH | S_IWOTH;
+  return mode;
+}
+
+long long monotonicMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// A pause that is no sleep of the C library's, so that nothing shortens it.
+void pauseMs(int ms) { ::poll(nullptr, 0, ms); }
+
+}  // namespace
+
+ChangeLock::ChangeLock(const Folder& folder, std::string_view name, const LockWait& wait) {
+  const std::string file = trustedPathOf(folder, name);
+  path_ = lockPathOf(file);
+  const long long deadline = monotonicMs() + wait.limitMs;
+  bool told = false;
+  for (;;) {
+    if (!openLockFile(file, name)) return;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      // The holder before removes the lock file when it is done: a lock on a file no longer
+      // under the name locks nothing, and the name is tried again.
+      struct stat held{}, named{};
+      if (::fstat(fd_, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+          held.st_ino == named.st_ino) {
+        if (told && wait.waiting) wait.waiting(false);
+        return;
+      }
+    } else if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) {
+      // A file system without locks: the change goes on unlocked, as a single session does.
+      release(false);
+      return;
+    } else if ((errno != EWOULDBLOCK && errno != EINTR) || monotonicMs() >= deadline) {
+      release(false);
+      throw RuntimeError{DosError::AccessDenied, std::string(name)};
+    } else {
+      if (!told && wait.waiting) wait.waiting(true);
+      told = true;
+      pauseMs(RetryMs);
+    }
+    release(false);
+  }
+}
+
+bool ChangeLock::openLockFile(const std::string& file, std::string_view name) {
+  struct stat fileStatus{};
+  const bool fileThere = ::stat(file.c_str(), &fileStatus) == 0 && S_ISREG(fileStatus.st_mode);
+  const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  fd_ = ::open(path_.c_str(), flags | O_CREAT | O_EXCL, 0600);
+  if (fd_ >= 0) {
+    // A new lock file: the file's owner, group and right to write decide who may lock.
+    if (fileThere) {
+      if (::fchown(fd_, fileStatus.st_uid, fileStatus.st_gid) != 0) {
+        [[maybe_unused]] const int groupOnly = ::fchown(fd_, static_cast<uid_t>(-1), fileStatus.st_gid);
+      }
+      ::fchmod(fd_, lockModeOf(fileStatus.st_mode));
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      ::fchmod(fd_, lockModeOf(0666 & ~mask));
+    }
+  } else if (errno == EEXIST) {
+    fd_ = ::open(path_.c_str(), flags);
+  }
+  if (fd_ < 0) {
+    // Where no file can be made at all, the change fails on its own writes, with their error.
+    if (errno == EROFS || errno == ENOENT || errno == ENOTDIR || errno == ENOSPC || errno == EDQUOT) return false;
+    throw RuntimeError{DosError::AccessDenied, std::string(name)};
+  }
+  struct stat lockStatus{};
+  if (::fstat(fd_, &lockStatus) != 0 || !S_ISREG(lockStatus.st_mode)) {
+    release(false);
+    throw RuntimeError{DosError::AccessDenied, std::string(name)};
+  }
+  return true;
+}
+
+void ChangeLock::release(bool removeName) {
+  if (fd_ < 0) return;
+  if (removeName) ::unlink(path_.c_str());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+void ChangeLock::release() { release(true); }
+
+ChangeLock::~ChangeLock() { release(true); }
+
+}  // namespace kavo
