@@ -145,7 +145,12 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
   bool lastKept = false;
   std::string line, storage, replacement;
   while (settings.nextLine(line)) {
-    if (dropping) copied = settings.lineStart();
+    if (dropping) {
+      copied = settings.lineStart();
+      // A lone CR before the dropped lines and an empty line ended by LF after them would read
+      // as one CR LF: the CR gets its LF, so that the empty line stays a line.
+      if (changed.lastByte() == '\r' && line.empty() && settings.byteAt(copied) == '\n') changed.write("\n");
+    }
     const LineChange change = rule(lineText(line, storage), replacement);
     dropping = change == LineChange::Drop;
     lastKept = !dropping;
