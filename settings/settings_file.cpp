@@ -164,7 +164,10 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
   }
   const off_t textEnd = settings.textEnd();
   if (dropping) copied = textEnd;
-  if (!changedAny && !appended && backupAfter == Backup::Deleted) return;  // nothing to purge
+  if (!changedAny && !appended && backupAfter == Backup::Deleted) {
+    lock.release();  // nothing to purge
+    return;
+  }
   settings.copyBytes(copied, textEnd, changed);
   if (appended) {
     // A last line without its line end gets one before the new line.
