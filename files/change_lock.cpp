@@ -113,7 +113,10 @@ bool ChangeLock::openLockFile(const std::string& file, std::string_view name) {
 
 void ChangeLock::release(bool removeName) {
   if (fd_ < 0) return;
-  if (removeName) ::unlink(path_.c_str());
+  // The program never writes to a lock file: one that holds bytes is a file of the user's,
+  // which serves as the lock but stays.
+  struct stat st{};
+  if (removeName && ::fstat(fd_, &st) == 0 && st.st_size == 0) ::unlink(path_.c_str());
   ::close(fd_);
   fd_ = -1;
 }

@@ -23,7 +23,8 @@ struct LockWait {
 // Holds the lock of the changes of name's file for its lifetime. The lock file is the file's
 // name with its extension replaced by ".LCK" (KAVO.LCK for KAVO.DAT), made for the change with
 // the file's owner and group, readable and writable only where the file grants the right to
-// write, and removed when the change is done. A lock that stays taken past wait.limitMs, or a
+// write, and removed when the change is done (unless it holds bytes: then it is no file of the
+// program's). A lock that stays taken past wait.limitMs, or a
 // lock file that cannot be opened for writing, fails with code 5 at name.
 class ChangeLock {
  public:

@@ -196,6 +196,16 @@ void TextFileReader::copyBytes(off_t from, off_t to, FileReplacement& out) {
   }
 }
 
+char TextFileReader::byteAt(off_t at) {
+  char byte = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd_, &byte, 1, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(name_, errno, false);
+    return n == 1 ? byte : 0;
+  }
+}
+
 void TextFileReader::copyAllBytes(FileReplacement& to) { copyBytes(0, -1, to); }
 
 // --- Whole files

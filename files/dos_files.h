@@ -57,6 +57,8 @@ class TextFileReader {
   // The file's bytes from offset from to offset to (to < 0: to the end of the file), as they
   // stand, whatever the reading has come to.
   void copyBytes(off_t from, off_t to, FileReplacement& out);
+  // The byte at offset at, or 0 past the end.
+  char byteAt(off_t at);
   // Every byte of the file from the first, Ctrl-Z and what follows included.
   void copyAllBytes(FileReplacement& to);
 

@@ -137,6 +137,7 @@ void FileReplacement::flush() {
 }
 
 void FileReplacement::write(std::string_view bytes) {
+  if (!bytes.empty()) lastByte_ = bytes.back();
   if (pending_.size() + bytes.size() > WriteBufferSize) flush();
   if (bytes.size() < WriteBufferSize) {
     pending_ += bytes;

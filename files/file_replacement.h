@@ -33,6 +33,8 @@ class FileReplacement {
   void write(std::string_view bytes);
   // The line followed by CR LF.
   void writeLine(std::string_view line);
+  // The last byte written, or 0 before the first.
+  char lastByte() const { return lastByte_; }
   // Flushes the new content to the disk and renames it over the file.
   void commit();
   // As commit, for a file that must not exist yet: an existing entry of that name (even one
@@ -49,6 +51,7 @@ class FileReplacement {
   std::string temp_;
   int fd_ = -1;
   std::string pending_;
+  char lastByte_ = 0;
 };
 
 // Removes the program's own leftover temporary files from the directory of name's file, its

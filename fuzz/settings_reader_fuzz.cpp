@@ -107,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> before = detail::readTextLines(Here, SettingsFileName);
   saveCoordinates(Here, Coordinates{});
   require(detail::readTextLines(Here, SettingsFileName) == before, "an unconverted place changed KAVO.DAT");
+  require(fileBytes(SettingsFileName) == input, "an unconverted place changed a byte of KAVO.DAT");
   require(fileBytes(BackupFileName) == input, "KAVO.BAK is not the former file byte for byte");
 
   const std::string placed = fileBytes(SettingsFileName);
@@ -126,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  const std::string movedBytes = fileBytes(SettingsFileName);
   purgePastAgendaEntries(Here, today);
   const std::vector<std::string> after = detail::readTextLines(Here, SettingsFileName);
   std::size_t kept = 0;
@@ -137,6 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   require(kept == after.size(), "the purge added or reordered lines");
-  require(access("KAVO.BAK", F_OK) != 0, "KAVO.BAK left after the purge");
+  if (after == moved) {
+    // Nothing to purge: both files stay as they were.
+    require(fileBytes(SettingsFileName) == movedBytes, "a purge that dropped nothing changed KAVO.DAT");
+    require(fileBytes(BackupFileName) == placed, "a purge that dropped nothing changed KAVO.BAK");
+  } else {
+    require(access("KAVO.BAK", F_OK) != 0, "KAVO.BAK left after the purge");
+  }
   return 0;
 }

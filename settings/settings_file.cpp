@@ -159,7 +159,12 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
   bool lastKept = false;
   std::string line, storage, replacement;
   while (settings.nextLine(line)) {
-    if (dropping) copied = settings.lineStart();
+    if (dropping) {
+      copied = settings.lineStart();
+      // A lone CR before the dropped lines and an empty line ended by LF after them would read
+      // as one CR LF: the CR gets its LF, so that the empty line stays a line.
+      if (changed.lastByte() == '\r' && line.empty() && settings.byteAt(copied) == '\n') changed.write("\n");
+    }
     const LineChange change = rule(lineText(line, storage), replacement);
     dropping = change == LineChange::Drop;
     lastKept = !dropping;
@@ -173,7 +178,10 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
   }
   const off_t textEnd = settings.textEnd();
   if (dropping) copied = textEnd;
-  if (!changedAny && !appended && backupAfter == Backup::Deleted) return;  // nothing to purge
+  if (!changedAny && !appended && backupAfter == Backup::Deleted) {
+    lock.release();  // nothing to purge
+    return;
+  }
   settings.copyBytes(copied, textEnd, changed);
   if (appended) {
     // A last line without its line end gets one before the new line.

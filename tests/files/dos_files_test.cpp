@@ -429,6 +429,14 @@ TEST(ChangeLock, waitsForAHolderAndTellsOfTheWait) {
   EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
 
+TEST(ChangeLock, aFileOfThatNameThatHoldsBytesStays) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", "SON=1\r\n");
+  writeBytes("KAVO.LCK", "my own notes\n");
+  { const ChangeLock lock(Here, "KAVO.DAT", {}); }
+  EXPECT_EQ(readBytes("KAVO.LCK"), "my own notes\n");
+}
+
 TEST(ChangeLock, givesUpAfterItsLimitWithCode5) {
   test::TempDir dir;
   writeBytes("KAVO.DAT", "SON=1\r\n");

@@ -14,6 +14,7 @@
 #include "files/file_names.h"
 #include "files/file_replacement.h"
 #include "files/program_end.h"
+#include "files/internal.h"
 #include "settings/internal.h"
 #include "support/temp_dir.h"
 
@@ -747,6 +748,33 @@ TEST(SettingsChanges, aByteOrderMarkIsKeptAndTheFirstLineCounts) {
   EXPECT_EQ(readBytes("KAVO.BAK"), former);
   addAgendaEntry(Here, {1, 6, 96, "x"}, Date{1996, 5, 10});
   EXPECT_EQ(readBytes("KAVO.DAT"), "\xEF\xBB\xBF" "PAUSE=NON\r\nFICHIER=r.t\r\n01/06/96;x\r\n");
+}
+
+TEST(SettingsChanges, aDroppedLineNeverJoinsTheLinesAroundIt) {
+  // A lone CR before and an empty LF line after: "LONG=1\r" "\n" would read as one line end.
+  const struct {
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"LONG=1\r09/05/96;hier\n\nSON=2\r\n", "LONG=1\r\n\nSON=2\r\n"},
+      {"LONG=1\r09/05/96;hier\r\n\nSON=2\r\n", "LONG=1\r\n\nSON=2\r\n"},
+      {"LONG=1\r09/05/96;hier\r08/05/96;avant\n\n", "LONG=1\r\n\n"},
+      {"LONG=1\r09/05/96;hier\n\rSON=2\r\n", "LONG=1\r\rSON=2\r\n"},
+      {"LONG=1\n09/05/96;hier\n\nSON=2", "LONG=1\n\nSON=2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", c.before);
+    const std::vector<std::string> lines = detail::readTextLines(Here, "KAVO.DAT");
+    purgePastAgendaEntries(Here, Date{1996, 5, 10});
+    EXPECT_EQ(readBytes("KAVO.DAT"), c.after);
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+      if (!line.ends_with("hier") && !line.ends_with("avant")) kept.push_back(line);
+    }
+    EXPECT_EQ(detail::readTextLines(Here, "KAVO.DAT"), kept) << "the lines around the dropped ones stay lines";
+  }
 }
 
 TEST(SettingsChanges, anAppendedLineFollowsALastLineWithoutItsEndAndStandsBeforeCtrlZ) {
