@@ -33,6 +33,7 @@ void raiseAgendaAlert(Devices& dev, DailyState& state) {
     shownColumn = agendaTextColumn(text.size());
     shownLength = std::min(text.size(), static_cast<std::size_t>(ScreenColumns - shownColumn + 1));
     writeAt(con, shownColumn, AgendaRow, cutTo(text, shownLength));
+    con.present();  // on screen before the sound device is opened, whatever the device does
     soundAgendaAlarm(dev, state.settings.soundMode);
   });
 }

@@ -101,6 +101,14 @@ std::int16_t toSample(double y) {
   return static_cast<std::int16_t>(clipped < 0 ? clipped - 0.5 : clipped + 0.5);
 }
 
+// The gain of the next sample: rising over a fade-in, 0 once muted.
+double entryGain(SoundMixer& m) {
+  if (m.muted) return 0;
+  if (m.fadeInLeft == 0) return 1;
+  const auto done = static_cast<std::size_t>(MixerFadeFrames - m.fadeInLeft--);
+  return 1 - fadeGain(done, MixerFadeFrames);
+}
+
 // Renders count samples of the sources as they stand; with fade, they fade out over the count.
 void renderSpan(SoundMixer& m, std::int16_t* out, int count, bool fade = false) {
   std::int16_t fm[256];
@@ -112,7 +120,7 @@ void renderSpan(SoundMixer& m, std::int16_t* out, int count, bool fade = false) 
       std::fill(fm, fm + n, std::int16_t{0});
     }
     for (int i = 0; i < n; ++i) {
-      const double y = filtered(m, fm[i] + speakerSample(m));
+      const double y = filtered(m, fm[i] + speakerSample(m)) * entryGain(m);
       const auto at = static_cast<std::size_t>(from + i);
       out[at] = toSample(fade ? y * fadeGain(at, static_cast<std::size_t>(count)) : y);
     }
@@ -155,6 +163,8 @@ void mixerStartAt(SoundMixer& mixer, std::int64_t originNs) {
   mixer.originNs = originNs;
   mixer.renderedSamples = 0;
   mixer.primed = false;
+  mixer.muted = false;
+  mixer.fadeInLeft = 0;
 }
 
 void mixerQueue(SoundMixer& mixer, const SoundEvent& event) { mixer.pending.push_back(event); }
@@ -186,6 +196,7 @@ void mixerRender(SoundMixer& mixer, std::span<std::int16_t> out) {
 
 void mixerFadeOut(SoundMixer& mixer, std::span<std::int16_t> out) {
   renderSpan(mixer, out.data(), static_cast<int>(out.size()), true);
+  mixer.muted = true;
 }
 
 void mixerSkipTo(SoundMixer& mixer, std::int64_t atNs) {
@@ -193,6 +204,10 @@ void mixerSkipTo(SoundMixer& mixer, std::int64_t atNs) {
   while (!mixer.pending.empty() && mixerSampleAt(mixer, mixer.pending.front().atNs) <= sample) {
     mixerApply(mixer, mixer.pending.front());
     mixer.pending.pop_front();
+  }
+  if (mixer.muted || sample > mixer.renderedSamples) {
+    mixer.muted = false;
+    mixer.fadeInLeft = MixerFadeFrames;
   }
   mixer.renderedSamples = std::max(mixer.renderedSamples, sample);
 }

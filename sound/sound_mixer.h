@@ -46,6 +46,8 @@ struct SoundMixer {
   int speakerFadeLeft = 0;           // samples left of a silenced tone's fade
   HighPass stages[2];
   bool primed = false;  // the filter has seen the first sample since the origin
+  bool muted = false;   // faded out: silent until a skip fades in again
+  int fadeInLeft = 0;   // samples left of the fade-in after a skip
 };
 
 // The speaker's square wave at a phase in [0, 1) of its period: +1 in the first half, −1 in the
@@ -65,11 +67,13 @@ void mixerApply(SoundMixer& mixer, const SoundEvent& event);
 void mixerFlush(SoundMixer& mixer);
 // Renders the next samples; a queued event takes effect at the first sample at or after it.
 void mixerRender(SoundMixer& mixer, std::span<std::int16_t> out);
-// Renders the next samples as the sources stand, fading from full level to silence over the
-// span (a smooth step; its last sample is 0); queued events wait.
+// Renders the next samples as the sources stand, fading from the level they sound at to silence
+// over the span (a smooth step; its last sample is 0); queued events wait. The mixer is then
+// muted: what it renders is silence until mixerSkipTo.
 void mixerFadeOut(SoundMixer& mixer, std::span<std::int16_t> out);
 // Goes on at atNs without rendering the time before it (the stream was stopped): queued events
-// up to then take effect at once. A time already rendered changes nothing.
+// up to then take effect at once. A time already rendered is not skipped. What follows a skip
+// ahead, or a fade-out, fades in over MixerFadeMs; the caller fades out what it leaves first.
 void mixerSkipTo(SoundMixer& mixer, std::int64_t atNs);
 // The time of the next sample to render.
 std::int64_t mixerTimeNs(const SoundMixer& mixer);

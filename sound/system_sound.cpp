@@ -60,8 +60,8 @@ enum class Phase {
 // What the program thread and the audio thread share. The audio thread holds it as long as it
 // runs, so that a thread given up on in a hung device never touches freed memory.
 struct AudioLink {
-  AudioLink(AlsaLibraryHandle library, int wake, int notices)
-      : alsa(std::move(library)), wakeFd(wake), noticeFd(notices) {}
+  AudioLink(AlsaLibraryHandle library, int wake, int notices, const sigset_t& normal)
+      : alsa(std::move(library)), wakeFd(wake), noticeFd(notices), normalSignals(normal) {}
   AudioLink(const AudioLink&) = delete;
   AudioLink& operator=(const AudioLink&) = delete;
   ~AudioLink() {
@@ -72,6 +72,7 @@ struct AudioLink {
   const AlsaLibraryHandle alsa;
   const int wakeFd;    // an eventfd: the program thread wakes the audio thread
   const int noticeFd;  // the audio thread's end of the console's suspend socket
+  const sigset_t normalSignals;  // the program's signal mask, which the commands of a device get
   bool noticesOpen = true;  // the console's end is still there (the audio thread's own)
 
   std::mutex mutex;  // guards everything below
@@ -145,10 +146,14 @@ void play(AudioLink& link, std::unique_lock<std::mutex>& lock, AlsaPcm& pcm) {
     mixerFadeOut(mixer, fade);
     write(fade);
   };
-  const auto restart = [&] {  // where the timeline stands now, after a new cushion
+  // Where the timeline stands now, after a new cushion: what the stream leaves fades out (unless
+  // a suspend faded it already, and the device played it out), what it joins fades in.
+  const auto restart = [&] {
+    const bool playedOut = mixer.muted;
+    if (!playedOut) fadeOut();
     mixerSkipTo(mixer, monotonicNs());
     lock.unlock();
-    pcmRestart(pcm);
+    if (playedOut) pcmRestart(pcm);
     pcmWrite(pcm, cushion);
     lock.lock();
   };
@@ -198,16 +203,23 @@ void play(AudioLink& link, std::unique_lock<std::mutex>& lock, AlsaPcm& pcm) {
 // One alarm's stream, from the opening of the device to its closing; called and returning with
 // the lock held. The phase is then Idle, unless the program gave up on the thread.
 void stream(AudioLink& link, std::unique_lock<std::mutex>& lock) {
-  // Opening may start a process (a pipe sink, a sound server), which keeps this thread's held
-  // signals: it gets them as the program has them, all but SIGPIPE. The program thread waits
+  // Opening may start a process (a pipe sink, a sound server), which keeps this thread's signal
+  // mask: it gets the program's normal one, so that the command starts as from a shell (a reader
+  // that goes away ends a cat in it quietly). A SIGPIPE that an earlier write left pending on
+  // this thread is taken first, so that it does not land now. The program thread waits
   // meanwhile, writing no file (unless it gives up on an opening that hangs: a signal that ends
-  // the program may then land here and end it at once).
-  sigset_t opening = audioThreadSignals();
-  sigdelset(&opening, SIGPIPE);
+  // the program may then land here).
   lock.unlock();
-  pthread_sigmask(SIG_UNBLOCK, &opening, nullptr);
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  const timespec noWait{};
+  while (sigtimedwait(&pipeSignal, nullptr, &noWait) == SIGPIPE) {
+  }
+  sigset_t held;
+  pthread_sigmask(SIG_SETMASK, &link.normalSignals, &held);
   AlsaPcmHandle pcm = openDefaultPcm(*link.alsa, MixerRateHz, DeviceBufferMs, LeadFrames);
-  pthread_sigmask(SIG_BLOCK, &opening, nullptr);
+  pthread_sigmask(SIG_SETMASK, &held, nullptr);
   lock.lock();
   if (link.forsaken) return;
   if (pcm) {
@@ -313,12 +325,13 @@ bool SystemSound::startLink() {
     if (wakeFd >= 0) close(wakeFd);
     return false;
   }
-  link_ = std::make_shared<AudioLink>(std::move(alsa), wakeFd, notices[1]);
+  sigset_t former;
+  pthread_sigmask(SIG_SETMASK, nullptr, &former);
+  link_ = std::make_shared<AudioLink>(std::move(alsa), wakeFd, notices[1], former);
   noticeFd_ = notices[0];
   // The thread starts with its signals held, so that none reaches it even at its start.
   const sigset_t held = audioThreadSignals();
-  sigset_t former;
-  pthread_sigmask(SIG_BLOCK, &held, &former);
+  pthread_sigmask(SIG_BLOCK, &held, nullptr);
   thread_ = std::thread(runAudio, link_);
   pthread_sigmask(SIG_SETMASK, &former, nullptr);
   host_.reportSuspendsTo(noticeFd_);

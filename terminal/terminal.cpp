@@ -66,9 +66,10 @@ Charset localeCharset() {
 
 std::int64_t monotonicMs() { return monotonicNs() / 1'000'000; }
 
-// A delay that starts within this time of the previous one's end continues its cadence: a run of
-// short waits (the FM alarm makes thousands of 1 ms waits) keeps its total length, whatever each
-// wake-up overshoots.
+// A delay that starts within this time of the previous one's return continues its cadence: a run
+// of short waits (the FM alarm makes thousands of 1 ms waits) keeps its total length, whatever
+// each wake-up overshoots, and a run stopped in one of them (Ctrl+Z, SIGSTOP) goes on where its
+// timeline stands: the waits whose time went by meanwhile end at once.
 constexpr std::int64_t CadenceSlackNs = 5'000'000;
 
 // A report of the terminal given to the driver: a press counts at the pixel place of its cell;
@@ -119,7 +120,8 @@ class TerminalConsole final : public Console {
   bool finished_ = false;
   bool givenBack_ = false;
   bool mouseOn_ = false;  // reporting switched on: reports are kept for the driver
-  std::int64_t lastDelayEndNs_ = 0;  // monotonic end of the last delay, for its cadence
+  std::int64_t lastDelayEndNs_ = 0;     // monotonic deadline of the last delay, for its cadence
+  std::int64_t lastDelayReturnNs_ = 0;  // when the last delay returned
 
   KeyDecoder decoder_;
   std::deque<int> codes_;
@@ -305,7 +307,7 @@ void TerminalConsole::delayMs(int ms) {
   present();
   if (ms <= 0) return;
   const std::int64_t nowNs = monotonicNs();
-  const bool continuing = lastDelayEndNs_ > 0 && nowNs - lastDelayEndNs_ < CadenceSlackNs;
+  const bool continuing = lastDelayEndNs_ > 0 && nowNs - lastDelayReturnNs_ < CadenceSlackNs;
   const std::int64_t deadlineNs = (continuing ? lastDelayEndNs_ : nowNs) + std::int64_t{ms} * 1'000'000;
   lastDelayEndNs_ = deadlineNs;
   const timespec deadline{static_cast<time_t>(deadlineNs / 1'000'000'000),
@@ -313,6 +315,7 @@ void TerminalConsole::delayMs(int ms) {
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     if (redrawRequested()) present();
   }
+  lastDelayReturnNs_ = monotonicNs();
 }
 
 void TerminalConsole::waitForInput(int timeoutMs) {
