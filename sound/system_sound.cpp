@@ -39,6 +39,12 @@ static_assert(LeadFrames + MixerFadeFrames < MixerRateHz / 1000 * DeviceBufferMs
 // until it is closed.
 constexpr std::int64_t OpenDeadlineNs = SoundDeviceWaitMs / 2 * NsPerMs;
 constexpr std::int64_t CloseDeadlineNs = SoundDeviceWaitMs / 2 * NsPerMs;
+// A device that took its samples up to the alarm's end may hold them that much longer before it
+// has played them and closes (sound servers, Bluetooth and network outputs, a pipe of 64 KiB to
+// a command: about 0.7 s at the most): its close gets that long on top of the deadline.
+constexpr std::int64_t OutputLatencyAllowanceNs = 1000 * NsPerMs;
+// A write that has not come back for this long: the device stopped taking samples.
+constexpr std::int64_t StalledNs = SoundDeviceWaitMs * NsPerMs;
 // A stream this far behind its timeline has lost its place (the process was stopped without a
 // word): it goes on from the present rather than play the time it missed, late.
 constexpr std::int64_t LostPlaceNs = 100 * NsPerMs;
@@ -60,8 +66,10 @@ enum class Phase {
 // What the program thread and the audio thread share. The audio thread holds it as long as it
 // runs, so that a thread given up on in a hung device never touches freed memory.
 struct AudioLink {
-  AudioLink(AlsaLibraryHandle library, int wake, int notices, const sigset_t& normal)
-      : alsa(std::move(library)), wakeFd(wake), noticeFd(notices), normalSignals(normal) {}
+  AudioLink(AlsaLibraryHandle library, int wake, int notices, const sigset_t& normal,
+            std::function<void()> bell)
+      : alsa(std::move(library)), wakeFd(wake), noticeFd(notices), normalSignals(normal),
+        ringBell(std::move(bell)) {}
   AudioLink(const AudioLink&) = delete;
   AudioLink& operator=(const AudioLink&) = delete;
   ~AudioLink() {
@@ -73,6 +81,7 @@ struct AudioLink {
   const int wakeFd;    // an eventfd: the program thread wakes the audio thread
   const int noticeFd;  // the audio thread's end of the console's suspend socket
   const sigset_t normalSignals;  // the program's signal mask, which the commands of a device get
+  const std::function<void()> ringBell;  // the host's; rung under the lock, never once forsaken
   bool noticesOpen = true;  // the console's end is still there (the audio thread's own)
 
   std::mutex mutex;  // guards everything below
@@ -83,7 +92,38 @@ struct AudioLink {
   std::int64_t endNs = 0;  // when the alarm ended
   bool quit = false;
   bool forsaken = false;  // the program gave up on the device: the thread only ends
+  std::condition_variable writing;  // a write began or ended, or the link ends
+  std::int64_t writeSinceNs = 0;    // a write into the device under way since then (0: none)
+  bool lastWriteStalled = false;    // the last write took longer than StalledNs
+  bool alarmFailed = false;         // the device failed in this alarm: the bell has rung for it
 };
+
+// The device failed before the tune's end (an error, or it stopped taking samples): the bell
+// rings, once for the alarm, so that a user who hears nothing hears at least that. Lock held.
+void failAlarm(AudioLink& link) {
+  if (link.alarmFailed || link.forsaken || link.phase != Phase::Playing) return;
+  link.alarmFailed = true;
+  link.ringBell();
+}
+
+// Rings the bell as soon as a write of the alarm has not come back for StalledNs: the audio
+// thread is then stuck in the device and cannot tell.
+void watchWrites(std::shared_ptr<AudioLink> shared) {
+  AudioLink& link = *shared;
+  std::unique_lock lock(link.mutex);
+  while (!link.forsaken && !link.quit) {
+    if (link.writeSinceNs == 0 || link.alarmFailed || link.phase != Phase::Playing) {
+      link.writing.wait(lock);
+      continue;
+    }
+    const std::int64_t stalledAt = link.writeSinceNs + StalledNs;
+    if (monotonicNs() >= stalledAt) {
+      failAlarm(link);
+    } else {
+      link.writing.wait_until(lock, monotonicPoint(stalledAt));
+    }
+  }
+}
 
 // The signals the audio thread holds back. The ones that end the program are the main thread's:
 // it holds them back while it writes a file, and this thread must not take them then. A write
@@ -137,9 +177,17 @@ void play(AudioLink& link, std::unique_lock<std::mutex>& lock, AlsaPcm& pcm) {
   const std::vector<std::int16_t> cushion(LeadFrames, 0);
   std::array<std::int16_t, std::max(BlockFrames, MixerFadeFrames)> block{};
   const auto write = [&](std::span<const std::int16_t> samples) {
+    const std::int64_t sinceNs = monotonicNs();
+    link.writeSinceNs = sinceNs;
+    link.writing.notify_all();
     lock.unlock();
-    pcmWrite(pcm, samples);  // a device that failed takes nothing more: the alarm goes on silent
+    // A device that failed takes nothing more: the alarm goes on silent, after its bell.
+    const bool written = pcmWrite(pcm, samples);
     lock.lock();
+    link.writeSinceNs = 0;
+    link.lastWriteStalled = monotonicNs() - sinceNs > StalledNs;
+    link.writing.notify_all();
+    if (!written) failAlarm(link);
   };
   const auto fadeOut = [&] {
     const std::span<std::int16_t> fade(block.data(), MixerFadeFrames);
@@ -288,6 +336,7 @@ class SystemSound final : public Sound {
   bool deviceLost_ = false;  // a device missed its deadline: no sound for the rest of the run
   std::shared_ptr<AudioLink> link_;  // from the first alarm that finds libasound
   std::thread thread_;
+  std::thread watch_;  // watchWrites
   int noticeFd_ = -1;  // the console's end of the suspend socket
 };
 
@@ -304,10 +353,12 @@ SystemSound::~SystemSound() {
     return;
   }
   link_->quit = true;
+  link_->writing.notify_all();
   lock.unlock();
   wake();
   host_.reportSuspendsTo(-1);
   thread_.join();
+  watch_.join();
   close(noticeFd_);
 }
 
@@ -327,12 +378,13 @@ bool SystemSound::startLink() {
   }
   sigset_t former;
   pthread_sigmask(SIG_SETMASK, nullptr, &former);
-  link_ = std::make_shared<AudioLink>(std::move(alsa), wakeFd, notices[1], former);
+  link_ = std::make_shared<AudioLink>(std::move(alsa), wakeFd, notices[1], former, host_.ringBell);
   noticeFd_ = notices[0];
   // The thread starts with its signals held, so that none reaches it even at its start.
   const sigset_t held = audioThreadSignals();
   pthread_sigmask(SIG_BLOCK, &held, nullptr);
   thread_ = std::thread(runAudio, link_);
+  watch_ = std::thread(watchWrites, link_);
   pthread_sigmask(SIG_SETMASK, &former, nullptr);
   host_.reportSuspendsTo(noticeFd_);
   return true;
@@ -375,14 +427,27 @@ bool SystemSound::startStream(AlarmSource source) {
   // The timeline starts here, as the alarm's first event comes; the device starts on its cushion.
   mixerStartAt(link_->mixer, monotonicNs());
   link_->phase = Phase::Playing;
+  link_->alarmFailed = false;
+  link_->lastWriteStalled = false;
   wake();
   return true;
 }
 
-// Waits, until the close deadline of the last alarm, for its stream to be closed.
+// Waits, until the close deadline of the last alarm, for its stream to be closed; a device that
+// was still taking its samples gets the time to play out what it holds.
 bool SystemSound::waitForClose(std::unique_lock<std::mutex>& lock) {
-  const auto deadline = monotonicPoint(link_->endNs + CloseDeadlineNs);
-  return link_->answered.wait_until(lock, deadline, [this] { return link_->phase == Phase::Idle; });
+  AudioLink& link = *link_;
+  while (link.phase != Phase::Idle) {
+    const std::int64_t nowNs = monotonicNs();
+    const bool stalled =
+        link.lastWriteStalled || (link.writeSinceNs > 0 && nowNs - link.writeSinceNs > StalledNs);
+    const std::int64_t deadlineNs =
+        link.endNs + CloseDeadlineNs + (stalled ? 0 : OutputLatencyAllowanceNs);
+    if (nowNs >= deadlineNs) return false;
+    // Looked at again when a write may have stalled meanwhile.
+    link.answered.wait_until(lock, monotonicPoint(std::min(deadlineNs, nowNs + StalledNs / 4)));
+  }
+  return true;
 }
 
 void SystemSound::wake() {
@@ -397,9 +462,11 @@ void SystemSound::forsake() {
   {
     std::lock_guard lock(link_->mutex);
     link_->forsaken = true;
+    link_->writing.notify_all();
   }
   wake();
   thread_.detach();
+  watch_.detach();
   link_.reset();
   close(noticeFd_);
   noticeFd_ = -1;
@@ -411,12 +478,15 @@ void SystemSound::beginAlarm(AlarmSource source) {
     if (streaming_ && source == AlarmSource::Fm) useChip();  // the FM chip joins if it can
     return;
   }
+  host_.alarmUnderWay(true);
   streaming_ = startStream(source);
   if (!streaming_) host_.ringBell();
 }
 
 void SystemSound::endAlarm() {
-  if (alarmDepth_ == 0 || --alarmDepth_ > 0 || !streaming_) return;
+  if (alarmDepth_ == 0 || --alarmDepth_ > 0) return;
+  host_.alarmUnderWay(false);
+  if (!streaming_) return;
   streaming_ = false;
   {
     std::lock_guard lock(link_->mutex);

@@ -47,6 +47,11 @@ void giveBackTerminal();
 // rest is cut). Called from the program, never from a handler.
 inline constexpr std::size_t EndOfRunCapacity = 64;
 void setEndOfRunBytes(std::string_view bytes);
+// While on, SIGINT, SIGTERM, SIGHUP and SIGQUIT are only recorded (and wake the session) for the
+// program to end in order; a second one of the same kind ends it at once, as when off.
+void endSignalsInOrder(bool on);
+// The ending signal recorded and not yet taken (0: none), and it is taken.
+int takeEndingSignal();
 // Mouse reporting (xterm modes 1000 and 1006) on; a resumed session switches it on again.
 void switchMouseReportingOn();
 // From now on tells a suspend and the resume after it on this socket (SuspendNotice, a wait of

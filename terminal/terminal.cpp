@@ -96,6 +96,9 @@ class TerminalConsole final : public Console {
   void bell() override;
   void present() override;
   void reportSuspendsTo(int socketFd) override { kavo::reportSuspendsTo(socketFd); }
+  void endSignalsInOrder(bool on) override { kavo::endSignalsInOrder(on); }
+
+  int takeEndingSignalCode();
 
   bool finish();
   bool mouseCapable() const { return inTty_ && outTty_ && termKnown_; }
@@ -104,6 +107,7 @@ class TerminalConsole final : public Console {
 
  private:
   void pump(int timeoutMs);
+  void endOnRecordedSignal();
   void readInput();
   void take(DecodedInput& in);
   void giveBack();
@@ -127,6 +131,7 @@ class TerminalConsole final : public Console {
   std::deque<int> codes_;
   bool inputEnded_ = false;
   bool endedByInput_ = false;  // a key read met the end of the input
+  bool endedBySignal_ = false;  // an ending signal recorded in an alarm ends the run
   // Mouse reports wait here until a query takes them, so that a press and its release that
   // arrive together are still seen as a held button once.
   std::deque<MouseReport> mouseReports_;
@@ -184,18 +189,21 @@ bool TerminalConsole::finish() {
   if (finished_) return true;
   // Ended by the input: the window as the orderly end of what it shows; a cleared one needs no
   // last frame.
-  const bool clearing = endedByInput_ && rowsKeptAtEnd == 0;
+  // An ending signal leaves what a signal's end always left: no lines written after the run's.
+  const bool fromOutside = endedByInput_ || endedBySignal_;
+  const bool clearing = fromOutside && rowsKeptAtEnd == 0;
   bool written = true;
   if (view == ConsoleView::Live) {
     if (!clearing) presentLive(true);
-    if (endedByInput_) writeAll(outFd_, endOfRunBytes(rowsKeptAtEnd, look_));
-  } else if (view == ConsoleView::Lines && !clearing) {
+    if (fromOutside) writeAll(outFd_, endOfRunBytes(rowsKeptAtEnd, look_));
+  } else if (view == ConsoleView::Lines && !clearing && !endedBySignal_) {
     presentLines();
   }
   finished_ = true;
   giveBack();
   // After the terminal is back: a reader that has gone away (SIGPIPE) cannot leave it raw.
-  if (view == ConsoleView::Final) written = writeAll(outFd_, plainScreenText(screen, look_.charset));
+  if (view == ConsoleView::Final && !endedBySignal_)
+    written = writeAll(outFd_, plainScreenText(screen, look_.charset));
   return written && !outClosed_;
 }
 
@@ -244,10 +252,27 @@ void TerminalConsole::bell() {
   if (view != ConsoleView::Final && !finished_) writeAll(outFd_, BellByte);
 }
 
+// The exit code of an ending signal recorded in an alarm, which from now on ends the run; 0 when
+// none came.
+int TerminalConsole::takeEndingSignalCode() {
+  const int signal = takeEndingSignal();
+  if (signal == 0) return 0;
+  endedBySignal_ = true;
+  return 128 + signal;
+}
+
+// An ending signal recorded in an alarm ends the program here, in order: the unwinding closes
+// the sound before the terminal is given back.
+void TerminalConsole::endOnRecordedSignal() {
+  if (const int code = takeEndingSignalCode()) throw ProgramEnd{code};
+}
+
 // Waits up to timeoutMs (-1: without limit) for input or a wake-up, and takes what came.
 void TerminalConsole::pump(int timeoutMs) {
+  endOnRecordedSignal();
   pollfd fds[2] = {{inputEnded_ ? -1 : inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
   const int ready = poll(fds, 2, timeoutMs);
+  endOnRecordedSignal();
   if (ready > 0 && fds[1].revents) {
     char drain[64];
     while (read(wakeRead_, drain, sizeof drain) > 0) {
@@ -305,6 +330,7 @@ int TerminalConsole::nextKeyCode() {
 
 void TerminalConsole::delayMs(int ms) {
   present();
+  endOnRecordedSignal();
   if (ms <= 0) return;
   const std::int64_t nowNs = monotonicNs();
   const bool continuing = lastDelayEndNs_ > 0 && nowNs - lastDelayReturnNs_ < CadenceSlackNs;
@@ -313,6 +339,7 @@ void TerminalConsole::delayMs(int ms) {
   const timespec deadline{static_cast<time_t>(deadlineNs / 1'000'000'000),
                           static_cast<long>(deadlineNs % 1'000'000'000)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    endOnRecordedSignal();
     if (redrawRequested()) present();
   }
   lastDelayReturnNs_ = monotonicNs();
@@ -391,5 +418,6 @@ TerminalSession::~TerminalSession() = default;
 Console& TerminalSession::console() { return impl_->console; }
 Mouse& TerminalSession::mouse() { return impl_->mouse; }
 bool TerminalSession::finish() { return impl_->console.finish(); }
+int TerminalSession::takeEndingSignalCode() { return impl_->console.takeEndingSignalCode(); }
 
 }  // namespace kavo
