@@ -102,15 +102,16 @@ std::int16_t toSample(double y) {
 }
 
 // The gain of the next sample: rising over a fade-in, 0 once muted.
-double entryGain(SoundMixer& m) {
+double entryGain(const SoundMixer& m) {
   if (m.muted) return 0;
   if (m.fadeInLeft == 0) return 1;
-  const auto done = static_cast<std::size_t>(MixerFadeFrames - m.fadeInLeft--);
-  return 1 - fadeGain(done, MixerFadeFrames);
+  return 1 - fadeGain(static_cast<std::size_t>(MixerFadeFrames - m.fadeInLeft), MixerFadeFrames);
 }
 
-// Renders count samples of the sources as they stand; with fade, they fade out over the count.
+// Renders count samples of the sources as they stand; with fade, they fade out over the count,
+// from the gain they had (a fade-in stops where it stands).
 void renderSpan(SoundMixer& m, std::int16_t* out, int count, bool fade = false) {
+  const double fadeFrom = entryGain(m);
   std::int16_t fm[256];
   for (int from = 0; from < count; from += static_cast<int>(std::size(fm))) {
     const int n = std::min(count - from, static_cast<int>(std::size(fm)));
@@ -120,9 +121,14 @@ void renderSpan(SoundMixer& m, std::int16_t* out, int count, bool fade = false) 
       std::fill(fm, fm + n, std::int16_t{0});
     }
     for (int i = 0; i < n; ++i) {
-      const double y = filtered(m, fm[i] + speakerSample(m)) * entryGain(m);
+      const double y = filtered(m, fm[i] + speakerSample(m));
       const auto at = static_cast<std::size_t>(from + i);
-      out[at] = toSample(fade ? y * fadeGain(at, static_cast<std::size_t>(count)) : y);
+      if (fade) {
+        out[at] = toSample(y * fadeFrom * fadeGain(at, static_cast<std::size_t>(count)));
+      } else {
+        out[at] = toSample(y * entryGain(m));
+        if (m.fadeInLeft > 0) --m.fadeInLeft;
+      }
     }
   }
   m.renderedSamples += count;
