@@ -48,6 +48,10 @@ constexpr std::int64_t StalledNs = SoundDeviceWaitMs * NsPerMs;
 // A stream this far behind its timeline has lost its place (the process was stopped without a
 // word): it goes on from the present rather than play the time it missed, late.
 constexpr std::int64_t LostPlaceNs = 100 * NsPerMs;
+// After a stop the program catches up with its timeline (the waits whose time went by end at
+// once): the stream goes on this long after it, where the timeline then stands, so that what the
+// program did in the time it missed (a tone change, the alarm's end) is not heard.
+constexpr std::int64_t CatchUpNs = 40 * NsPerMs;
 
 std::chrono::steady_clock::time_point monotonicPoint(std::int64_t ns) {
   return std::chrono::steady_clock::time_point(
@@ -194,36 +198,44 @@ void play(AudioLink& link, std::unique_lock<std::mutex>& lock, AlsaPcm& pcm) {
     mixerFadeOut(mixer, fade);
     write(fade);
   };
-  // Where the timeline stands now, after a new cushion: what the stream leaves fades out (unless
-  // a suspend faded it already, and the device played it out), what it joins fades in.
+  // Where the timeline stands once the program has caught up, after a new cushion: what the
+  // stream leaves fades out (unless a suspend faded it already, and the device played it out),
+  // what it joins fades in.
+  std::int64_t holdUntilNs = 0;  // the restart waits until then
   const auto restart = [&] {
     const bool playedOut = mixer.muted;
     if (!playedOut) fadeOut();
-    mixerSkipTo(mixer, monotonicNs());
     lock.unlock();
     if (playedOut) pcmRestart(pcm);
     pcmWrite(pcm, cushion);
     lock.lock();
+    holdUntilNs = monotonicNs() + CatchUpNs;
   };
 
   write(cushion);  // the device starts with it
   bool suspended = false;
   for (;;) {
     if (link.forsaken) return;
+    const std::int64_t nowNs = monotonicNs();
+    if (!suspended && holdUntilNs > 0 && nowNs >= holdUntilNs) {
+      mixerSkipTo(mixer, nowNs);
+      holdUntilNs = 0;
+    }
+    const bool holding = holdUntilNs > 0;
     const bool ending = link.phase == Phase::Ending;
     std::int64_t endSample = mixer.renderedSamples + BlockFrames;
     if (ending)
       endSample = std::max(mixer.renderedSamples,
                            std::min(endSample, mixerSampleAt(mixer, link.endNs)));
     const std::int64_t dueNs = mixer.originNs + endSample * NsPerSecond / MixerRateHz;
-    const std::int64_t nowNs = monotonicNs();
-    if (!suspended && nowNs - dueNs > LostPlaceNs) {
+    if (!suspended && !holding && nowNs - dueNs > LostPlaceNs) {
       restart();
       continue;
     }
-    if (suspended || nowNs < dueNs) {
+    if (suspended || holding || nowNs < dueNs) {
+      const std::int64_t waitNs = suspended ? -1 : holding ? holdUntilNs - nowNs : dueNs - nowNs;
       lock.unlock();
-      const Notice notice = waitForWake(link, suspended ? -1 : dueNs - nowNs);
+      const Notice notice = waitForWake(link, waitNs);
       lock.lock();
       if (link.forsaken) return;
       if (notice == Notice::Suspend) {

@@ -329,18 +329,27 @@ int TerminalConsole::nextKeyCode() {
 }
 
 void TerminalConsole::delayMs(int ms) {
-  present();
   endOnRecordedSignal();
-  if (ms <= 0) return;
   const std::int64_t nowNs = monotonicNs();
   const bool continuing = lastDelayEndNs_ > 0 && nowNs - lastDelayReturnNs_ < CadenceSlackNs;
-  const std::int64_t deadlineNs = (continuing ? lastDelayEndNs_ : nowNs) + std::int64_t{ms} * 1'000'000;
+  const std::int64_t deadlineNs = (continuing ? lastDelayEndNs_ : nowNs) + std::int64_t{std::max(ms, 0)} * 1'000'000;
+  // A wait whose time went by while the program was stopped ends at once, and the sound hears
+  // of what follows it at once: the next wait presents the screen.
+  if (continuing && deadlineNs <= nowNs) {
+    lastDelayEndNs_ = deadlineNs;
+    lastDelayReturnNs_ = nowNs;
+    return;
+  }
+  present();
+  if (ms <= 0) return;
   lastDelayEndNs_ = deadlineNs;
   const timespec deadline{static_cast<time_t>(deadlineNs / 1'000'000'000),
                           static_cast<long>(deadlineNs % 1'000'000'000)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     endOnRecordedSignal();
-    if (redrawRequested()) present();
+    // A resume past the deadline goes on at once (the sound waits for what comes next); the
+    // next wait redraws.
+    if (redrawRequested() && monotonicNs() < deadlineNs) present();
   }
   lastDelayReturnNs_ = monotonicNs();
 }
