@@ -37,11 +37,17 @@ sink_command() {
   esac
 }
 
-# Writes the ALSA configuration of a case: a pipe sink, or (wav) a WAV file.
+# Writes the ALSA configuration of a case: a pipe sink, (wav) a WAV file, or (fifo) a FIFO
+# without a reader, whose opening never ends.
 device_configuration() {
   local dir=$1 kind=$2
   if [ "$kind" = wav ]; then
     e2e_capture_conf "$dir/asound.conf" "$dir/stream.wav"
+    return
+  fi
+  if [ "$kind" = fifo ]; then
+    mkfifo "$dir/fifo"
+    e2e_capture_conf "$dir/asound.conf" "$dir/fifo"
     return
   fi
   cat >"$dir/asound.conf" <<CONF
@@ -139,6 +145,13 @@ run_case() {
     heard=$(awk '$1 >= 96000 { n++ } END { print n + 0 }' "$E2E_DIR/streams")
   fi
   rung=$(tr -cd '\a' <"$E2E_DIR/output" | wc -c)
+  # The agenda text reaches the terminal before anything the device does can hold it up.
+  python3 - "$E2E_DIR/output" <<'PY' || e2e_fail "$name: a bell came before the agenda text"
+import sys
+out = open(sys.argv[1], "rb").read()
+bell, text = out.find(b"\a"), out.find(b"Rendez-vous")
+sys.exit(0 if bell < 0 or 0 <= text < bell else 1)
+PY
   echo "$name: exit code $(e2e_rc), $heard tunes, $rung bells, ${seconds} s$(
     [ -e "$E2E_DIR/exit.ms" ] && echo ", ended $(cat "$E2E_DIR/exit.ms") ms after the signal")"
   [ "$(e2e_rc)" = "$code" ] || e2e_fail "$name: exit code $(e2e_rc), not $code"
@@ -203,6 +216,7 @@ cases=(
   "fails          2  1  fails     none                   0   1   0    3.8    5.8    x"
   "hangs          1  1  hangs     none                   0   1   0    3.5    6      x"
   "hangs-three    1  3  hangs     none                   0   3   0    10.7   14.5   x"
+  "open-hangs     2  1  fifo      none                   0   1   0    3.8    5      x"
 )
 pids=() names=()
 for row in "${cases[@]}"; do
