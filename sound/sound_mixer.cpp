@@ -1,5 +1,7 @@
 #include "sound/sound_mixer.h"
 
+#include "sound/sound.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -16,6 +18,14 @@ constexpr double SpeakerAmplitude = 6000;
 // Two stages at 50 Hz keep the tones and take out what the chip leaves after a key-off: with
 // release rate 0 its envelope holds, at the few hertz of the F-number bits the key-off keeps.
 constexpr double HighPassHz = 50;
+// A key-on's or key-off's step comes within this many samples of its write (the emulator's own
+// delay).
+constexpr int KeyOnWatchFrames = 8;
+// A jump of the chip's signal away from the line of its last two samples that only a step makes:
+// the two tones at full level stray from it by a few hundred at the most.
+constexpr double KeyOnStep = 2000;
+constexpr std::uint8_t KeyBlockRegisters = 0xB0;  // B0h to B8h: key-on, block, F-number high bits
+
 // exp(-2 pi HighPassHz / MixerRateHz), written out so that nothing is computed at start-up.
 constexpr double HighPassPole = 0.9934763870659812;
 static_assert(HighPassHz == 50 && MixerRateHz == 48000, "recompute HighPassPole");
@@ -73,7 +83,15 @@ void applyEvent(SoundMixer& m, const SoundEvent& event, bool rendering) {
       }
       break;
     case SoundEvent::Kind::PortWrite:
-      if (m.chip) m.chip->writePort(event.value, event.data);
+      if (!m.chip) break;
+      m.chip->writePort(event.value, event.data);
+      if (event.value != FmDataPort) {
+        m.chipAddress = event.data;
+      } else if (m.chipAddress >= KeyBlockRegisters && m.chipAddress < KeyBlockRegisters + 9) {
+        // A key-on restarts the channel's phase; a key-off also leaves it stepping (the block
+        // and the upper F-number bits go with it).
+        m.keyOnWatchLeft = KeyOnWatchFrames;
+      }
       break;
   }
 }
@@ -83,6 +101,22 @@ double highPass(HighPass& s, double x) {
   s.lastInput = x;
   s.lastOutput = y;
   return y;
+}
+
+// A chip sample with the steps of its key-ons and key-offs taken out.
+double smoothedChip(SoundMixer& m, std::int16_t sample) {
+  double x = sample + m.chipOffset;
+  if (m.keyOnWatchLeft > 0) {
+    --m.keyOnWatchLeft;
+    const double jump = x - (2 * m.chipLast[0] - m.chipLast[1]);
+    if (std::abs(jump) > KeyOnStep) {
+      m.chipOffset -= jump;
+      x -= jump;
+    }
+  }
+  m.chipLast[1] = m.chipLast[0];
+  m.chipLast[0] = x;
+  return x;
 }
 
 // The summed sources filtered.
@@ -121,7 +155,7 @@ void renderSpan(SoundMixer& m, std::int16_t* out, int count, bool fade = false) 
       std::fill(fm, fm + n, std::int16_t{0});
     }
     for (int i = 0; i < n; ++i) {
-      const double y = filtered(m, fm[i] + speakerSample(m));
+      const double y = filtered(m, (m.chip ? smoothedChip(m, fm[i]) : 0) + speakerSample(m));
       const auto at = static_cast<std::size_t>(from + i);
       if (fade) {
         out[at] = toSample(y * fadeFrom * fadeGain(at, static_cast<std::size_t>(count)));
@@ -171,6 +205,9 @@ void mixerStartAt(SoundMixer& mixer, std::int64_t originNs) {
   mixer.primed = false;
   mixer.muted = false;
   mixer.fadeInLeft = 0;
+  mixer.keyOnWatchLeft = 0;
+  mixer.chipOffset = 0;
+  mixer.chipLast[0] = mixer.chipLast[1] = 0;
 }
 
 void mixerQueue(SoundMixer& mixer, const SoundEvent& event) { mixer.pending.push_back(event); }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,35 @@ TEST_F(SoundMixerTest, fmAlarmIsSilentBetweenKeys) {
       EXPECT_LT(test::toneAmplitude(gap, hz), keyLevel / 20) << hz << " Hz";
   }
   EXPECT_LT(test::rms(window(samples, 3920, 4000)), keyLevel / 20) << "after the alarm";
+}
+
+// Each key-on restarts a channel held at its level (release rate 0), and each key-off leaves it
+// where it stands: the chip's output steps there. The mixer takes the steps out: no sample of the
+// alarm goes over the tones' plateau by more than their ripple, and no step between two samples
+// at a key's edges is larger than the tones' own.
+TEST_F(SoundMixerTest, fmAlarmDoesNotThumpAtItsKeyOnsAndKeyOffs) {
+  const auto samples = renderAlarm(SoundMode::Fm);
+  double plateau = 1e9, ownStep = 0;
+  for (int k = 0; k < 15; ++k) {
+    const double keyMs = test::FmInitMs + test::FmKeyMs * k;
+    const auto both = window(samples, keyMs + 80, keyMs + 230);  // both tones, settled
+    plateau = std::min(plateau, test::peak(both));
+    for (std::size_t i = 1; i < both.size(); ++i)
+      ownStep = std::max(ownStep, std::abs(static_cast<double>(both[i]) - both[i - 1]));
+  }
+  ASSERT_GT(plateau, 5000);
+  EXPECT_LE(test::peak(samples), 1.15 * plateau);
+  for (int k = 1; k < 15; ++k) {  // the first key starts from silence
+    SCOPED_TRACE("key " + std::to_string(k + 1));
+    const double keyMs = test::FmInitMs + test::FmKeyMs * k;
+    for (const double edgeMs : {0.0, 28.0, 254.0}) {  // key-on 1, key-on 2, the key-offs
+      const auto edge = window(samples, keyMs + edgeMs + 10, keyMs + edgeMs + 40);
+      double step = 0;
+      for (std::size_t i = 1; i < edge.size(); ++i)
+        step = std::max(step, std::abs(static_cast<double>(edge[i]) - edge[i - 1]));
+      EXPECT_LE(step, 1.2 * ownStep) << "at " << edgeMs << " ms into the key";
+    }
+  }
 }
 
 TEST_F(SoundMixerTest, renderingInBlocksGivesTheSameSamples) {
