@@ -43,8 +43,10 @@ constexpr std::int64_t CloseDeadlineNs = SoundDeviceWaitMs / 2 * NsPerMs;
 // has played them and closes (sound servers, Bluetooth and network outputs, a pipe of 64 KiB to
 // a command: about 0.7 s at the most): its close gets that long on top of the deadline.
 constexpr std::int64_t OutputLatencyAllowanceNs = 1000 * NsPerMs;
-// A write that has not come back for this long: the device stopped taking samples.
+// A write that has not come back for this long: the device stopped taking samples. It is counted
+// in steps, so that a time the process was stopped does not count.
 constexpr std::int64_t StalledNs = SoundDeviceWaitMs * NsPerMs;
+constexpr std::int64_t WatchStepNs = 50 * NsPerMs;
 // A stream this far behind its timeline has lost its place (the process was stopped without a
 // word): it goes on from the present rather than play the time it missed, late.
 constexpr std::int64_t LostPlaceNs = 100 * NsPerMs;
@@ -96,9 +98,10 @@ struct AudioLink {
   std::int64_t endNs = 0;  // when the alarm ended
   bool quit = false;
   bool forsaken = false;  // the program gave up on the device: the thread only ends
-  std::condition_variable writing;  // a write began or ended, or the link ends
-  std::int64_t writeSinceNs = 0;    // a write into the device under way since then (0: none)
-  bool lastWriteStalled = false;    // the last write took longer than StalledNs
+  std::condition_variable writesChanged;  // a write began or ended, or the link ends
+  bool writing = false;             // a write into the device is under way
+  std::uint64_t writeCount = 0;     // the writes begun
+  bool writeStalled = false;        // the write under way, or the last one, stalled
   bool alarmFailed = false;         // the device failed in this alarm: the bell has rung for it
 };
 
@@ -110,21 +113,29 @@ void failAlarm(AudioLink& link) {
   link.ringBell();
 }
 
-// Rings the bell as soon as a write of the alarm has not come back for StalledNs: the audio
-// thread is then stuck in the device and cannot tell.
+// Marks a write that has not come back for StalledNs as stalled, and rings the bell then if the
+// alarm still sounds: the audio thread is stuck in the device and cannot tell.
 void watchWrites(std::shared_ptr<AudioLink> shared) {
   AudioLink& link = *shared;
   std::unique_lock lock(link.mutex);
   while (!link.forsaken && !link.quit) {
-    if (link.writeSinceNs == 0 || link.alarmFailed || link.phase != Phase::Playing) {
-      link.writing.wait(lock);
+    if (!link.writing || link.writeStalled) {
+      link.writesChanged.wait(lock);
       continue;
     }
-    const std::int64_t stalledAt = link.writeSinceNs + StalledNs;
-    if (monotonicNs() >= stalledAt) {
-      failAlarm(link);
-    } else {
-      link.writing.wait_until(lock, monotonicPoint(stalledAt));
+    const std::uint64_t watched = link.writeCount;
+    std::int64_t stalledNs = 0;
+    std::int64_t lastNs = monotonicNs();
+    while (link.writing && link.writeCount == watched && !link.forsaken && !link.quit) {
+      if (stalledNs >= StalledNs) {
+        link.writeStalled = true;
+        failAlarm(link);
+        break;
+      }
+      link.writesChanged.wait_for(lock, std::chrono::nanoseconds(WatchStepNs));
+      const std::int64_t nowNs = monotonicNs();
+      stalledNs += std::min(nowNs - lastNs, 2 * WatchStepNs);  // a stop of the process is no stall
+      lastNs = nowNs;
     }
   }
 }
@@ -181,16 +192,16 @@ void play(AudioLink& link, std::unique_lock<std::mutex>& lock, AlsaPcm& pcm) {
   const std::vector<std::int16_t> cushion(LeadFrames, 0);
   std::array<std::int16_t, std::max(BlockFrames, MixerFadeFrames)> block{};
   const auto write = [&](std::span<const std::int16_t> samples) {
-    const std::int64_t sinceNs = monotonicNs();
-    link.writeSinceNs = sinceNs;
-    link.writing.notify_all();
+    link.writing = true;
+    ++link.writeCount;
+    link.writeStalled = false;
+    link.writesChanged.notify_all();
     lock.unlock();
     // A device that failed takes nothing more: the alarm goes on silent, after its bell.
     const bool written = pcmWrite(pcm, samples);
     lock.lock();
-    link.writeSinceNs = 0;
-    link.lastWriteStalled = monotonicNs() - sinceNs > StalledNs;
-    link.writing.notify_all();
+    link.writing = false;
+    link.writesChanged.notify_all();
     if (!written) failAlarm(link);
   };
   const auto fadeOut = [&] {
@@ -365,7 +376,7 @@ SystemSound::~SystemSound() {
     return;
   }
   link_->quit = true;
-  link_->writing.notify_all();
+  link_->writesChanged.notify_all();
   lock.unlock();
   wake();
   host_.reportSuspendsTo(-1);
@@ -440,7 +451,7 @@ bool SystemSound::startStream(AlarmSource source) {
   mixerStartAt(link_->mixer, monotonicNs());
   link_->phase = Phase::Playing;
   link_->alarmFailed = false;
-  link_->lastWriteStalled = false;
+  link_->writeStalled = false;
   wake();
   return true;
 }
@@ -451,13 +462,11 @@ bool SystemSound::waitForClose(std::unique_lock<std::mutex>& lock) {
   AudioLink& link = *link_;
   while (link.phase != Phase::Idle) {
     const std::int64_t nowNs = monotonicNs();
-    const bool stalled =
-        link.lastWriteStalled || (link.writeSinceNs > 0 && nowNs - link.writeSinceNs > StalledNs);
     const std::int64_t deadlineNs =
-        link.endNs + CloseDeadlineNs + (stalled ? 0 : OutputLatencyAllowanceNs);
+        link.endNs + CloseDeadlineNs + (link.writeStalled ? 0 : OutputLatencyAllowanceNs);
     if (nowNs >= deadlineNs) return false;
     // Looked at again when a write may have stalled meanwhile.
-    link.answered.wait_until(lock, monotonicPoint(std::min(deadlineNs, nowNs + StalledNs / 4)));
+    link.answered.wait_until(lock, monotonicPoint(std::min(deadlineNs, nowNs + WatchStepNs)));
   }
   return true;
 }
@@ -474,7 +483,7 @@ void SystemSound::forsake() {
   {
     std::lock_guard lock(link_->mutex);
     link_->forsaken = true;
-    link_->writing.notify_all();
+    link_->writesChanged.notify_all();
   }
   wake();
   thread_.detach();
