@@ -187,9 +187,9 @@ void TerminalConsole::giveBack() {
 
 bool TerminalConsole::finish() {
   if (finished_) return true;
-  // Ended by the input: the window as the orderly end of what it shows; a cleared one needs no
-  // last frame.
-  // An ending signal leaves what a signal's end always left: no lines written after the run's.
+  // Ended by the input or by a signal in an alarm: the window as the orderly end of what it
+  // shows; a cleared one needs no last frame. A signal leaves no lines after the run's, as its
+  // end always did.
   const bool fromOutside = endedByInput_ || endedBySignal_;
   const bool clearing = fromOutside && rowsKeptAtEnd == 0;
   bool written = true;

@@ -77,11 +77,22 @@ ms_until_gone() {
   echo $(($(now_ms) - from))
 }
 
+# Sends an ending signal to kavo: a key for SIGINT and SIGQUIT, kill for the others.
+send_signal() {
+  case "$1" in
+    INT) e2e_keys C-c ;;
+    QUIT) e2e_keys 'C-\' ;;
+    *) kill -s "$1" "$(e2e_pid)" ;;
+  esac
+}
+
 # What is done to the running program, from the moment its agenda text is on the screen:
-#   none | stop:AT:FOR (SIGSTOP, SIGCONT) | ctrlz:AT:FOR | signal:AT:NAME (a key or kill)
+#   none | stop:AT:FOR (SIGSTOP, SIGCONT) | ctrlz:AT:FOR
+#   signal:AT:NAME:MS (an ending signal; the program is gone within MS=min-max ms of it)
+#   signal2:AT:NAME:MS (the same signal again 100 ms after the first)
 act() {
-  local action=$1 at for pid
-  IFS=: read -r kind at for <<<"$action"
+  local action=$1 at for window pid
+  IFS=: read -r kind at for window <<<"$action"
   [ "$kind" = none ] && return 0
   pid=$(e2e_pid)
   sleep "$at"
@@ -98,13 +109,17 @@ act() {
       sleep "$for"
       e2e_resume
       ;;
-    signal)
-      case "$for" in
-        INT) e2e_keys C-c ;;
-        QUIT) e2e_keys 'C-\' ;;
-        *) kill -s "$for" "$pid" ;;
-      esac
-      echo "$(ms_until_gone "$pid")" >"$E2E_DIR/exit.ms"
+    signal | signal2)
+      local from gone
+      from=$(now_ms)
+      send_signal "$for"
+      if [ "$kind" = signal2 ]; then
+        sleep 0.1
+        send_signal "$for"
+      fi
+      gone=$(ms_until_gone "$pid")  # from the last signal sent
+      echo "$(($(now_ms) - from)) $gone" >"$E2E_DIR/exit.ms"
+      echo "${window%-*} ${window#*-}" >"$E2E_DIR/exit.window"
       ;;
   esac
 }
@@ -153,7 +168,8 @@ bell, text = out.find(b"\a"), out.find(b"Rendez-vous")
 sys.exit(0 if bell < 0 or 0 <= text < bell else 1)
 PY
   echo "$name: exit code $(e2e_rc), $heard tunes, $rung bells, ${seconds} s$(
-    [ -e "$E2E_DIR/exit.ms" ] && echo ", ended $(cat "$E2E_DIR/exit.ms") ms after the signal")"
+    [ -e "$E2E_DIR/exit.ms" ] && read -r ms gone <"$E2E_DIR/exit.ms" &&
+      echo ", ended $ms ms after the signal was sent, $gone ms after the last send returned")"
   [ "$(e2e_rc)" = "$code" ] || e2e_fail "$name: exit code $(e2e_rc), not $code"
   if [ "${action%%:*}" = stop ]; then
     # SIGSTOP cannot be caught: the shell's fg saved the raw modes it found and puts them back
@@ -169,8 +185,11 @@ PY
     e2e_fail "$name: the run took $seconds s, not $shortest to $longest s"
   ! e2e_screen | grep -qi "pipe\|error" || e2e_fail "$name: a message on the screen"
   if [ -e "$E2E_DIR/exit.ms" ]; then
-    # Generous: the fade and the close take some 30 ms.
-    [ "$(cat "$E2E_DIR/exit.ms")" -lt 1000 ] || e2e_fail "$name: ended $(cat "$E2E_DIR/exit.ms") ms after the signal"
+    local ms least most
+    read -r ms _ <"$E2E_DIR/exit.ms"
+    read -r least most <"$E2E_DIR/exit.window"
+    [ "$ms" -ge "$least" ] && [ "$ms" -le "$most" ] ||
+      e2e_fail "$name: ended $ms ms after the signal, not within $least to $most ms"
   fi
   if [ "$runs" != x ]; then
     local streams=("$E2E_DIR"/stream.*)
@@ -193,7 +212,9 @@ PY
 
 # The speaker tune lasts 3.597 s, the touch-tone alarm 3.906 s; a run's length counts from the
 # start of its terminal to the end of the program. Stops and stalls are part of the tunes' time:
-# what they take is not played later.
+# what they take is not played later. An ending signal fades the sound out and waits for the
+# device to be closed: a late one plays out what it holds (some 0.5 s) first, unless a second
+# signal of the same kind ends the program at once.
 # name          SON lines sink     action              tunes bells code shortest longest runs
 cases=(
   "late-0.1       1  3  late-0.1  none                   3   0   0    10.7   13.5   3"
@@ -208,10 +229,12 @@ cases=(
   "ctrlz-fm       2  1  plain     ctrlz:1.2:1            1   0   0    3.8    4.6    2"
   "ctrlz-end      1  1  plain     ctrlz:3.3:1            1   0   0    4.2    5.2    1"
   "ctrlz-over     1  1  plain     ctrlz:1.2:3            1   0   0    4.1    5.2    1"
-  "sigint         1  1  wav       signal:1.2:INT         0   0   130  1      3      1"
-  "sigterm        2  1  wav       signal:1.2:TERM        0   0   143  1      3      1"
-  "sighup         1  1  wav       signal:1.2:HUP         0   0   129  1      3      1"
-  "sigquit        2  1  wav       signal:1.2:QUIT        0   0   131  1      3      1"
+  "sigint         1  1  wav       signal:1.2:INT:0-1000  0   0   130  1      3      1"
+  "sigterm        2  1  wav       signal:1.2:TERM:0-1000 0   0   143  1      3      1"
+  "sighup         1  1  wav       signal:1.2:HUP:0-1000  0   0   129  1      3      1"
+  "sigquit        2  1  wav       signal:1.2:QUIT:0-1000 0   0   131  1      3      1"
+  "sigterm-late   1  1  late-0.5  signal:1.2:TERM:350-1500   1 0 143  1.5    3.5    1"
+  "sigterm-twice  1  1  late-0.5  signal2:1.2:TERM:0-340     1 0 143  1.3    3      x"
   "closes         1  1  closes    none                   0   1   0    3.5    5.5    x"
   "fails          2  1  fails     none                   0   1   0    3.8    5.8    x"
   "hangs          1  1  hangs     none                   0   1   0    3.5    6      x"
