@@ -251,6 +251,7 @@ void mixerSkipTo(SoundMixer& mixer, std::int64_t atNs) {
   if (mixer.muted || sample > mixer.renderedSamples) {
     mixer.muted = false;
     mixer.fadeInLeft = MixerFadeFrames;
+    mixer.primed = false;  // the filter starts afresh: the sources' jump is no step through it
   }
   mixer.renderedSamples = std::max(mixer.renderedSamples, sample);
 }
