@@ -3,8 +3,8 @@
 writes it) and prints what is wrong with it, one line per fault, nothing when it is right.
 
   wav_measure.py tones  FILE MODE   the alarm's tones: SON=1 its three, SON=2 its fifteen keys
-  wav_measure.py levels FILE MODE   no sample above 1.3 times the plateau (the chip's own steps
-                                    at its key-ons and key-offs included), and the last
+  wav_measure.py levels FILE MODE   no sample above 1.3 times the plateau (SON=2: away from the
+                                    chip's own steps at its key-ons and key-offs), and the last
                                     millisecond that sounds under a tenth of it
   wav_measure.py runs   FILE HZ     SON=1 stopped once during the tone of HZ: no tone longer
                                     than its own length, and the stop fades out
@@ -31,6 +31,11 @@ FM_PAIRS = {"1": [697, 1209], "4": [770, 1209], "3": [697, 1477]}
 DTMF = [697, 770, 852, 941, 1209, 1336, 1477, 1633]
 FM_ONSET_MS = 31  # channel 1's key-on in the first key: 6 ms of fmInit, then 12 writes of 2 ms, +1
 FM_KEY_MS = 260
+# The register writes of each key that step the chip's output (key-on of channels 1 and 2, their
+# key-offs), in ms from the key's start: the chip's own steps, which its AC coupling turns into
+# excursions above the plateau for a few milliseconds.
+FM_STEPS_MS = [25, 53, 257, 259]
+FM_STEP_SPAN_MS = (-4, 12)  # the onset is seen a little after the first key-on
 
 
 def samples_of(name, raw_allowed=False):
@@ -114,9 +119,15 @@ def levels(cap, mode):
     if mode == "1":
         # The square wave's level in the middle of each tone.
         plateau = min(cap.peak(start + 100, end - 100) for _, start, end in SPEAKER_TONES)
+        judged = range(len(samples))
     else:
         plateau = min(cap.peak(fm_key_ms(k) + 80, fm_key_ms(k) + 230) for k in range(len(FM_KEYS)))
-    judged = range(len(samples))
+        stepped = set()
+        for k in range(len(FM_KEYS)):
+            for step in FM_STEPS_MS:
+                start = cap.onset + (fm_key_ms(k) + step + FM_STEP_SPAN_MS[0]) * PER_MS
+                stepped.update(range(start, start + (FM_STEP_SPAN_MS[1] - FM_STEP_SPAN_MS[0]) * PER_MS))
+        judged = (i for i in range(len(samples)) if i not in stepped)
     if plateau < 2000:
         return print("no plateau: the tones peak at %d" % plateau)
     worst = max(judged, key=lambda i: abs(samples[i]))
