@@ -18,13 +18,13 @@ constexpr double SpeakerAmplitude = 6000;
 // Two stages at 50 Hz keep the tones and take out what the chip leaves after a key-off: with
 // release rate 0 its envelope holds, at the few hertz of the F-number bits the key-off keeps.
 constexpr double HighPassHz = 50;
-// A key-on's or key-off's step comes within this many samples of its write (the emulator's own
-// delay).
+// A key-on's step comes within this many samples of its write (the emulator's own delay).
 constexpr int KeyOnWatchFrames = 8;
 // A jump of the chip's signal away from the line of its last two samples that only a step makes:
 // the two tones at full level stray from it by a few hundred at the most.
 constexpr double KeyOnStep = 2000;
 constexpr std::uint8_t KeyBlockRegisters = 0xB0;  // B0h to B8h: key-on, block, F-number high bits
+constexpr std::uint8_t KeyOnBit = 0x20;
 
 // exp(-2 pi HighPassHz / MixerRateHz), written out so that nothing is computed at start-up.
 constexpr double HighPassPole = 0.9934763870659812;
@@ -88,9 +88,9 @@ void applyEvent(SoundMixer& m, const SoundEvent& event, bool rendering) {
       if (event.value != FmDataPort) {
         m.chipAddress = event.data;
       } else if (m.chipAddress >= KeyBlockRegisters && m.chipAddress < KeyBlockRegisters + 9) {
-        // A key-on restarts the channel's phase; a key-off also leaves it stepping (the block
-        // and the upper F-number bits go with it).
-        m.keyOnWatchLeft = KeyOnWatchFrames;
+        // A key-on restarts the channel's phase. (A key-off steps too, as the block goes, but
+        // towards the channel's rest: taking that step out would hold the channel higher.)
+        if (event.data & KeyOnBit) m.keyOnWatchLeft = KeyOnWatchFrames;
       }
       break;
   }
@@ -103,7 +103,7 @@ double highPass(HighPass& s, double x) {
   return y;
 }
 
-// A chip sample with the steps of its key-ons and key-offs taken out.
+// A chip sample with the steps of its key-ons taken out.
 double smoothedChip(SoundMixer& m, std::int16_t sample) {
   double x = sample + m.chipOffset;
   if (m.keyOnWatchLeft > 0) {

@@ -1,8 +1,8 @@
 // The sound mixer: the PC speaker's square wave and the FM chip's emulated output, summed into
 // 16-bit mono samples at 48000 Hz. A key-on restarts a channel's phase, which steps the chip's
-// output from where the channel held it, and a key-off steps it too: the mixer takes such steps
-// out of the chip's signal (an offset, which the output's AC coupling then lets go of
-// smoothly), as the speaker's edges are smoothed. It is fed timestamped events (tone on, tone off, port writes)
+// output from where the channel held it: the mixer takes that step out of the chip's signal (an
+// offset, which the output's AC coupling then lets go of smoothly), as the speaker's edges are
+// smoothed. It is fed timestamped events (tone on, tone off, port writes)
 // and renders into a caller's buffer, each event taking effect at the sample of its time. It
 // touches no device and reads no clock, so the audio thread and the tests run the same code.
 // The FM chip is there only once it is asked for: the speaker alone needs no emulator.
@@ -49,9 +49,9 @@ struct SoundMixer {
   int speakerFadeLeft = 0;           // samples left of a silenced tone's fade
   HighPass stages[2];
   bool primed = false;  // the filter has seen the first sample since the origin
-  // The chip's key-on and key-off edges: its address latch, how many samples after a write of a
-  // key register are still watched for the step it makes, the offset that took the steps out,
-  // and the last two samples of the chip (with the offset).
+  // The chip's key-on edges: its address latch, how many samples after a key-on are still
+  // watched for the step it makes, the offset that took the steps out, and the last two samples
+  // of the chip (with the offset).
   std::uint8_t chipAddress = 0;
   int keyOnWatchLeft = 0;
   double chipOffset = 0;

@@ -91,11 +91,11 @@ TEST_F(SoundMixerTest, fmAlarmIsSilentBetweenKeys) {
   EXPECT_LT(test::rms(window(samples, 3920, 4000)), keyLevel / 20) << "after the alarm";
 }
 
-// Each key-on restarts a channel held at its level (release rate 0), and each key-off leaves it
-// where it stands: the chip's output steps there. The mixer takes the steps out: after a key-on
-// no sample goes over the tones' plateau by more than their ripple, and no step between two
-// samples at a key's edges is larger than the tones' own. (After a key-off the channel holds the
-// level it had, which the AC coupling lets go of: that is the chip's own sound.)
+// Each key-on restarts a channel held at its level (release rate 0): the chip's output steps
+// there. The mixer takes the step out: after a key-on no sample goes over the tones' plateau by
+// more than their ripple, and no step between two samples is larger than the tones' own. (A
+// key-off leaves the channel holding its level, which the AC coupling lets go of: that is the
+// chip's own sound.)
 TEST_F(SoundMixerTest, fmAlarmDoesNotThumpAtItsKeyOns) {
   const auto samples = renderAlarm(SoundMode::Fm);
   double plateau = 1e9, ownStep = 0;
@@ -111,7 +111,7 @@ TEST_F(SoundMixerTest, fmAlarmDoesNotThumpAtItsKeyOns) {
     SCOPED_TRACE("key " + std::to_string(k + 1));
     const double keyMs = test::FmInitMs + test::FmKeyMs * k;
     EXPECT_LE(test::peak(window(samples, keyMs + 10, keyMs + 80)), 1.15 * plateau) << "key-ons";
-    for (const double edgeMs : {0.0, 28.0, 254.0}) {  // key-on 1, key-on 2, the key-offs
+    for (const double edgeMs : {0.0, 28.0}) {  // the key-ons of channels 1 and 2
       const auto edge = window(samples, keyMs + edgeMs + 10, keyMs + edgeMs + 40);
       double step = 0;
       for (std::size_t i = 1; i < edge.size(); ++i)
