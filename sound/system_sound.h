@@ -20,8 +20,11 @@
 // SoundDeviceWaitMs) before the alarm's end rings the bell then, once for the alarm. A device
 // that took its samples up to the end gets its latency on top of the close deadline.
 //
-// A suspend (Ctrl+Z, told by the console) fades the sound out before the program stops; on the
-// resume the stream goes on where the alarm's timeline then stands, with a new cushion.
+// A suspend (Ctrl+Z, told by the console) fades the sound out before the program stops. On the
+// resume, and after a stop or a stall that nothing told (SIGSTOP, a device that held its
+// samples), the stream goes on where the alarm's timeline stands once the program has caught up
+// with it, after a new cushion: what it leaves fades out, what it joins fades in, and what fell
+// in the gap is not played later.
 #pragma once
 
 #include <functional>
