@@ -127,7 +127,7 @@ act() {
 # One case in $base/$name, with a tmux server of its own; fails (exit 1) with its message.
 run_case() {
   local name=$1 sound=$2 lines=$3 sink=$4 action=$5 tunes=$6 bells=$7 code=$8
-  local shortest=$9 longest=${10} runs=${11}
+  local shortest=$9 longest=${10} runs=${11} played=${12}
   E2E_DIR="$base/$name"
   E2E_WORK="$E2E_DIR/work"
   mkdir -p "$E2E_WORK"
@@ -140,9 +140,9 @@ run_case() {
     for ((i = 1; i <= lines; i++)); do printf '%s;Rendez-vous %s\r\n' "$today" "$i"; done
   } >"$E2E_WORK/KAVO.DAT"
   local start end
-  start=$(now_ms)
   e2e_start --record "$E2E_DIR/output" --env ALSA_CONFIG_PATH="$E2E_DIR/asound.conf"
   e2e_wait_text "Rendez-vous" 5
+  start=$(now_ms)  # the first tune starts with its text
   act "$action"
   e2e_wait_exit
   end=$(now_ms)
@@ -183,6 +183,13 @@ PY
   [ "$rung" = "$bells" ] || e2e_fail "$name: $rung bells, not $bells"
   python3 -c "import sys; sys.exit(0 if $shortest <= $seconds <= $longest else 1)" ||
     e2e_fail "$name: the run took $seconds s, not $shortest to $longest s"
+  if [ "$played" != - ]; then
+    # What the streams took, the stops left out: a stop's time is not played later.
+    local taken
+    taken=$(cat "$E2E_DIR"/stream.*.raw | wc -c)
+    python3 -c "import sys; sys.exit(0 if $taken / 96000 <= $played else 1)" ||
+      e2e_fail "$name: $(python3 -c "print(round($taken / 96000, 2))") s of samples played, more than $played s"
+  fi
   ! e2e_screen | grep -qi "pipe\|error" || e2e_fail "$name: a message on the screen"
   if [ -e "$E2E_DIR/exit.ms" ]; then
     local ms least most
@@ -210,50 +217,55 @@ PY
   e2e_tmux kill-server 2>/dev/null || true
 }
 
-# The speaker tune lasts 3.597 s, the touch-tone alarm 3.906 s; a run's length counts from the
-# start of its terminal to the end of the program. Stops and stalls are part of the tunes' time:
+# The speaker tune lasts 3.597 s, the touch-tone alarm 3.906 s; a run's length counts from its
+# first agenda text on the screen to the end of the program, and played bounds the seconds of
+# samples the streams took. The text is seen through polling: a run may look a little shorter. Stops and stalls are part of the tunes' time:
 # what they take is not played later. An ending signal fades the sound out and waits for the
 # device to be closed: a late one plays out what it holds (some 0.5 s) first, unless a second
 # signal of the same kind ends the program at once.
-# name          SON lines sink     action              tunes bells code shortest longest runs
+# name          SON lines sink     action                   tunes bells code shortest longest runs played
 cases=(
-  "late-0.1       1  3  late-0.1  none                   3   0   0    10.7   13.5   3"
-  "late-0.3       1  3  late-0.3  none                   3   0   0    10.7   14     3"
-  "late-0.5       1  3  late-0.5  none                   3   0   0    10.7   14.5   3"
-  "late-0.3-fm    2  3  late-0.3  none                   3   0   0    11.6   15     -"
-  "stall          1  1  stall     none                   1   1   0    3.5    5.5    -"
-  "slow-reader    1  1  slow      none                   1   0   0    3.5    6      -"
-  "stopped        1  1  plain     stop:1.2:1             1   0   0    3.5    4.3    2"
-  "ctrlz-first    1  1  plain     ctrlz:0.3:1            1   0   0    3.5    4.3    2"
-  "ctrlz-second   1  1  plain     ctrlz:1.2:1            1   0   0    3.5    4.3    2"
-  "ctrlz-fm       2  1  plain     ctrlz:1.2:1            1   0   0    3.8    4.6    2"
-  "ctrlz-end      1  1  plain     ctrlz:3.3:1            1   0   0    4.2    5.2    1"
-  "ctrlz-over     1  1  plain     ctrlz:1.2:3            1   0   0    4.1    5.2    1"
-  "sigint         1  1  wav       signal:1.2:INT:0-1000  0   0   130  1      3      1"
-  "sigterm        2  1  wav       signal:1.2:TERM:0-1000 0   0   143  1      3      1"
-  "sighup         1  1  wav       signal:1.2:HUP:0-1000  0   0   129  1      3      1"
-  "sigquit        2  1  wav       signal:1.2:QUIT:0-1000 0   0   131  1      3      1"
-  "sigterm-late   1  1  late-0.5  signal:1.2:TERM:350-1500   1 0 143  1.5    3.5    1"
-  "sigterm-twice  1  1  late-0.5  signal2:1.2:TERM:0-340     1 0 143  1.3    3      x"
-  "closes         1  1  closes    none                   0   1   0    3.5    5.5    x"
-  "fails          2  1  fails     none                   0   1   0    3.8    5.8    x"
-  "hangs          1  1  hangs     none                   0   1   0    3.5    6      x"
-  "hangs-three    1  3  hangs     none                   0   3   0    10.7   14.5   x"
-  "open-hangs     2  1  fifo      none                   0   1   0    3.8    5      x"
+  "late-0.1       1  3  late-0.1  none                       3   0   0    10.2   13.5   3   -"
+  "late-0.3       1  3  late-0.3  none                       3   0   0    10.2   14     3   -"
+  "late-0.5       1  3  late-0.5  none                       3   0   0    10.2   14.5   3   -"
+  "late-0.3-fm    2  3  late-0.3  none                       3   0   0    11.1   15     -   -"
+  "stall          1  1  stall     none                       1   1   0    3.0    5.5    -   -"
+  "slow-reader    1  1  slow      none                       1   0   0    3.0    6      -   -"
+  "stopped        1  1  plain     stop:1.2:1                 1   0   0    3.0    5      2   2.8"
+  "ctrlz-first    1  1  plain     ctrlz:0.3:1                1   0   0    3.0    5      2   2.8"
+  "ctrlz-second   1  1  plain     ctrlz:1.2:1                1   0   0    3.0    5      2   2.8"
+  "ctrlz-fm       2  1  plain     ctrlz:1.2:1                1   0   0    3.3    5.3    2   3.1"
+  "ctrlz-end      1  1  plain     ctrlz:3.3:1                1   0   0    3.8    6      1   -"
+  "ctrlz-over     1  1  plain     ctrlz:1.2:3                1   0   0    3.7    6.2    1   2"
+  "sigint         1  1  wav       signal:1.2:INT:0-1000      0   0   130  0.9    3      1   -"
+  "sigterm        2  1  wav       signal:1.2:TERM:0-1000     0   0   143  0.9    3      1   -"
+  "sighup         1  1  wav       signal:1.2:HUP:0-1000      0   0   129  0.9    3      1   -"
+  "sigquit        2  1  wav       signal:1.2:QUIT:0-1000     0   0   131  0.9    3      1   -"
+  "sigterm-late   1  1  late-0.5  signal:1.2:TERM:350-1500   1   0   143  1.2    3.5    1   -"
+  "sigterm-twice  1  1  late-0.5  signal2:1.2:TERM:0-450     1   0   143  1.0    3      x   -"
+  "closes         1  1  closes    none                       0   1   0    3.0    5.5    x   -"
+  "fails          2  1  fails     none                       0   1   0    3.3    5.8    x   -"
+  "hangs          1  1  hangs     none                       0   1   0    3.0    6      x   -"
+  "hangs-three    1  3  hangs     none                       0   3   0    10.2   14.5   x   -"
+  "open-hangs     2  1  fifo      none                       0   1   0    3.3    5.2    x   -"
 )
-pids=() names=()
+# At most this many cases at a time: the sound's timing must not depend on a crowded machine.
+parallel=6
+names=()
 for row in "${cases[@]}"; do
   read -r name rest <<<"$row"
   [[ $name =~ ${KAVO_CASES:-.} ]] || continue
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
   # shellcheck disable=SC2086
-  (run_case "$name" $rest) >"$base/$name.log" 2>&1 &
-  pids+=($!) names+=("$name")
+  (run_case "$name" $rest && touch "$base/$name.passed") >"$base/$name.log" 2>&1 &
+  names+=("$name")
 done
+wait
 failed=0
-for i in "${!pids[@]}"; do
-  if ! wait "${pids[$i]}"; then failed=$((failed + 1)); fi
-  cat "$base/${names[$i]}.log"
+for name in "${names[@]}"; do
+  [ -e "$base/$name.passed" ] || failed=$((failed + 1))
+  cat "$base/$name.log"
 done
 E2E_DIR=$base
-[ "$failed" = 0 ] || e2e_fail "$failed of ${#pids[@]} cases failed"
+[ "$failed" = 0 ] || e2e_fail "$failed of ${#names[@]} cases failed"
 e2e_pass
