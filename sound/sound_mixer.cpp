@@ -1,10 +1,10 @@
 #include "sound/sound_mixer.h"
 
-#include "sound/sound.h"
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+
+#include "sound/sound.h"
 
 namespace kavo {
 namespace {

@@ -5,8 +5,8 @@
 # signal that ends the program mid-tone. For every case: the tunes heard (streams that took at
 # least a second of samples) and the bells rung, the length of the run, the sounding runs and
 # the largest step between two samples at each of their edges (under a quarter of the sound's
-# own largest step), the exit code, and the terminal given back. The cases run side by side,
-# each in a tmux server of its own.
+# own largest step), the exit code, and the terminal given back; the agenda text comes before
+# any bell. The cases run six at a time, each in a tmux server of its own.
 #   bash alarm_devices_test.sh path/to/kavo
 #   KAVO_CASES=regex  only the cases whose names match
 source "$(dirname "$0")/lib.sh"
@@ -22,7 +22,7 @@ while [ "$(date +%H%M)" -ge 2358 ]; do sleep 5; done
 today=$(date +%d/%m/%y)
 
 # The command of a sink; each stream it is opened for is kept in a file of its own in $1, and
-# the bytes it took are added to $1/streams. S is the second of samples the device writes.
+# the bytes it took are added to $1/streams. A second of samples is 96000 bytes.
 sink_command() {
   local dir=$1 kind=$2 keep="tee \$dir/stream.\$\$.raw | wc -c >>\$dir/streams"
   keep=${keep//\$dir/$dir}
