@@ -136,8 +136,10 @@ int main(int argc, char** argv) {
       sound = kavo::makeSystemSound(kavo::soundHostOf(session.console()));
     }
     kavo::Devices dev{session.console(), clock, session.mouse(), *sound};
-    const int code = kavo::runProgram(dev, folder, line);
+    int code = kavo::runProgram(dev, folder, line);
     sound.reset();  // a sound still playing ends before the terminal is given back
+    // A signal that came as the last alarm ended, when no wait was left to take it.
+    if (const int signalCode = session.takeEndingSignalCode()) code = signalCode;
     // The last screen did not reach standard output, or there was none to reach.
     if (!session.finish() || outputClosed) {
       return failWith(session, kavo::runtimeErrorText(OutputLost), OutputLost.code);

@@ -34,6 +34,7 @@ void raiseAgendaAlert(Devices& dev, const Folder& folder, const Date& today, con
     shownColumn = detail::agendaTextColumn(text.size());
     shownLength = std::min(text.size(), static_cast<std::size_t>(ScreenColumns - shownColumn + 1));
     writeAt(con, shownColumn, AgendaRow, cutTo(text, shownLength));
+    con.present();  // on screen before the sound device is opened, whatever the device does
     soundAgendaAlarm(dev, sound);
   });
 }

@@ -62,6 +62,8 @@ void speakerAlarm(Devices& dev) {
   }
 }
 
+namespace detail {
+
 void fmWrite(Devices& dev, std::uint8_t reg, std::uint8_t value) {
   dev.sound.portWrite(FmAddressPort, reg);
   delayMs(dev.console, FmPortWaitMs);
@@ -74,6 +76,10 @@ void fmInit(Devices& dev) {
   fmWrite(dev, RegTimerControl, 0x00);
   fmWrite(dev, RegRhythm, 0x00);
 }
+
+}  // namespace detail
+
+using detail::fmWrite;
 
 void fmSetOperator(Devices& dev, int slot, std::uint8_t r20, std::uint8_t r40, std::uint8_t r60,
                    std::uint8_t r80, std::uint8_t rE0) {
@@ -117,7 +123,7 @@ void fmPlayKey(Devices& dev, char key) {
 
 void fmAlarm(Devices& dev) {
   dev.sound.beginAlarm(AlarmSource::Fm);
-  fmInit(dev);
+  detail::fmInit(dev);
   for (char key : FmAlarmKeys) fmPlayKey(dev, key);
   dev.sound.endAlarm();
 }

@@ -66,10 +66,6 @@ static_assert(FmModulatorSlots.size() == FmCarrierSlots.size());
 // Begins an alarm: 700 Hz for 999 ms, 1000 Hz for 999 ms, 800 Hz for 1599 ms, left sounding;
 // the caller silences the speaker and ends the alarm (soundAgendaAlarm does both).
 void speakerAlarm(Devices& dev);
-// Register to port 388h, 1 ms, value to port 389h, 1 ms.
-void fmWrite(Devices& dev, std::uint8_t reg, std::uint8_t value);
-// Waveform select on, melodic mode.
-void fmInit(Devices& dev);
 // The five registers of one operator slot (1..18).
 void fmSetOperator(Devices& dev, int slot, std::uint8_t r20, std::uint8_t r40, std::uint8_t r60,
                    std::uint8_t r80, std::uint8_t rE0);
@@ -85,5 +81,13 @@ void fmAlarm(Devices& dev);
 // The agenda's alarm in the chosen sound mode, blocking until it is over: the FM alarm, the
 // speaker alarm then silence, or nothing.
 void soundAgendaAlarm(Devices& dev, SoundMode mode);
+
+// The steps of the FM alarm below fmSetOperator, for the tests.
+namespace detail {
+// Register to port 388h, 1 ms, value to port 389h, 1 ms.
+void fmWrite(Devices& dev, std::uint8_t reg, std::uint8_t value);
+// Waveform select on, melodic mode.
+void fmInit(Devices& dev);
+}  // namespace detail
 
 }  // namespace kavo

@@ -17,10 +17,11 @@ struct Devices {
   Sound& sound;
 };
 
-// The console's bell and suspend reports, as the system sound asks for them.
+// The console's bell, suspend reports and end in order, as the system sound asks for them.
 inline SoundHost soundHostOf(Console& console) {
   return {[&console] { console.bell(); },
-          [&console](int socketFd) { console.reportSuspendsTo(socketFd); }};
+          [&console](int socketFd) { console.reportSuspendsTo(socketFd); },
+          [&console](bool alarmSounds) { console.endSignalsInOrder(alarmSounds); }};
 }
 
 }  // namespace kavo

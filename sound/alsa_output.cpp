@@ -116,8 +116,8 @@ AlsaPcmHandle openDefaultPcm(const AlsaLibrary& library, int rateHz, int bufferM
   return nullptr;
 }
 
-void pcmWrite(AlsaPcm& pcm, std::span<const std::int16_t> samples) {
-  if (pcm.failed) return;
+bool pcmWrite(AlsaPcm& pcm, std::span<const std::int16_t> samples) {
+  if (pcm.failed) return false;
   const std::int16_t* data = samples.data();
   if (pcm.channels == 2) {
     pcm.frames.resize(samples.size() * 2);
@@ -126,6 +126,7 @@ void pcmWrite(AlsaPcm& pcm, std::span<const std::int16_t> samples) {
     data = pcm.frames.data();
   }
   pcm.failed = !writeFrames(pcm, data, samples.size());
+  return !pcm.failed;
 }
 
 void pcmRestart(AlsaPcm& pcm) {

@@ -33,8 +33,8 @@ AlsaPcmHandle openDefaultPcm(const AlsaLibrary& library, int rateHz, int bufferM
                              int startFrames);
 // Writes mono samples (the same on both channels of a stereo device). After an underrun the
 // device is prepared again and waits for startFrames before it plays on, which gives it back
-// its cushion. Once the device has failed for good nothing more is written.
-void pcmWrite(AlsaPcm& pcm, std::span<const std::int16_t> samples);
+// its cushion. Once the device has failed for good nothing more is written; false from then on.
+bool pcmWrite(AlsaPcm& pcm, std::span<const std::int16_t> samples);
 // Drops what the device holds and prepares it again: it waits for startFrames before it plays.
 void pcmRestart(AlsaPcm& pcm);
 // Waits until everything written has been played.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "sound/sound.h"
+
 namespace kavo {
 namespace {
 
@@ -17,6 +19,14 @@ constexpr double SpeakerAmplitude = 6000;
 // Two stages at 50 Hz keep the tones and take out what the chip leaves after a key-off: with
 // release rate 0 its envelope holds, at the few hertz of the F-number bits the key-off keeps.
 constexpr double HighPassHz = 50;
+// A key-on's step comes within this many samples of its write (the emulator's own delay).
+constexpr int KeyOnWatchFrames = 8;
+// A jump of the chip's signal away from the line of its last two samples that only a step makes:
+// the two tones at full level stray from it by a few hundred at the most.
+constexpr double KeyOnStep = 2000;
+constexpr std::uint8_t KeyBlockRegisters = 0xB0;  // B0h to B8h: key-on, block, F-number high bits
+constexpr std::uint8_t KeyOnBit = 0x20;
+
 // exp(-2 pi HighPassHz / MixerRateHz), written out so that nothing is computed at start-up.
 constexpr double HighPassPole = 0.9934763870659812;
 static_assert(HighPassHz == 50 && MixerRateHz == 48000, "recompute HighPassPole");
@@ -74,7 +84,15 @@ void applyEvent(SoundMixer& m, const SoundEvent& event, bool rendering) {
       }
       break;
     case SoundEvent::Kind::PortWrite:
-      if (m.chip) m.chip->writePort(event.value, event.data);
+      if (!m.chip) break;
+      m.chip->writePort(event.value, event.data);
+      if (event.value != FmDataPort) {
+        m.chipAddress = event.data;
+      } else if (m.chipAddress >= KeyBlockRegisters && m.chipAddress < KeyBlockRegisters + 9) {
+        // A key-on restarts the channel's phase. (A key-off steps too, as the block goes, but
+        // towards the channel's rest: taking that step out would hold the channel higher.)
+        if (event.data & KeyOnBit) m.keyOnWatchLeft = KeyOnWatchFrames;
+      }
       break;
   }
 }
@@ -84,6 +102,22 @@ double highPass(HighPass& s, double x) {
   s.lastInput = x;
   s.lastOutput = y;
   return y;
+}
+
+// A chip sample with the steps of its key-ons taken out.
+double smoothedChip(SoundMixer& m, std::int16_t sample) {
+  double x = sample + m.chipOffset;
+  if (m.keyOnWatchLeft > 0) {
+    --m.keyOnWatchLeft;
+    const double jump = x - (2 * m.chipLast[0] - m.chipLast[1]);
+    if (std::abs(jump) > KeyOnStep) {
+      m.chipOffset -= jump;
+      x -= jump;
+    }
+  }
+  m.chipLast[1] = m.chipLast[0];
+  m.chipLast[0] = x;
+  return x;
 }
 
 // The summed sources filtered.
@@ -102,8 +136,17 @@ std::int16_t toSample(double y) {
   return static_cast<std::int16_t>(clipped < 0 ? clipped - 0.5 : clipped + 0.5);
 }
 
-// Renders count samples of the sources as they stand; with fade, they fade out over the count.
+// The gain of the next sample: rising over a fade-in, 0 once muted.
+double entryGain(const SoundMixer& m) {
+  if (m.muted) return 0;
+  if (m.fadeInLeft == 0) return 1;
+  return 1 - fadeGain(static_cast<std::size_t>(MixerFadeFrames - m.fadeInLeft), MixerFadeFrames);
+}
+
+// Renders count samples of the sources as they stand; with fade, they fade out over the count,
+// from the gain they had (a fade-in stops where it stands).
 void renderSpan(SoundMixer& m, std::int16_t* out, int count, bool fade = false) {
+  const double fadeFrom = entryGain(m);
   std::int16_t fm[256];
   for (int from = 0; from < count; from += static_cast<int>(std::size(fm))) {
     const int n = std::min(count - from, static_cast<int>(std::size(fm)));
@@ -113,9 +156,14 @@ void renderSpan(SoundMixer& m, std::int16_t* out, int count, bool fade = false) 
       std::fill(fm, fm + n, std::int16_t{0});
     }
     for (int i = 0; i < n; ++i) {
-      const double y = filtered(m, fm[i] + speakerSample(m));
+      const double y = filtered(m, (m.chip ? smoothedChip(m, fm[i]) : 0) + speakerSample(m));
       const auto at = static_cast<std::size_t>(from + i);
-      out[at] = toSample(fade ? y * fadeGain(at, static_cast<std::size_t>(count)) : y);
+      if (fade) {
+        out[at] = toSample(y * fadeFrom * fadeGain(at, static_cast<std::size_t>(count)));
+      } else {
+        out[at] = toSample(y * entryGain(m));
+        if (m.fadeInLeft > 0) --m.fadeInLeft;
+      }
     }
   }
   m.renderedSamples += count;
@@ -156,6 +204,11 @@ void mixerStartAt(SoundMixer& mixer, std::int64_t originNs) {
   mixer.originNs = originNs;
   mixer.renderedSamples = 0;
   mixer.primed = false;
+  mixer.muted = false;
+  mixer.fadeInLeft = 0;
+  mixer.keyOnWatchLeft = 0;
+  mixer.chipOffset = 0;
+  mixer.chipLast[0] = mixer.chipLast[1] = 0;
 }
 
 void mixerQueue(SoundMixer& mixer, const SoundEvent& event) { mixer.pending.push_back(event); }
@@ -187,6 +240,7 @@ void mixerRender(SoundMixer& mixer, std::span<std::int16_t> out) {
 
 void mixerFadeOut(SoundMixer& mixer, std::span<std::int16_t> out) {
   renderSpan(mixer, out.data(), static_cast<int>(out.size()), true);
+  mixer.muted = true;
 }
 
 void mixerSkipTo(SoundMixer& mixer, std::int64_t atNs) {
@@ -194,6 +248,11 @@ void mixerSkipTo(SoundMixer& mixer, std::int64_t atNs) {
   while (!mixer.pending.empty() && mixerSampleAt(mixer, mixer.pending.front().atNs) <= sample) {
     mixerApply(mixer, mixer.pending.front());
     mixer.pending.pop_front();
+  }
+  if (mixer.muted || sample > mixer.renderedSamples) {
+    mixer.muted = false;
+    mixer.fadeInLeft = MixerFadeFrames;
+    mixer.primed = false;  // the filter starts afresh: the sources' jump is no step through it
   }
   mixer.renderedSamples = std::max(mixer.renderedSamples, sample);
 }

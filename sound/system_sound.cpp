@@ -39,9 +39,21 @@ static_assert(LeadFrames + MixerFadeFrames < MixerRateHz / 1000 * DeviceBufferMs
 // until it is closed.
 constexpr std::int64_t OpenDeadlineNs = SoundDeviceWaitMs / 2 * NsPerMs;
 constexpr std::int64_t CloseDeadlineNs = SoundDeviceWaitMs / 2 * NsPerMs;
+// A device that took its samples up to the alarm's end may hold them that much longer before it
+// has played them and closes (sound servers, Bluetooth and network outputs, a pipe of 64 KiB to
+// a command: about 0.7 s at the most): its close gets that long on top of the deadline.
+constexpr std::int64_t OutputLatencyAllowanceNs = 1000 * NsPerMs;
+// A write that has not come back for this long: the device stopped taking samples. It is counted
+// in steps, so that a time the process was stopped does not count.
+constexpr std::int64_t StalledNs = SoundDeviceWaitMs * NsPerMs;
+constexpr std::int64_t WatchStepNs = 50 * NsPerMs;
 // A stream this far behind its timeline has lost its place (the process was stopped without a
 // word): it goes on from the present rather than play the time it missed, late.
 constexpr std::int64_t LostPlaceNs = 100 * NsPerMs;
+// After a stop the program catches up with its timeline (the waits whose time went by end at
+// once): the stream goes on this long after it, where the timeline then stands, so that what the
+// program did in the time it missed (a tone change, the alarm's end) is not heard.
+constexpr std::int64_t CatchUpNs = 40 * NsPerMs;
 
 std::chrono::steady_clock::time_point monotonicPoint(std::int64_t ns) {
   return std::chrono::steady_clock::time_point(
@@ -60,8 +72,10 @@ enum class Phase {
 // What the program thread and the audio thread share. The audio thread holds it as long as it
 // runs, so that a thread given up on in a hung device never touches freed memory.
 struct AudioLink {
-  AudioLink(AlsaLibraryHandle library, int wake, int notices)
-      : alsa(std::move(library)), wakeFd(wake), noticeFd(notices) {}
+  AudioLink(AlsaLibraryHandle library, int wake, int notices, const sigset_t& normal,
+            std::function<void()> bell)
+      : alsa(std::move(library)), wakeFd(wake), noticeFd(notices), normalSignals(normal),
+        ringBell(std::move(bell)) {}
   AudioLink(const AudioLink&) = delete;
   AudioLink& operator=(const AudioLink&) = delete;
   ~AudioLink() {
@@ -72,6 +86,8 @@ struct AudioLink {
   const AlsaLibraryHandle alsa;
   const int wakeFd;    // an eventfd: the program thread wakes the audio thread
   const int noticeFd;  // the audio thread's end of the console's suspend socket
+  const sigset_t normalSignals;  // the program's signal mask, which the commands of a device get
+  const std::function<void()> ringBell;  // the host's; rung under the lock, never once forsaken
   bool noticesOpen = true;  // the console's end is still there (the audio thread's own)
 
   std::mutex mutex;  // guards everything below
@@ -82,7 +98,47 @@ struct AudioLink {
   std::int64_t endNs = 0;  // when the alarm ended
   bool quit = false;
   bool forsaken = false;  // the program gave up on the device: the thread only ends
+  std::condition_variable writesChanged;  // a write began or ended, or the link ends
+  bool writing = false;             // a write into the device is under way
+  std::uint64_t writeCount = 0;     // the writes begun
+  bool writeStalled = false;        // the write under way, or the last one, stalled
+  bool alarmFailed = false;         // the device failed in this alarm: the bell has rung for it
 };
+
+// The device failed before the tune's end (an error, or it stopped taking samples): the bell
+// rings, once for the alarm, so that a user who hears nothing hears at least that. Lock held.
+void failAlarm(AudioLink& link) {
+  if (link.alarmFailed || link.forsaken || link.phase != Phase::Playing) return;
+  link.alarmFailed = true;
+  link.ringBell();
+}
+
+// Marks a write that has not come back for StalledNs as stalled, and rings the bell then if the
+// alarm still sounds: the audio thread is stuck in the device and cannot tell.
+void watchWrites(std::shared_ptr<AudioLink> shared) {
+  AudioLink& link = *shared;
+  std::unique_lock lock(link.mutex);
+  while (!link.forsaken && !link.quit) {
+    if (!link.writing || link.writeStalled) {
+      link.writesChanged.wait(lock);
+      continue;
+    }
+    const std::uint64_t watched = link.writeCount;
+    std::int64_t stalledNs = 0;
+    std::int64_t lastNs = monotonicNs();
+    while (link.writing && link.writeCount == watched && !link.forsaken && !link.quit) {
+      if (stalledNs >= StalledNs) {
+        link.writeStalled = true;
+        failAlarm(link);
+        break;
+      }
+      link.writesChanged.wait_for(lock, std::chrono::nanoseconds(WatchStepNs));
+      const std::int64_t nowNs = monotonicNs();
+      stalledNs += std::min(nowNs - lastNs, 2 * WatchStepNs);  // a stop of the process is no stall
+      lastNs = nowNs;
+    }
+  }
+}
 
 // The signals the audio thread holds back. The ones that end the program are the main thread's:
 // it holds them back while it writes a file, and this thread must not take them then. A write
@@ -136,41 +192,61 @@ void play(AudioLink& link, std::unique_lock<std::mutex>& lock, AlsaPcm& pcm) {
   const std::vector<std::int16_t> cushion(LeadFrames, 0);
   std::array<std::int16_t, std::max(BlockFrames, MixerFadeFrames)> block{};
   const auto write = [&](std::span<const std::int16_t> samples) {
+    link.writing = true;
+    ++link.writeCount;
+    link.writeStalled = false;
+    link.writesChanged.notify_all();
     lock.unlock();
-    pcmWrite(pcm, samples);  // a device that failed takes nothing more: the alarm goes on silent
+    // A device that failed takes nothing more: the alarm goes on silent, after its bell.
+    const bool written = pcmWrite(pcm, samples);
     lock.lock();
+    link.writing = false;
+    link.writesChanged.notify_all();
+    if (!written) failAlarm(link);
   };
   const auto fadeOut = [&] {
     const std::span<std::int16_t> fade(block.data(), MixerFadeFrames);
     mixerFadeOut(mixer, fade);
     write(fade);
   };
-  const auto restart = [&] {  // where the timeline stands now, after a new cushion
-    mixerSkipTo(mixer, monotonicNs());
+  // Where the timeline stands once the program has caught up, after a new cushion: what the
+  // stream leaves fades out (unless a suspend faded it already, and the device played it out),
+  // what it joins fades in.
+  std::int64_t holdUntilNs = 0;  // the restart waits until then
+  const auto restart = [&] {
+    const bool playedOut = mixer.muted;
+    if (!playedOut) fadeOut();
     lock.unlock();
-    pcmRestart(pcm);
+    if (playedOut) pcmRestart(pcm);
     pcmWrite(pcm, cushion);
     lock.lock();
+    holdUntilNs = monotonicNs() + CatchUpNs;
   };
 
   write(cushion);  // the device starts with it
   bool suspended = false;
   for (;;) {
     if (link.forsaken) return;
+    const std::int64_t nowNs = monotonicNs();
+    if (!suspended && holdUntilNs > 0 && nowNs >= holdUntilNs) {
+      mixerSkipTo(mixer, nowNs);
+      holdUntilNs = 0;
+    }
+    const bool holding = holdUntilNs > 0;
     const bool ending = link.phase == Phase::Ending;
     std::int64_t endSample = mixer.renderedSamples + BlockFrames;
     if (ending)
       endSample = std::max(mixer.renderedSamples,
                            std::min(endSample, mixerSampleAt(mixer, link.endNs)));
     const std::int64_t dueNs = mixer.originNs + endSample * NsPerSecond / MixerRateHz;
-    const std::int64_t nowNs = monotonicNs();
-    if (!suspended && nowNs - dueNs > LostPlaceNs) {
+    if (!suspended && !holding && nowNs - dueNs > LostPlaceNs) {
       restart();
       continue;
     }
-    if (suspended || nowNs < dueNs) {
+    if (suspended || holding || nowNs < dueNs) {
+      const std::int64_t waitNs = suspended ? -1 : holding ? holdUntilNs - nowNs : dueNs - nowNs;
       lock.unlock();
-      const Notice notice = waitForWake(link, suspended ? -1 : dueNs - nowNs);
+      const Notice notice = waitForWake(link, waitNs);
       lock.lock();
       if (link.forsaken) return;
       if (notice == Notice::Suspend) {
@@ -198,16 +274,23 @@ void play(AudioLink& link, std::unique_lock<std::mutex>& lock, AlsaPcm& pcm) {
 // One alarm's stream, from the opening of the device to its closing; called and returning with
 // the lock held. The phase is then Idle, unless the program gave up on the thread.
 void stream(AudioLink& link, std::unique_lock<std::mutex>& lock) {
-  // Opening may start a process (a pipe sink, a sound server), which keeps this thread's held
-  // signals: it gets them as the program has them, all but SIGPIPE. The program thread waits
+  // Opening may start a process (a pipe sink, a sound server), which keeps this thread's signal
+  // mask: it gets the program's normal one, so that the command starts as from a shell (a reader
+  // that goes away ends a cat in it quietly). A SIGPIPE that an earlier write left pending on
+  // this thread is taken first, so that it does not land now. The program thread waits
   // meanwhile, writing no file (unless it gives up on an opening that hangs: a signal that ends
-  // the program may then land here and end it at once).
-  sigset_t opening = audioThreadSignals();
-  sigdelset(&opening, SIGPIPE);
+  // the program may then land here).
   lock.unlock();
-  pthread_sigmask(SIG_UNBLOCK, &opening, nullptr);
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  const timespec noWait{};
+  while (sigtimedwait(&pipeSignal, nullptr, &noWait) == SIGPIPE) {
+  }
+  sigset_t held;
+  pthread_sigmask(SIG_SETMASK, &link.normalSignals, &held);
   AlsaPcmHandle pcm = openDefaultPcm(*link.alsa, MixerRateHz, DeviceBufferMs, LeadFrames);
-  pthread_sigmask(SIG_BLOCK, &opening, nullptr);
+  pthread_sigmask(SIG_SETMASK, &held, nullptr);
   lock.lock();
   if (link.forsaken) return;
   if (pcm) {
@@ -276,6 +359,7 @@ class SystemSound final : public Sound {
   bool deviceLost_ = false;  // a device missed its deadline: no sound for the rest of the run
   std::shared_ptr<AudioLink> link_;  // from the first alarm that finds libasound
   std::thread thread_;
+  std::thread watch_;  // watchWrites
   int noticeFd_ = -1;  // the console's end of the suspend socket
 };
 
@@ -292,10 +376,12 @@ SystemSound::~SystemSound() {
     return;
   }
   link_->quit = true;
+  link_->writesChanged.notify_all();
   lock.unlock();
   wake();
   host_.reportSuspendsTo(-1);
   thread_.join();
+  watch_.join();
   close(noticeFd_);
 }
 
@@ -313,13 +399,15 @@ bool SystemSound::startLink() {
     if (wakeFd >= 0) close(wakeFd);
     return false;
   }
-  link_ = std::make_shared<AudioLink>(std::move(alsa), wakeFd, notices[1]);
+  sigset_t former;
+  pthread_sigmask(SIG_SETMASK, nullptr, &former);
+  link_ = std::make_shared<AudioLink>(std::move(alsa), wakeFd, notices[1], former, host_.ringBell);
   noticeFd_ = notices[0];
   // The thread starts with its signals held, so that none reaches it even at its start.
   const sigset_t held = audioThreadSignals();
-  sigset_t former;
-  pthread_sigmask(SIG_BLOCK, &held, &former);
+  pthread_sigmask(SIG_BLOCK, &held, nullptr);
   thread_ = std::thread(runAudio, link_);
+  watch_ = std::thread(watchWrites, link_);
   pthread_sigmask(SIG_SETMASK, &former, nullptr);
   host_.reportSuspendsTo(noticeFd_);
   return true;
@@ -362,14 +450,25 @@ bool SystemSound::startStream(AlarmSource source) {
   // The timeline starts here, as the alarm's first event comes; the device starts on its cushion.
   mixerStartAt(link_->mixer, monotonicNs());
   link_->phase = Phase::Playing;
+  link_->alarmFailed = false;
+  link_->writeStalled = false;
   wake();
   return true;
 }
 
-// Waits, until the close deadline of the last alarm, for its stream to be closed.
+// Waits, until the close deadline of the last alarm, for its stream to be closed; a device that
+// was still taking its samples gets the time to play out what it holds.
 bool SystemSound::waitForClose(std::unique_lock<std::mutex>& lock) {
-  const auto deadline = monotonicPoint(link_->endNs + CloseDeadlineNs);
-  return link_->answered.wait_until(lock, deadline, [this] { return link_->phase == Phase::Idle; });
+  AudioLink& link = *link_;
+  while (link.phase != Phase::Idle) {
+    const std::int64_t nowNs = monotonicNs();
+    const std::int64_t deadlineNs =
+        link.endNs + CloseDeadlineNs + (link.writeStalled ? 0 : OutputLatencyAllowanceNs);
+    if (nowNs >= deadlineNs) return false;
+    // Looked at again when a write may have stalled meanwhile.
+    link.answered.wait_until(lock, monotonicPoint(std::min(deadlineNs, nowNs + WatchStepNs)));
+  }
+  return true;
 }
 
 void SystemSound::wake() {
@@ -384,9 +483,11 @@ void SystemSound::forsake() {
   {
     std::lock_guard lock(link_->mutex);
     link_->forsaken = true;
+    link_->writesChanged.notify_all();
   }
   wake();
   thread_.detach();
+  watch_.detach();
   link_.reset();
   close(noticeFd_);
   noticeFd_ = -1;
@@ -398,12 +499,15 @@ void SystemSound::beginAlarm(AlarmSource source) {
     if (streaming_ && source == AlarmSource::Fm) useChip();  // the FM chip joins if it can
     return;
   }
+  host_.alarmUnderWay(true);
   streaming_ = startStream(source);
   if (!streaming_) host_.ringBell();
 }
 
 void SystemSound::endAlarm() {
-  if (alarmDepth_ == 0 || --alarmDepth_ > 0 || !streaming_) return;
+  if (alarmDepth_ == 0 || --alarmDepth_ > 0) return;
+  host_.alarmUnderWay(false);
+  if (!streaming_) return;
   streaming_ = false;
   {
     std::lock_guard lock(link_->mutex);

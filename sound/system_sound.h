@@ -16,9 +16,15 @@
 // alarm's end, by the next alarm or the program's end. A device that misses its deadline is given
 // up on for the rest of the run (its thread may stay blocked in it): later alarms ring the bell.
 // A write that fails (a sink that has gone away) ends that alarm's sound, never the program.
+// A device that fails or stops taking samples (a write that does not come back within
+// SoundDeviceWaitMs) before the alarm's end rings the bell then, once for the alarm. A device
+// that took its samples up to the end gets its latency on top of the close deadline.
 //
-// A suspend (Ctrl+Z, told by the console) fades the sound out before the program stops; on the
-// resume the stream goes on where the alarm's timeline then stands, with a new cushion.
+// A suspend (Ctrl+Z, told by the console) fades the sound out before the program stops. On the
+// resume, and after a stop or a stall that nothing told (SIGSTOP, a device that held its
+// samples), the stream goes on where the alarm's timeline stands once the program has caught up
+// with it, after a new cushion: what it leaves fades out, what it joins fades in, and what fell
+// in the gap is not played later.
 #pragma once
 
 #include <functional>
@@ -33,10 +39,13 @@ inline constexpr int SoundLeadMs = 15;
 // The longest the program waits for the audio device in one alarm.
 inline constexpr int SoundDeviceWaitMs = 500;
 
-// What the sound backend needs of the terminal: its bell, and a socket to hear of its suspends on.
+// What the sound backend needs of the terminal: its bell (rung from the program thread or from
+// the audio threads), a socket to hear of its suspends on, and, while an alarm sounds, an end in
+// order on the signals that end the program.
 struct SoundHost {
   std::function<void()> ringBell;
   std::function<void(int socketFd)> reportSuspendsTo;  // -1: no more reports
+  std::function<void(bool alarmSounds)> alarmUnderWay;
 };
 
 // The sound backend of a real run; rings the host's bell when an alarm cannot be sounded, and

@@ -84,7 +84,8 @@ class Console {
   virtual void delayMs(int ms) = 0;
   // Waits until a key code or a mouse report arrives, or at most timeoutMs; presents first.
   virtual void waitForInput(int timeoutMs) = 0;
-  // Rings the terminal bell (the alarm's stand-in without an audio device).
+  // Rings the terminal bell (the alarm's stand-in without an audio device). The system sound may
+  // ring it from its own threads.
   virtual void bell() = 0;
   // Brings the view up to date with the buffer.
   virtual void present() = 0;
@@ -93,6 +94,11 @@ class Console {
   // byte back, and ResumeNotice when it goes on. -1 ends it. A console that never stops the
   // program ignores it.
   virtual void reportSuspendsTo(int /*socketFd*/) {}
+  // While on (an alarm sounds), a signal that ends the program (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT)
+  // is only recorded, and the next wait ends the program in order (throws ProgramEnd with
+  // 128 + signal), so that the sound fades out and its device is closed. A console that is never
+  // signalled ignores it.
+  virtual void endSignalsInOrder(bool /*on*/) {}
 };
 
 // Fills every cell with a blank in the current attribute; cursor to (1, 1).

@@ -67,6 +67,9 @@ struct SignalShared {
   volatile sig_atomic_t redraw = 0;   // resized or resumed: the next present redraws everything
   volatile sig_atomic_t alternate = 0;  // the program shows its screens on the alternate screen
   volatile sig_atomic_t suspendFd = -1;  // where a suspend and a resume are told (the sound's)
+  volatile sig_atomic_t endInOrder = 0;     // an alarm sounds: ending signals are recorded
+  volatile sig_atomic_t endingSignal = 0;   // recorded for the program to end in order
+  volatile sig_atomic_t endingTaken = 0;    // ... and the program took it: its end is under way
   bool installed[HandledCount]{};     // which handlers to take away again
   // The end-of-run bytes in two buffers: the program fills the one not in use, then switches.
   char endOfRun[2][EndOfRunCapacity]{};
@@ -82,6 +85,17 @@ void wakeSession() {
 }
 
 extern "C" void onEndingSignal(int signal) {
+  // The first one in an alarm is left to the program; a second of its kind ends at once.
+  if (signal != SIGPIPE && shared.active && (shared.endInOrder || shared.endingTaken)) {
+    if (shared.endingSignal == 0) {
+      const int savedErrno = errno;
+      shared.endingSignal = signal;
+      wakeSession();
+      errno = savedErrno;
+      return;
+    }
+    if (shared.endingSignal != signal) return;  // the end under way is the first one's
+  }
   if (shared.active) {
     const int i = shared.endOfRunInUse;
     if (shared.hold.outEscapes) writeFully(shared.hold.outFd, shared.endOfRun[i], shared.endOfRunSize[i]);
@@ -254,6 +268,9 @@ void holdTerminal(const TerminalHold& hold) {
   shared.redraw = 0;
   shared.alternate = 0;
   shared.suspendFd = -1;
+  shared.endInOrder = 0;
+  shared.endingSignal = 0;
+  shared.endingTaken = 0;
   shared.active = 1;
   for (std::size_t i = 0; i < HandledCount; ++i) {
     const auto [number, role] = HandledSignals[i];
@@ -297,6 +314,14 @@ void releaseTerminal() {
 }
 
 void reportSuspendsTo(int socketFd) { shared.suspendFd = socketFd; }
+
+void endSignalsInOrder(bool on) { shared.endInOrder = on ? 1 : 0; }
+
+int takeEndingSignal() {
+  if (!shared.endingSignal || shared.endingTaken) return 0;
+  shared.endingTaken = 1;
+  return shared.endingSignal;
+}
 
 namespace {
 

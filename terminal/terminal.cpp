@@ -68,9 +68,10 @@ Charset localeCharset() {
 
 std::int64_t monotonicMs() { return monotonicNs() / 1'000'000; }
 
-// A delay that starts within this time of the previous one's end continues its cadence: a run of
-// short waits (the FM alarm makes thousands of 1 ms waits) keeps its total length, whatever each
-// wake-up overshoots.
+// A delay that starts within this time of the previous one's return continues its cadence: a run
+// of short waits (the FM alarm makes thousands of 1 ms waits) keeps its total length, whatever
+// each wake-up overshoots, and a run stopped in one of them (Ctrl+Z, SIGSTOP) goes on where its
+// timeline stands: the waits whose time went by meanwhile end at once.
 constexpr std::int64_t CadenceSlackNs = 5'000'000;
 
 // A report of the terminal given to the driver: a press counts at the pixel place of its cell;
@@ -97,6 +98,9 @@ class TerminalConsole final : public Console {
   void bell() override;
   void present() override;
   void reportSuspendsTo(int socketFd) override { kavo::reportSuspendsTo(socketFd); }
+  void endSignalsInOrder(bool on) override { kavo::endSignalsInOrder(on); }
+
+  int takeEndingSignalCode();
 
   bool finish(bool messageFollows);
   bool mouseCapable() const { return inTty_ && outTty_ && termKnown_; }
@@ -105,6 +109,7 @@ class TerminalConsole final : public Console {
 
  private:
   void pump(int timeoutMs);
+  void endOnRecordedSignal();
   void readInput();
   void take(DecodedInput& in);
   void giveBack();
@@ -126,12 +131,14 @@ class TerminalConsole final : public Console {
   bool finished_ = false;
   bool givenBack_ = false;
   bool mouseOn_ = false;  // reporting switched on: reports are kept for the driver
-  std::int64_t lastDelayEndNs_ = 0;  // monotonic end of the last delay, for its cadence
+  std::int64_t lastDelayEndNs_ = 0;     // monotonic deadline of the last delay, for its cadence
+  std::int64_t lastDelayReturnNs_ = 0;  // when the last delay returned
 
   KeyDecoder decoder_;
   std::deque<int> codes_;
   bool inputEnded_ = false;
   bool endedByInput_ = false;  // a key read met the end of the input
+  bool endedBySignal_ = false;  // an ending signal recorded in an alarm ends the run
   // Mouse reports wait here until a query takes them, so that a press and its release that
   // arrive together are still seen as a held button once.
   std::deque<MouseReport> mouseReports_;
@@ -195,10 +202,12 @@ void TerminalConsole::giveBack() {
 
 bool TerminalConsole::finish(bool messageFollows) {
   if (finished_) return true;
-  // Ended by the input: the window as the orderly end of what it shows; a cleared one needs no
-  // last frame.
+  // Ended by the input or by a signal in an alarm: the window as the orderly end of what it
+  // shows; a cleared one needs no last frame. A signal leaves no lines after the run's, as its
+  // end always did.
+  const bool fromOutside = endedByInput_ || endedBySignal_;
   const int keptRows = keptRowsAtEnd();
-  const bool clearing = endedByInput_ && keptRows == 0;
+  const bool clearing = fromOutside && keptRows == 0;
   bool written = true;
   if (view == ConsoleView::Live) {
     if (!clearing) presentLive(true);
@@ -207,13 +216,14 @@ bool TerminalConsole::finish(bool messageFollows) {
     } else if (keptRows > 0 || messageFollows) {
       writeAll(outFd_, cursorBelow(keptRows > 0 ? keptRows : contentExtent(screen).rows, look_));
     }
-  } else if (view == ConsoleView::Lines && !clearing) {
+  } else if (view == ConsoleView::Lines && !clearing && !endedBySignal_) {
     presentLines();
   }
   finished_ = true;
   giveBack();
   // After the terminal is back: a reader that has gone away (SIGPIPE) cannot leave it raw.
-  if (view == ConsoleView::Final) written = writeAll(outFd_, plainScreenText(screen, look_.charset));
+  if (view == ConsoleView::Final && !endedBySignal_)
+    written = writeAll(outFd_, plainScreenText(screen, look_.charset));
   return written && !outClosed_;
 }
 
@@ -308,10 +318,27 @@ void TerminalConsole::bell() {
   if (view != ConsoleView::Final && !finished_) writeAll(outFd_, BellByte);
 }
 
+// The exit code of an ending signal recorded in an alarm, which from now on ends the run; 0 when
+// none came.
+int TerminalConsole::takeEndingSignalCode() {
+  const int signal = takeEndingSignal();
+  if (signal == 0) return 0;
+  endedBySignal_ = true;
+  return 128 + signal;
+}
+
+// An ending signal recorded in an alarm ends the program here, in order: the unwinding closes
+// the sound before the terminal is given back.
+void TerminalConsole::endOnRecordedSignal() {
+  if (const int code = takeEndingSignalCode()) throw ProgramEnd{code};
+}
+
 // Waits up to timeoutMs (-1: without limit) for input or a wake-up, and takes what came.
 void TerminalConsole::pump(int timeoutMs) {
+  endOnRecordedSignal();
   pollfd fds[2] = {{inputEnded_ ? -1 : inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
   const int ready = poll(fds, 2, timeoutMs);
+  endOnRecordedSignal();
   if (ready > 0 && fds[1].revents) {
     char drain[64];
     while (read(wakeRead_, drain, sizeof drain) > 0) {
@@ -369,17 +396,29 @@ int TerminalConsole::nextKeyCode() {
 }
 
 void TerminalConsole::delayMs(int ms) {
+  endOnRecordedSignal();
+  const std::int64_t nowNs = monotonicNs();
+  const bool continuing = lastDelayEndNs_ > 0 && nowNs - lastDelayReturnNs_ < CadenceSlackNs;
+  const std::int64_t deadlineNs = (continuing ? lastDelayEndNs_ : nowNs) + std::int64_t{std::max(ms, 0)} * 1'000'000;
+  // A wait whose time went by while the program was stopped ends at once, and the sound hears
+  // of what follows it at once: the next wait presents the screen.
+  if (continuing && deadlineNs <= nowNs) {
+    lastDelayEndNs_ = deadlineNs;
+    lastDelayReturnNs_ = nowNs;
+    return;
+  }
   present();
   if (ms <= 0) return;
-  const std::int64_t nowNs = monotonicNs();
-  const bool continuing = lastDelayEndNs_ > 0 && nowNs - lastDelayEndNs_ < CadenceSlackNs;
-  const std::int64_t deadlineNs = (continuing ? lastDelayEndNs_ : nowNs) + std::int64_t{ms} * 1'000'000;
   lastDelayEndNs_ = deadlineNs;
   const timespec deadline{static_cast<time_t>(deadlineNs / 1'000'000'000),
                           static_cast<long>(deadlineNs % 1'000'000'000)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    if (redrawRequested()) present();
+    endOnRecordedSignal();
+    // A resume past the deadline goes on at once (the sound waits for what comes next); the
+    // next wait redraws.
+    if (redrawRequested() && monotonicNs() < deadlineNs) present();
   }
+  lastDelayReturnNs_ = monotonicNs();
 }
 
 void TerminalConsole::waitForInput(int timeoutMs) {
@@ -456,5 +495,6 @@ TerminalSession::~TerminalSession() = default;
 Console& TerminalSession::console() { return impl_->console; }
 Mouse& TerminalSession::mouse() { return impl_->mouse; }
 bool TerminalSession::finish(bool messageFollows) { return impl_->console.finish(messageFollows); }
+int TerminalSession::takeEndingSignalCode() { return impl_->console.takeEndingSignalCode(); }
 
 }  // namespace kavo

@@ -70,6 +70,9 @@ class TerminalSession {
   // the output is no terminal and the last screen could not be written (a full disk, a
   // descriptor closed at the start). Later calls do nothing and give true.
   bool finish(bool messageFollows = false);
+  // The exit code (128 + signal) of an ending signal that came in an alarm and that no wait
+  // took, or 0; the session then ends as on that signal.
+  int takeEndingSignalCode();
 
  private:
   struct Impl;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,36 @@ TEST_F(SoundMixerTest, fmAlarmIsSilentBetweenKeys) {
       EXPECT_LT(test::toneAmplitude(gap, hz), keyLevel / 20) << hz << " Hz";
   }
   EXPECT_LT(test::rms(window(samples, 3920, 4000)), keyLevel / 20) << "after the alarm";
+}
+
+// Each key-on restarts a channel held at its level (release rate 0): the chip's output steps
+// there. The mixer takes the step out: after a key-on no sample goes over the tones' plateau by
+// more than their ripple, and no step between two samples is larger than the tones' own. (A
+// key-off leaves the channel holding its level, which the AC coupling lets go of: that is the
+// chip's own sound.)
+TEST_F(SoundMixerTest, fmAlarmDoesNotThumpAtItsKeyOns) {
+  const auto samples = renderAlarm(SoundMode::Fm);
+  double plateau = 1e9, ownStep = 0;
+  for (int k = 0; k < 15; ++k) {
+    const double keyMs = test::FmInitMs + test::FmKeyMs * k;
+    const auto both = window(samples, keyMs + 80, keyMs + 230);  // both tones, settled
+    plateau = std::min(plateau, test::peak(both));
+    for (std::size_t i = 1; i < both.size(); ++i)
+      ownStep = std::max(ownStep, std::abs(static_cast<double>(both[i]) - both[i - 1]));
+  }
+  ASSERT_GT(plateau, 5000);
+  for (int k = 1; k < 15; ++k) {  // the first key starts from silence
+    SCOPED_TRACE("key " + std::to_string(k + 1));
+    const double keyMs = test::FmInitMs + test::FmKeyMs * k;
+    EXPECT_LE(test::peak(window(samples, keyMs + 10, keyMs + 80)), 1.15 * plateau) << "key-ons";
+    for (const double edgeMs : {0.0, 28.0}) {  // the key-ons of channels 1 and 2
+      const auto edge = window(samples, keyMs + edgeMs + 10, keyMs + edgeMs + 40);
+      double step = 0;
+      for (std::size_t i = 1; i < edge.size(); ++i)
+        step = std::max(step, std::abs(static_cast<double>(edge[i]) - edge[i - 1]));
+      EXPECT_LE(step, 1.2 * ownStep) << "at " << edgeMs << " ms into the key";
+    }
+  }
 }
 
 TEST_F(SoundMixerTest, renderingInBlocksGivesTheSameSamples) {

@@ -64,7 +64,7 @@ int keyedWord(const std::vector<RegisterWrite>& writes, int channel) {
 TEST(FmChip, fmWriteWaitsOneMillisecondAfterEachPort) {
   TestDevices t;
   t.time.nowMs = 100;
-  fmWrite(t.devices, 0xBD, 0x00);
+  detail::fmWrite(t.devices, 0xBD, 0x00);
   ASSERT_EQ(t.sound.events.size(), 2u);
   EXPECT_EQ(t.sound.events[0].atMs, 100);
   EXPECT_EQ(t.sound.events[0].value, 0x388);
@@ -111,7 +111,7 @@ TEST(FmChip, fmToneOffKeysTheChannelOff) {
 
 TEST(FmChip, fmInitSelectsWaveformsAndMelodicMode) {
   TestDevices t;
-  fmInit(t.devices);
+  detail::fmInit(t.devices);
   const auto writes = registerWrites(t.sound);
   ASSERT_EQ(writes.size(), 3u);
   EXPECT_EQ(writes[0].reg, 0x01);

@@ -20,7 +20,8 @@ e2e_wait_text "Rendez-vous"
 sleep 1.4
 e2e_keys C-z
 e2e_wait_stopped
-sleep 1.5
+# Stopped for 1 s: the 800 Hz tone keeps some 0.6 s of its time, enough to measure its level.
+sleep 1
 e2e_resume
 e2e_wait_exit
 [ "$(e2e_rc)" = 0 ] || e2e_fail "exit code $(e2e_rc)"

@@ -8,6 +8,13 @@ writes it) and prints what is wrong with it, one line per fault, nothing when it
                                     millisecond that sounds under a tenth of it
   wav_measure.py runs   FILE HZ     SON=1 stopped once during the tone of HZ: no tone longer
                                     than its own length, and the stop fades out
+  wav_measure.py edges  RUNS FILE.. one stream a file (a FILE that is no WAV file is raw samples,
+                                    a pipe sink's): RUNS sounding runs in all (parted by 5 ms of
+                                    silence; "-": any number), and every edge smooth (the steps
+                                    between two samples in a run's first and last millisecond
+                                    under a quarter of the largest one of the sound), but for the
+                                    start of a stream, the tune's own (a square wave starts on
+                                    its edge)
 
 Times are counted from the first clearly sounding sample (the onset). The speaker tune sounds
 from it; the FM alarm's first sound is channel 1's key-on, 31 ms into the alarm.
@@ -31,8 +38,10 @@ FM_STEPS_MS = [25, 53, 257, 259]
 FM_STEP_SPAN_MS = (-4, 12)  # the onset is seen a little after the first key-on
 
 
-def samples_of(name):
+def samples_of(name, raw_allowed=False):
     data = open(name, "rb").read()
+    if raw_allowed and data[:4] != b"RIFF":
+        return struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
     if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
         sys.exit(print("not a WAV file") or 0)
     at = 12
@@ -180,8 +189,56 @@ def runs(cap, cut_hz):
         print("%d silences within the tune, not the one of the stop" % silences)
 
 
+def sounding_runs(samples):
+    """The runs of sound, parted by 5 ms of exact silence, as [from, to) sample indexes."""
+    runs, i, n = [], 0, len(samples)
+    while i < n:
+        if samples[i] == 0:
+            i += 1
+            continue
+        j, zeros = i, 0
+        while j < n and zeros < 5 * PER_MS:
+            zeros = zeros + 1 if samples[j] == 0 else 0
+            j += 1
+        runs.append((i, j - zeros))
+        i = j
+    return runs
+
+
+def edges(expected_runs, names):
+    """Each stream in a file of its own (raw, or WAV)."""
+    streams = [samples_of(name, raw_allowed=True) for name in names]
+    found = [(k, run) for k, samples in enumerate(streams) for run in sounding_runs(samples)]
+    if expected_runs != "-" and len(found) != int(expected_runs):
+        print("%d sounding runs, not %s: %s" % (len(found), expected_runs,
+              " ".join("%d:%d-%d ms" % (k, a // PER_MS, b // PER_MS) for k, (a, b) in found)))
+
+    def steps(samples, a, b):
+        a, b = max(a, 0), min(b, len(samples))
+        return max((abs(samples[i + 1] - samples[i]) for i in range(a, b - 1)), default=0)
+    if not found:
+        return
+    own = max(steps(streams[k], a, b) for k, (a, b) in found)
+    worst, first = 0, set()
+    for k, (a, b) in found:
+        samples = streams[k]
+        # A stream's first sound is the tune's own start (a square wave starts on its edge).
+        judged = [("end", steps(samples, b - PER_MS, b + 1))]
+        if k in first:
+            judged.append(("start", steps(samples, a - 1, a + PER_MS)))
+        first.add(k)
+        for where, step in judged:
+            worst = max(worst, step)
+            if step >= own / 4:
+                print("stream %d, the run at %d ms: its %s steps by %d, the sound's largest step "
+                      "being %d" % (k + 1, a // PER_MS, where, step, own))
+    print("runs=%d largest-step=%d largest-edge-step=%d" % (len(found), own, worst), file=sys.stderr)
+
+
 def main():
     what, name = sys.argv[1], sys.argv[2]
+    if what == "edges":
+        return edges(sys.argv[2], sys.argv[3:])
     cap = Capture(name)
     if what == "tones":
         tones(cap, sys.argv[3])

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -155,6 +156,71 @@ TEST_F(SoundMixerTest, skippingAheadAppliesTheEventsOfTheGapWithoutRenderingIt) 
 
   mixerSkipTo(mixer, 1'000'000'000);  // a time already rendered
   EXPECT_EQ(detail::mixerTimeNs(mixer), 2'100'000'000);
+}
+
+
+// The largest step between two neighbouring samples.
+double largestStep(std::span<const std::int16_t> samples) {
+  double step = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i)
+    step = std::max(step, std::abs(static_cast<double>(samples[i]) - samples[i - 1]));
+  return step;
+}
+
+// A skip ahead, after a fade-out or not, starts from silence and rises to the tone over
+// MixerFadeMs; a fade-out leaves the mixer silent until the skip; a fade-out that comes during a
+// fade-in starts from the level the fade-in had reached.
+TEST_F(SoundMixerTest, aSkipFadesInWhatItJoinsAndAFadeOutStaysSilentUntilIt) {
+  struct Case {
+    const char* name;
+    bool fadedOutFirst;     // a suspend faded the stream out before the skip
+    std::int64_t skipToNs;  // 100 ms are rendered before it
+  };
+  const Case cases[] = {
+      {"a stall, skipping 2 s", false, 2'000'000'000},
+      {"a suspend, then 2 s on", true, 2'000'000'000},
+      {"a suspend, resumed before its fade was over", true, 50'000'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoundMixer mixer;
+    mixerStartAt(mixer, 0);
+    mixerApply(mixer, {0, SoundEvent::Kind::SpeakerOn, 1000});
+    std::vector<std::int16_t> before(4800);
+    mixerRender(mixer, before);
+    const double plateau = test::peak(window(before, 50, 100));
+    const double ownStep = largestStep(window(before, 50, 100));
+    if (c.fadedOutFirst) {
+      std::vector<std::int16_t> fade(MixerFadeFrames), after(480);
+      mixerFadeOut(mixer, fade);
+      mixerRender(mixer, after);
+      EXPECT_EQ(test::peak(after), 0) << "silent after the fade-out";
+    }
+    mixerSkipTo(mixer, c.skipToNs);
+    std::vector<std::int16_t> joined(960);
+    mixerRender(mixer, joined);
+    EXPECT_LT(test::peak(window(joined, 0, 1)), plateau / 10) << "the first millisecond is low";
+    EXPECT_LT(largestStep(window(joined, 0, 1)), ownStep / 10);
+    EXPECT_GT(test::peak(window(joined, MixerFadeMs, 20)), 0.9 * plateau) << "the tone is back";
+
+    mixerSkipTo(mixer, 0);  // a time already rendered: no second fade-in
+    std::vector<std::int16_t> on(96);
+    mixerRender(mixer, on);
+    EXPECT_GT(test::peak(on), 0.9 * plateau);
+  }
+
+  // A fade-out 1 ms into a fade-in starts at the fade-in's level, not at the tone's.
+  SoundMixer mixer;
+  mixerStartAt(mixer, 0);
+  mixerApply(mixer, {0, SoundEvent::Kind::SpeakerOn, 1000});
+  std::vector<std::int16_t> warm(4800), early(48), fade(MixerFadeFrames);
+  mixerRender(mixer, warm);
+  const double plateau = test::peak(window(warm, 50, 100));
+  mixerSkipTo(mixer, 1'000'000'000);
+  mixerRender(mixer, early);
+  mixerFadeOut(mixer, fade);
+  EXPECT_LT(test::peak(fade), plateau / 4);
+  EXPECT_EQ(fade.back(), 0);
 }
 
 }  // namespace

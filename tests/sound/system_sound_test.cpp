@@ -111,7 +111,8 @@ TEST(SystemSound, aSuspendFadesOutAndTheResumeGoesOnWhereTheTimelineStands) {
 }
 
 // A sink that closes at once: the writes into it fail (without SIGPIPE, which would end this
-// test program), the alarm keeps its time and no bell rings: the device opened.
+// test program), the alarm keeps its time, and the bell rings once for each alarm, at the
+// failure: the user hears at least that.
 TEST(SystemSound, aSinkThatClosesAtOnceEndsNothingButItsSound) {
   test::TempDir dir;
   AlsaConfiguration config(dir, sinkConfiguration("exec true"));
@@ -121,16 +122,17 @@ TEST(SystemSound, aSinkThatClosesAtOnceEndsNothingButItsSound) {
     sound->beginAlarm(AlarmSource::Speaker);
     sound->speakerOn(800);
     console.delayMs(400);  // the file device writes into the pipe once its buffer is full
+    EXPECT_EQ(console.bellCount, alarm + 1) << "rung at the failure, before the alarm's end";
     sound->speakerOff();
     sound->endAlarm();
   }
   sound.reset();
-  EXPECT_EQ(console.bellCount, 0);
+  EXPECT_EQ(console.bellCount, 2);
 }
 
-// A sink that never reads: the audio thread blocks in it once the pipe is full. The program is
-// held no longer than the device's deadline; the device is given up on, and a later alarm rings
-// the bell.
+// A sink that never reads: the audio thread blocks in it once the pipe is full, and the bell rings
+// once it has not taken samples for SoundDeviceWaitMs. The program is held no longer than the
+// device's deadline; the device is given up on, and a later alarm rings the bell.
 TEST(SystemSound, aHungDeviceIsGivenUpOnWithinItsDeadline) {
   test::TempDir dir;
   const std::string pidFile = dir.path() + "/sink.pid";
@@ -142,12 +144,12 @@ TEST(SystemSound, aHungDeviceIsGivenUpOnWithinItsDeadline) {
   console.delayMs(1500);  // the pipe holds some 0.7 s of samples
   sound->speakerOff();
   sound->endAlarm();
-  EXPECT_EQ(console.bellCount, 0) << "the device opened";
+  EXPECT_EQ(console.bellCount, 1) << "the device stopped taking samples mid-alarm";
 
   const auto heldSince = std::chrono::steady_clock::now();
   sound->beginAlarm(AlarmSource::Speaker);
   const auto held = std::chrono::steady_clock::now() - heldSince;
-  EXPECT_EQ(console.bellCount, 1) << "the device is given up on: the bell";
+  EXPECT_EQ(console.bellCount, 2) << "the device is given up on: the bell";
   EXPECT_LT(held, std::chrono::milliseconds(SoundDeviceWaitMs + 1000));
   sound->endAlarm();
   sound.reset();

@@ -3,6 +3,8 @@
 
 #include <time.h>
 
+#include <atomic>
+
 #include "terminal/console.h"
 #include "files/program_end.h"
 
@@ -12,7 +14,7 @@ namespace kavo::test {
 // of 1 ms waits do not add up their oversleeps. It has no keys; it keeps the suspend socket.
 class RealTimeConsole final : public Console {
  public:
-  int bellCount = 0;
+  std::atomic<int> bellCount = 0;  // the sound may ring from its own threads
   int suspendFd = -1;
 
   bool keyWaiting() override { return false; }
