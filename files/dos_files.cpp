@@ -488,7 +488,7 @@ std::vector<std::string> readTextLines(std::string_view name) {
   return lines;
 }
 
-void writeTextFile(std::string_view name, const std::vector<std::string>& lines) {
+void writeTextFile(std::string_view name, const std::vector<std::string>& lines, LineEnd lineEnd) {
   const std::string path = resolveFileName(name);
   // Never waits: a FIFO without a reader fails at once (ENXIO). Written over in place and then
   // cut to its new length: emptying a file first (O_TRUNC) frees its blocks, which costs more
@@ -500,9 +500,10 @@ void writeTextFile(std::string_view name, const std::vector<std::string>& lines)
   // Written as a whole from here on: a reader of a FIFO or a terminal is waited for.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string bytes;
+  const std::string_view end = lineEnd == LineEnd::CrLf ? "\r\n" : "\n";
   for (const std::string& line : lines) {
     bytes += line;
-    bytes += "\r\n";
+    bytes += end;
   }
   // A regular file is never left half-written by a signal; a FIFO or a terminal may wait on its
   // reader for ever, so there a signal ends the program as anywhere else.

@@ -148,9 +148,12 @@ class EndingSignalsHeld {
 
 // Every line of a text file, cut as nextLine cuts them.
 std::vector<std::string> readTextLines(std::string_view name);
-// Creates or empties the file and writes the lines, each ended by CR LF. Opening never waits
-// (a FIFO without a reader is an error); a device or a FIFO is written, not cut to length.
-void writeTextFile(std::string_view name, const std::vector<std::string>& lines);
+// How the lines of a file written whole end: CR LF as DOS writes them, or LF alone.
+enum class LineEnd { CrLf, Lf };
+// Creates or empties the file and writes the lines, each ended by CR LF or LF. Opening never
+// waits (a FIFO without a reader is an error); a device or a FIFO is written, not cut to length.
+void writeTextFile(std::string_view name, const std::vector<std::string>& lines,
+                   LineEnd lineEnd = LineEnd::CrLf);
 // Writes the lines to a new file that must not exist yet (see FileReplacement::commitAsNew).
 void createTextFile(std::string_view name, const std::vector<std::string>& lines);
 // Deletes the file; one that is not there (any more) is no error.
