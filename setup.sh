@@ -16,6 +16,8 @@ esac
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libasound2-dev alsa-utils libadplug-dev tmux faketime clang
           libclang-rt-14-dev man-db groff-base python3 time file lintian locales)
+# The reference ephemeris of the accuracy test.
+if [ "$mode" = test ]; then packages+=(python3-ephem); fi
 
 # apt-get waits up to this long for another package manager to finish. DPkg::Lock::Timeout
 # covers dpkg's locks, which an install takes; `apt-get update` does not wait for the lock of
