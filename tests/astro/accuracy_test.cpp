@@ -75,6 +75,7 @@ double minutesToNearest(double mjd, const std::vector<double>& reference) {
 
 // The largest difference seen among events of one kind.
 struct Tally {
+  explicit Tally(const char* n) : name(n) {}
   const char* name;
   int events = 0;
   double largestMinutes = 0;
