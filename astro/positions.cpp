@@ -1,11 +1,11 @@
 #include "astro/positions.h"
 
-#include "astro/trig.h"
-
 #include <cmath>
 #include <iterator>
 
+#include "astro/internal.h"
 #include "astro/time_angle.h"
+#include "astro/trig.h"
 
 namespace kavo {
 namespace {
@@ -46,6 +46,8 @@ static_assert(std::size(MoonLongitudeTerms) == 14);
 
 }  // namespace
 
+namespace detail {
+
 EquatorialPosition equatorialFromVector(double x, double y, double z) {
   const double rho = std::sqrt(1 - z * z);  // cos(declination), never 0 (see SinObliquity)
   const double sum = x + rho;
@@ -58,6 +60,8 @@ EquatorialPosition equatorialFromVector(double x, double y, double z) {
   if (p.rightAscension < 0) p.rightAscension += 24;
   return p;
 }
+
+}  // namespace detail
 
 EquatorialPosition moonPosition(double t) {
   const double l0 = fractionalPart(0.606433 + 1336.855225 * t);  // turns
@@ -83,7 +87,7 @@ EquatorialPosition moonPosition(double t) {
   const double x = cb * cosineRad(lambda);
   const double v = cb * sineRad(lambda);
   const double w = sineRad(beta);
-  return equatorialFromVector(x, CosObliquity * v - SinObliquity * w, SinObliquity * v + CosObliquity * w);
+  return detail::equatorialFromVector(x, CosObliquity * v - SinObliquity * w, SinObliquity * v + CosObliquity * w);
 }
 
 EquatorialPosition sunPosition(double t) {
@@ -92,7 +96,7 @@ EquatorialPosition sunPosition(double t) {
   const double lambda =
       TwoPi * fractionalPart(0.7859453 + m / TwoPi + (6191.2 * t + dl) / ArcsecondsPerTurn);
   const double sl = sineRad(lambda);
-  return equatorialFromVector(cosineRad(lambda), CosObliquity * sl, SinObliquity * sl);
+  return detail::equatorialFromVector(cosineRad(lambda), CosObliquity * sl, SinObliquity * sl);
 }
 
 }  // namespace kavo

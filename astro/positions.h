@@ -8,9 +8,6 @@ struct EquatorialPosition {
   double declination = 0;     // degrees
 };
 
-// Right ascension and declination of the direction (x, y, z) in equatorial axes, z the sine of
-// the declination, by the half-angle form; 12 h where y is 0 and x negative.
-EquatorialPosition equatorialFromVector(double x, double y, double z);
 // The Moon at t Julian centuries from MJD 51544.5.
 EquatorialPosition moonPosition(double t);
 // The Sun at t Julian centuries from MJD 51544.5.

@@ -1,23 +1,15 @@
 #include "astro/rise_set.h"
 
 #include <cmath>
-#include <string>
-#include <string_view>
-#include <utility>
 
 #include "astro/positions.h"
+#include "astro/internal.h"
 #include "astro/time_angle.h"
 
 namespace kavo {
 namespace {
 
-constexpr double FirstWindowHour = 1;  // windows centred on 1, 3, ... 23 h
-constexpr double LastHour = 24;
-
-constexpr std::string_view MissingEventField = "   ----- ";  // for one 9-column event field
-constexpr std::string_view MissingEventText = "-----";
-constexpr std::string_view AlwaysUpField = " toujours visible ";  // for both fields, 18 columns
-constexpr std::string_view AlwaysDownField = "   touj. invisible";
+constexpr double FirstWindowHour = 1;  // windows centred on 1, 3, ... h
 
 // Sine of the altitude above which the body counts as up: +8' for the Moon (its parallax
 // outweighs refraction and radius), -50' for the Sun (refraction and radius).
@@ -25,26 +17,16 @@ double riseThreshold(Body body) {
   return body == Body::Moon ? sinDeg(8.0 / 60) : sinDeg(-50.0 / 60);
 }
 
-// Appends one event's screen field and keeps its report text.
-void reportEvent(bool found, double hoursUt, std::string& screenFields, std::string& reportText) {
-  if (!found) {
-    screenFields += MissingEventField;
-    reportText = MissingEventText;
-    return;
-  }
-  EventTimeTexts texts = formatEventTime(hoursUt);
-  screenFields += texts.screenField;
-  reportText = std::move(texts.reportText);
-}
-
 }  // namespace
 
-double sineOfAltitude(Body body, double mjd0, double hour, double longitudeWest, double cosLat,
+namespace detail {
+
+double sineOfAltitude(Body body, double mjd0, double hour, double longitudeWestDeg, double cosLat,
                       double sinLat) {
   const double mjd = mjd0 + hour / 24;
   const double t = julianCenturies(mjd);
   const EquatorialPosition p = body == Body::Moon ? moonPosition(t) : sunPosition(t);
-  const double tauDeg = 15 * (localMeanSiderealTime(mjd, longitudeWest) - p.rightAscension);
+  const double tauDeg = 15 * (localMeanSiderealTime(mjd, longitudeWestDeg) - p.rightAscension);
   return sinLat * sinDeg(p.declination) + cosLat * cosDeg(p.declination) * cosDeg(tauDeg);
 }
 
@@ -73,56 +55,41 @@ QuadraticFit quadraticFit(double yMinus, double y0, double yPlus) {
   return fit;
 }
 
-RiseSetResult findRiseAndSet(Body body, double mjd0, double longitudeWest, double cosLat,
-                             double sinLat) {
+}  // namespace detail
+
+RiseSet findRiseAndSet(Body body, double startMjd, double longitudeEastDeg, double latitudeDeg,
+                       double hours) {
   const double threshold = riseThreshold(body);
+  const double longitudeWestDeg = -longitudeEastDeg;  // the sidereal time counts west positive
+  const double sinLat = sinDeg(latitudeDeg);
+  const double cosLat = cosDeg(latitudeDeg);
   const auto sample = [&](double hour) {
-    return sineOfAltitude(body, mjd0, hour, longitudeWest, cosLat, sinLat) - threshold;
+    return detail::sineOfAltitude(body, startMjd, hour, longitudeWestDeg, cosLat, sinLat) - threshold;
   };
-  RiseSetResult r;
+  RiseSet r;
   double hour = FirstWindowHour;
   double yMinus = sample(hour - 1);
   r.aboveAtStart = yMinus > 0;
   do {
     const double y0 = sample(hour);
     const double yPlus = sample(hour + 1);
-    const QuadraticFit fit = quadraticFit(yMinus, y0, yPlus);
+    const detail::QuadraticFit fit = detail::quadraticFit(yMinus, y0, yPlus);
     if (fit.rootCount == 1) {
-      if (yMinus < 0) {
-        r.riseHour = hour + fit.root1;
-        r.riseFound = true;
-      } else {
-        r.setHour = hour + fit.root1;
-        r.setFound = true;
-      }
+      (yMinus < 0 ? r.rise : r.set) = hour + fit.root1;
     } else if (fit.rootCount == 2) {
       const bool dipsBelow = fit.yExtremum < 0;
-      r.riseHour = hour + (dipsBelow ? fit.root2 : fit.root1);
-      r.setHour = hour + (dipsBelow ? fit.root1 : fit.root2);
-      r.riseFound = r.setFound = true;
+      r.rise = hour + (dipsBelow ? fit.root2 : fit.root1);
+      r.set = hour + (dipsBelow ? fit.root1 : fit.root2);
     }
     yMinus = yPlus;
     hour += 2;
-  } while (hour <= LastHour && !(r.riseFound && r.setFound));
+  } while (hour <= hours && !(r.rise && r.set));
   return r;
 }
 
-RiseSetReport computeRiseSetReport(double mjd0, double longitudeWest, double latitude) {
-  RiseSetReport report;
-  const double sinLat = sinDeg(latitude);
-  const double cosLat = cosDeg(latitude);
-  // The Moon's texts are entries 0 and 1, the Sun's 2 and 3.
-  for (const Body body : {Body::Moon, Body::Sun}) {
-    const std::size_t first = body == Body::Moon ? 0 : 2;
-    const RiseSetResult r = findRiseAndSet(body, mjd0, longitudeWest, cosLat, sinLat);
-    if (r.riseFound || r.setFound) {
-      reportEvent(r.riseFound, r.riseHour, report.screenFields, report.texts[first]);
-      reportEvent(r.setFound, r.setHour, report.screenFields, report.texts[first + 1]);
-    } else {
-      report.screenFields += r.aboveAtStart ? AlwaysUpField : AlwaysDownField;
-    }
-  }
-  return report;
+DayRiseSet riseAndSetOfDay(double mjd0, double longitudeEastDeg, double latitudeDeg) {
+  return {findRiseAndSet(Body::Moon, mjd0, longitudeEastDeg, latitudeDeg),
+          findRiseAndSet(Body::Sun, mjd0, longitudeEastDeg, latitudeDeg)};
 }
 
 }  // namespace kavo

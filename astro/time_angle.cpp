@@ -1,9 +1,7 @@
 #include "astro/time_angle.h"
 
 #include <cmath>
-#include <string_view>
 
-#include "text/text_helpers.h"
 #include "astro/trig.h"
 
 namespace kavo {
@@ -13,11 +11,6 @@ constexpr double RadiansPerDegree = 0.0174532925199433;
 constexpr double LastJulianDate = 15821004.1;  // yyyymmdd of 4 October 1582, as 10000y + 100m + d
 constexpr double MjdOfJ2000 = 51544.5;         // 1 January 2000, 12 h UT
 constexpr double DaysPerCentury = 36525;
-
-// ":" and the minutes as two digits.
-std::string colonAndMinutes(int minutes) {
-  return std::string(minutes <= 9 ? ":0" : ":").append(std::to_string(minutes));
-}
 
 }  // namespace
 
@@ -58,19 +51,6 @@ double localMeanSiderealTime(double mjd, double longitudeWest) {
   return 24 * fractionalPart((gmst - longitudeWest / 15) / 24);
 }
 
-double todayMjd(std::string_view longDateText) {
-  const std::string_view& t = longDateText;  // dd/mm/yyyy
-  return modifiedJulianDate(textToInteger(characters(t, 0, 2)), textToInteger(characters(t, 3, 2)),
-                            textToInteger(characters(t, 6, 4)), 0.0);
-}
-
-EventTimeTexts formatEventTime(double hours) {
-  const std::int32_t m = static_cast<std::int32_t>(std::trunc(hours * 60 + 0.5));
-  const double rounded = m / 60.0;
-  const std::int16_t h = static_cast<std::int16_t>(std::trunc(rounded));
-  const int mi = static_cast<int>(std::trunc((rounded - h) * 60 + 0.5));
-  const std::string minutes = colonAndMinutes(mi);
-  return {integerToText(h, 5) + minutes + " ", integerToText(h, 2) + minutes};
-}
+double todayMjd(const Date& date) { return dayNumber(date); }
 
 }  // namespace kavo

@@ -1,10 +1,10 @@
 // Time and angle helpers of the astronomy: fractional part, sine and cosine in degrees, the
-// Modified Julian Date, local mean sidereal time, today's MJD and the event-time texts.
+// Modified Julian Date, local mean sidereal time and the MJD of a calendar day.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
+
+#include "calendar/date.h"
 
 namespace kavo {
 
@@ -20,14 +20,8 @@ double modifiedJulianDate(std::int16_t day, std::int16_t month, std::int16_t yea
 double julianCenturies(double mjd);
 // Local mean sidereal time in hours at mjd for a longitude in degrees, positive west.
 double localMeanSiderealTime(double mjd, double longitudeWest);
-// MJD of 0 h of a LongDateText dd/mm/yyyy: today's calendar date, taken as the UT date.
-double todayMjd(std::string_view longDateText);
-
-struct EventTimeTexts {
-  std::string screenField;  // 9 characters: hour in 5 columns, ":", minutes, blank
-  std::string reportText;   // 5 characters: hour in 2 columns, ":", minutes
-};
-// The two texts of an event time in hours, rounded to the minute, no wrap at 24 h.
-EventTimeTexts formatEventTime(double hours);
+// MJD of 0 h of a calendar date taken as the UT date: its day number, by the calendar's leap
+// rule (the same as modifiedJulianDate's from 1 March 1900 to 28 February 2100).
+double todayMjd(const Date& date);
 
 }  // namespace kavo

@@ -1,11 +1,12 @@
-// Time of one rise-and-set report (the Moon's and the Sun's scans and their texts) at a few
-// places and dates.
+// Time of one rise-and-set report (the Moon's and the Sun's scans and the report's texts of
+// them) at a few places and dates.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "astro/rise_set.h"
 #include "astro/time_angle.h"
+#include "daily/rise_set_texts.h"
 
 namespace kavo {
 namespace {
@@ -18,7 +19,7 @@ struct Place {
 void riseSetReport(benchmark::State& state, Place place) {
   const double mjd0 = modifiedJulianDate(place.day, place.month, place.year, 0);
   for (auto _ : state) {
-    RiseSetReport report = computeRiseSetReport(mjd0, place.longitudeWest, place.latitude);
+    RiseSetReport report = riseSetReportOf(riseAndSetOfDay(mjd0, -place.longitudeWest, place.latitude));
     benchmark::DoNotOptimize(report);
   }
 }

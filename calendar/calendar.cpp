@@ -2,15 +2,23 @@
 
 #include <string>
 
+#include "calendar/internal.h"
 #include "text/text_helpers.h"
 
 namespace kavo {
+
+using detail::monthOffset;
+using detail::mondayOffset;
+using detail::padTwoDigits;
+
 namespace {
 
 // Day of the month and month as the two date texts start: "dd/mm/".
 std::string dayAndMonth(int day, int month) { return twoDigits(day) + "/" + twoDigits(month) + "/"; }
 
 }  // namespace
+
+namespace detail {
 
 std::int16_t monthOffset(int month) {
   return month >= 1 && month <= 12 ? MonthOffsets[month] : std::int16_t{0};
@@ -20,6 +28,10 @@ std::string padTwoDigits(std::string_view text) {
   const std::string_view s = text.substr(0, 2);
   return std::string(2 - s.size(), '0').append(s);
 }
+
+int mondayOffset(int weekday) { return (weekday + 5) % 7; }
+
+}  // namespace detail
 
 std::string twoDigits(int value) { return padTwoDigits(std::to_string(value)); }
 
@@ -35,8 +47,6 @@ std::string longDateText(int day, int month, int year) {
   return dayAndMonth(day, month) + std::to_string(year);
 }
 
-bool isLeapYear(int year) { return year % 4 == 0; }
-
 std::uint8_t weekdayNumber(int day, int month, int year) {
   const std::int32_t n = year - 1900;
   std::int32_t t = day - 1;
@@ -49,13 +59,11 @@ std::uint8_t weekdayNumber(int day, int month, int year) {
   return static_cast<std::uint8_t>(r + 1);
 }
 
-int mondayOffset(int weekday) { return (weekday + 5) % 7; }
-
-CalendarFacts computeCalendarFacts(std::string_view longDateText) {
+CalendarFacts computeCalendarFacts(const Date& date) {
   CalendarFacts f;
-  f.day = textToInteger(characters(longDateText, 0, 2));
-  f.month = textToInteger(characters(longDateText, 3, 2));
-  f.year = textToInteger(characters(longDateText, 6, 4));
+  f.day = static_cast<std::int16_t>(date.day);
+  f.month = static_cast<std::int16_t>(date.month);
+  f.year = static_cast<std::int16_t>(date.year);
   f.weekday = weekdayNumber(f.day, f.month, f.year);
 
   f.dayOfYear = static_cast<std::int16_t>(f.day + monthOffset(f.month));

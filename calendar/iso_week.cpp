@@ -1,6 +1,11 @@
 #include "calendar/iso_week.h"
 
+#include "calendar/internal.h"
+
 namespace kavo {
+
+using detail::mondayOffset;
+
 namespace {
 
 constexpr int Wednesday = 2, Thursday = 3;  // as days from Monday (mondayOffset)

@@ -47,23 +47,19 @@ static_assert(std::size(VacatedDateSaints) == std::size(EasterFeasts) + 1,
 constexpr DateSaint LeapDaySaint = {29, 2, "St Auguste"};
 
 constexpr int DaysInWeek = 7;
-constexpr int LastOfMay = 31;
+constexpr int Sunday = 1;  // weekdayOf
 
-// Day of the year of a date of the facts' year, by the calendar's own leap rule.
-int dayOfYear(int day, int month, int year) {
-  return day + monthOffset(month) + (isLeapYear(year) && month > 2 ? 1 : 0);
-}
-
-// The last Sunday of May, or the Sunday after it when that one is Pentecost.
-int mothersDayOfYear(int year, int easterDayOfYear) {
-  const int lastOfMay = dayOfYear(LastOfMay, 5, year);
-  const int sunday = lastOfMay - (weekdayNumber(LastOfMay, 5, year) - 1);  // weekday 1 is Sunday
-  return sunday == easterDayOfYear + PentecostFromEaster ? sunday + DaysInWeek : sunday;
+// The day number of the last Sunday of May, or of the Sunday after it when that one is
+// Pentecost.
+std::int32_t mothersDay(int year, std::int32_t easter) {
+  const Date lastOfMay{year, 5, 31};
+  const std::int32_t sunday = dayNumber(lastOfMay) - (weekdayOf(lastOfMay) - Sunday);
+  return sunday == easter + PentecostFromEaster ? sunday + DaysInWeek : sunday;
 }
 
 }  // namespace
 
-MonthDay easterSunday(int year) {
+Date easterSunday(int year) {
   const int a = year % 19;
   const int b = year / 100, c = year % 100;
   const int d = b / 4, e = b % 4;
@@ -74,14 +70,13 @@ MonthDay easterSunday(int year) {
   const int l = (32 + 2 * e + 2 * i - h - k) % 7;
   const int m = (a + 11 * h + 22 * l) / 451;
   const int n = h + l - 7 * m + 114;
-  return {n / 31, n % 31 + 1};
+  return {year, n / 31, n % 31 + 1};
 }
 
-std::optional<std::string_view> movableFeastOn(const CalendarFacts& facts) {
-  const MonthDay easter = easterSunday(facts.year);
-  const int e = dayOfYear(easter.day, easter.month, facts.year);
-  const int today = dayOfYear(facts.day, facts.month, facts.year);
-  if (today == mothersDayOfYear(facts.year, e)) return MothersDay;
+std::optional<std::string_view> movableFeastOn(const Date& date) {
+  const std::int32_t e = dayNumber(easterSunday(date.year));
+  const std::int32_t today = dayNumber(date);
+  if (today == mothersDay(date.year, e)) return MothersDay;
   std::optional<std::string_view> feast;
   for (const FeastRow& row : EasterFeasts) {
     if (today == e + row.daysFromEaster) feast = row.name;
@@ -89,16 +84,14 @@ std::optional<std::string_view> movableFeastOn(const CalendarFacts& facts) {
   return feast;
 }
 
-bool saintOrMovableFeast(const CalendarFacts& facts, std::string& name) {
-  std::optional<std::string_view> found = movableFeastOn(facts);
+std::optional<std::string_view> saintOrMovableFeast(const CalendarFacts& facts) {
+  if (const auto feast = movableFeastOn(Date{facts.year, facts.month, facts.day})) return feast;
   const auto isDate = [&](const DateSaint& s) { return s.day == facts.day && s.month == facts.month; };
-  if (!found && isDate(LeapDaySaint)) found = LeapDaySaint.name;
+  if (isDate(LeapDaySaint)) return LeapDaySaint.name;
   for (const DateSaint& s : VacatedDateSaints) {
-    if (!found && isDate(s)) found = s.name;
+    if (isDate(s)) return s.name;
   }
-  if (!found) return saintOfDay(facts, name);
-  name = *found;
-  return true;
+  return saintOfDay(facts);
 }
 
 }  // namespace kavo

@@ -3,6 +3,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "calendar/internal.h"
+
 namespace kavo {
 namespace {
 
@@ -392,13 +394,16 @@ static_assert(std::size(SaintNames) == 365);
 
 }  // namespace
 
+namespace detail {
+
 int saintIndex(int day, int month) { return day + monthOffset(month); }
 
-bool saintOfDay(const CalendarFacts& facts, std::string& name) {
-  const int index = saintIndex(facts.day, facts.month);
-  if (index < 1 || index > static_cast<int>(std::size(SaintNames))) return false;
-  name = SaintNames[index - 1];
-  return true;
+}  // namespace detail
+
+std::optional<std::string_view> saintOfDay(const CalendarFacts& facts) {
+  const int index = detail::saintIndex(facts.day, facts.month);
+  if (index < 1 || index > static_cast<int>(std::size(SaintNames))) return std::nullopt;
+  return SaintNames[index - 1];
 }
 
 }  // namespace kavo

@@ -1,16 +1,14 @@
 // The saint or feast of each date of a common year, and today's.
 #pragma once
 
-#include <string>
+#include <optional>
+#include <string_view>
 
 #include "calendar/calendar.h"
 
 namespace kavo {
 
-// day + MonthOffsets[month]: 1..365 for every calendar date (29 February gives 60).
-int saintIndex(int day, int month);
-// The name at saintIndex of the facts' day and month, or nothing (empty optional-like: false).
-// Returns false and leaves name unchanged for an index outside 1..365.
-bool saintOfDay(const CalendarFacts& facts, std::string& name);
+// The name at saintIndex of the facts' day and month; nothing for an index outside 1..365.
+std::optional<std::string_view> saintOfDay(const CalendarFacts& facts);
 
 }  // namespace kavo

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/calendar.h"
+#include "calendar/date.h"
 #include "settings/settings_file.h"
 #include "text/text_helpers.h"
 #include "config/screen_kit.h"
@@ -35,13 +35,6 @@ void askDatePart(Devices& dev, ConfigState& config, int column, std::string_view
   } while (value < min || value > max);
 }
 
-// The days of a month (1..12) of a two-digit year; a year divisible by 4 is a leap year, as
-// in the program's calendar.
-int daysInMonth(int month, int year2) {
-  const int next = month == 12 ? 365 : MonthOffsets[month + 1];
-  return next - MonthOffsets[month] + (month == 2 && isLeapYear(year2) ? 1 : 0);
-}
-
 }  // namespace
 
 void runAgendaEntryScreen(Devices& dev, ConfigState& config) {
@@ -54,7 +47,8 @@ void runAgendaEntryScreen(Devices& dev, ConfigState& config) {
     askDatePart(dev, config, LabelColumn, "JOUR  :  ", config.agendaDay, 1, 31);
     askDatePart(dev, config, MonthLabelColumn, " MOIS :  ", config.agendaMonth, 1, 12);
     askDatePart(dev, config, YearLabelColumn, " ANNEE :  ", config.agendaYear, 1, 99);
-    // An event on a day the month does not have would never come.
+    // An event on a day the month does not have would never come. The two digits lead the
+    // leap rule as the four-digit year would.
     if (config.agendaDay <= daysInMonth(config.agendaMonth, config.agendaYear)) break;
     refusalPause(dev);
   }
@@ -77,7 +71,7 @@ void runAgendaEntryScreen(Devices& dev, ConfigState& config) {
   entry.text = trimLeft(trimRight(typed));
   hideCursor(con);
   const ClockReading now = dev.clock.now();
-  addAgendaEntry(entry, dateText(now.day, now.month, now.year));
+  addAgendaEntry(entry, Date{now.year, now.month, now.day});
   waitKeyPrompt(dev, "Appuyez une touche ... ");
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "calendar/calendar.h"
+#include "calendar/date.h"
 #include "settings/settings_file.h"
 #include "files/dos_files.h"
 #include "text/text_helpers.h"
@@ -59,7 +59,7 @@ void runConfiguration(Devices& dev) {
       case ChoiceHelp: showHelpPages(dev, config); break;
       default: {
         const ClockReading now = dev.clock.now();
-        purgePastAgendaEntries(dateText(now.day, now.month, now.year));
+        purgePastAgendaEntries(Date{now.year, now.month, now.day});
         return;
       }
     }

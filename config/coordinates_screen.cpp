@@ -61,8 +61,9 @@ constexpr AngleQuestion LatitudeQuestion = {
     "LATITUDE   : ", LatitudeRow, LatitudeDegreesColumn, 2, 89,
     &ConfigState::latitudeDegrees, &ConfigState::latitudeMinutes};
 
-// Sign, degrees and minutes of one half, as its part of the coordinate text: +2:20:00.
-std::string askAngle(Devices& dev, ConfigState& config, const AngleQuestion& q) {
+// Sign, degrees and minutes of one half; true for the sign "-". The degrees and minutes stay in
+// the configuration state.
+bool askAngle(Devices& dev, ConfigState& config, const AngleQuestion& q) {
   Console& con = dev.console;
   writeUtf8At(con, HintColumn, FirstHintRow, q.firstHint);
   writeUtf8At(con, HintColumn, SecondHintRow, q.secondHint);
@@ -72,13 +73,15 @@ std::string askAngle(Devices& dev, ConfigState& config, const AngleQuestion& q) 
   askNumber(dev, config, q.degreesColumn, q.row, config.*q.degrees, q.degreesDigits, q.maxDegrees);
   askNumber(dev, config, MinutesColumn, q.row, config.*q.minutes, 2, 59);
   setTextBackground(con, DosColour::Black);
-  return sign + std::to_string(config.*q.degrees) + ":" + std::to_string(config.*q.minutes) + ":00";
+  return sign == "-";
 }
 
-// Signed degrees and minutes, turned into a coordinate text such as +2:20:00/+48:50:00.
-std::string askDegreesAndMinutes(Devices& dev, ConfigState& config) {
-  const std::string longitude = askAngle(dev, config, LongitudeQuestion);
-  return longitude + "/" + askAngle(dev, config, LatitudeQuestion);
+// The place of the signed degrees and minutes asked for the longitude, then the latitude.
+Coordinates askDegreesAndMinutes(Devices& dev, ConfigState& config) {
+  const bool westward = askAngle(dev, config, LongitudeQuestion);
+  const bool southward = askAngle(dev, config, LatitudeQuestion);
+  return coordinatesFromDegreesAndMinutes(westward, config.longitudeDegrees, config.longitudeMinutes,
+                                          southward, config.latitudeDegrees, config.latitudeMinutes);
 }
 
 // The six characters of the locator field exactly as returned, trailing blanks included.
@@ -94,15 +97,14 @@ std::string askLocator(Devices& dev, ConfigState& config) {
 }
 
 // The place over the lower box: locator, degrees-minutes-seconds and decimal degrees.
-void showSummary(Console& con, const Coordinates& place, std::string_view longitudeText,
-                 std::string_view latitudeText) {
+void showSummary(Console& con, const Coordinates& place) {
   writeUtf8At(con, 25, LowerBoxTopRow, "Vos Données géographiques sont:");
   writeUtf8At(con, 1, LowerBoxTopRow + 1, "│  Locator                                          :  ");
-  writeText(con, formatMaidenheadLocator(place.longitude, place.latitude));
+  writeText(con, formatMaidenheadLocator(place.longitudeEastDeg, place.latitudeDeg));
   writeUtf8At(con, 1, LowerBoxTopRow + 2, "│  Coordonnées géographiques (Long/Lat en °,',\")    :  ");
-  writeText(con, formatDegreesMinutesSeconds(place.longitude, place.latitude));
+  writeText(con, formatDegreesMinutesSeconds(place.longitudeEastDeg, place.latitudeDeg));
   writeUtf8At(con, 1, LowerBoxTopRow + 3, "│  Coordonnées géographiques (Long/Lat en décimal)  :  ");
-  writeText(con, std::string(longitudeText) + "/" + std::string(latitudeText));
+  writeText(con, formatCoordinateText(place.longitudeEastDeg) + "/" + formatCoordinateText(place.latitudeDeg));
 }
 
 }  // namespace
@@ -122,21 +124,17 @@ void runCoordinatesScreen(Devices& dev, ConfigState& config) {
   while (method != '1' && method != '2') method = readPlainKey(con);
 
   showCursor(con);
-  const std::string placeText =
-      method == '1' ? askDegreesAndMinutes(dev, config) : askLocator(dev, config);
+  const Coordinates place =
+      method == '1' ? askDegreesAndMinutes(dev, config) : parseCoordinateInput(askLocator(dev, config));
   hideCursor(con);
 
-  const Coordinates place = parseCoordinateInput(placeText);
   if (place.ok) {
-    const std::string longitudeText = formatCoordinateText(place.longitude);
-    const std::string latitudeText = formatCoordinateText(place.latitude);
-    showSummary(con, place, longitudeText, latitudeText);
-    saveCoordinates(true, longitudeText, latitudeText);
+    showSummary(con, place);
   } else {
     writeUtf8At(con, HintColumn, FirstHintRow, "Calcul arrêté: données incorrectes.        ");
     writeUtf8At(con, HintColumn, SecondHintRow, std::string(59, ' '));
-    saveCoordinates(false, "", "");
   }
+  saveCoordinates(place);
   waitKeyPrompt(dev, "Appuyez sur une touche ... ");
 }
 

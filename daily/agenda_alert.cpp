@@ -23,7 +23,7 @@ void raiseAgendaAlert(Devices& dev, DailyState& state) {
   Console& con = dev.console;
   int shownColumn = 1;
   std::size_t shownLength = 0;  // the cells of row 10 that the earlier text took
-  showTodaysAgendaTexts(state.todayDate, [&](const std::string& text) {
+  showTodaysAgendaTexts(state.today, [&](const std::string& text) {
     state.todaysAgendaText = text;
     setTextColour(con, state.colours.agendaForeground);
     setTextBackground(con, state.colours.background);

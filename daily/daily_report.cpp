@@ -140,7 +140,7 @@ void writeReportFile(const DailyState& state, const CalendarFacts& facts) {
 }
 
 bool coordinateWarningNeeded(const Settings& settings) {
-  return settings.coordinateStatus != 0 && settings.coordinateStatus != NoCoordinateLine;
+  return settings.coordinateLines == CoordinateLines::NotANumber;
 }
 
 void showCoordinateWarning(Console& con, const DailyState& state) {

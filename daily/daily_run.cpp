@@ -13,11 +13,6 @@
 
 namespace kavo {
 
-void applyDefaults(DailyState& state, const ClockReading& now) {
-  state = DailyState{};
-  state.todayDate = dateText(now.day, now.month, now.year);
-}
-
 void runDailyComputation(Devices& dev, DailyState& state) {
   // Each pass is one day's report; the waiting screen returns when a new day begins.
   for (;;) {
@@ -25,15 +20,14 @@ void runDailyComputation(Devices& dev, DailyState& state) {
     // day of the rise-and-set search all belong to the same day, however long the alarm lasts.
     const ClockReading now = dev.clock.now();
     applyDefaults(state, now);
-    const std::string longDate = longDateText(now.day, now.month, now.year);
     hideCursor(dev.console);
     state.settingsFileFound = loadSettings(state.settings, state.colours);
-    const CalendarFacts facts = computeCalendarFacts(longDate);
+    const CalendarFacts facts = computeCalendarFacts(state.today);
     showDailyReportBars(dev.console, state, facts, timeText(now.hour, now.minute, now.second));
     raiseAgendaAlert(dev, state);
-    state.riseSet = computeRiseSetReport(todayMjd(longDate), state.settings.longitude,
-                                         state.settings.latitude);
-    saintOfDay(facts, state.saintText);
+    state.riseSet = riseSetReportOf(riseAndSetOfDay(todayMjd(state.today), state.settings.longitudeEastDeg,
+                                                    state.settings.latitudeDeg));
+    state.saintText = saintOfDay(facts).value_or("");
     showDailyReportBody(dev.console, state, facts);
     writeReportFile(state, facts);
     if (coordinateWarningNeeded(state.settings)) showCoordinateWarning(dev.console, state);

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "astro/rise_set.h"
+#include "calendar/date.h"
+#include "daily/rise_set_texts.h"
 #include "settings/settings.h"
 
 namespace kavo {
@@ -12,6 +13,7 @@ namespace kavo {
 struct ClockReading;
 
 struct DailyState {
+  Date today;
   std::string todayDate;  // DateText dd/mm/yy
   Settings settings;
   ScreenColours colours = ColourSet;
@@ -21,7 +23,7 @@ struct DailyState {
   std::string saintText;
 };
 
-// Every value back to its default; todayDate from the reading of the clock.
+// Every value back to its default; today and todayDate from the reading of the clock.
 void applyDefaults(DailyState& state, const ClockReading& now);
 
 }  // namespace kavo

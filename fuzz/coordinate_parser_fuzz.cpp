@@ -9,6 +9,7 @@
 
 #include "text/text_helpers.h"
 #include "geo/locator.h"
+#include "geo/internal.h"
 
 namespace {
 
@@ -23,22 +24,23 @@ void require(bool condition, const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kavo;
+  using namespace kavo::detail;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const Coordinates place = parseCoordinateInput(text);
   if (place.ok) {
-    require(std::isfinite(place.longitude) && std::isfinite(place.latitude), "a place not finite");
-    require(std::fabs(place.longitude) <= 180 && std::fabs(place.latitude) <= 90, "a place out of range");
-    require(formatMaidenheadLocator(place.longitude, place.latitude).size() == LocatorLength,
+    require(std::isfinite(place.longitudeEastDeg) && std::isfinite(place.latitudeDeg), "a place not finite");
+    require(std::fabs(place.longitudeEastDeg) <= 180 && std::fabs(place.latitudeDeg) <= 90, "a place out of range");
+    require(formatMaidenheadLocator(place.longitudeEastDeg, place.latitudeDeg).size() == LocatorLength,
             "a locator not of six characters");
-    require(formatDegreesMinutesSeconds(place.longitude, place.latitude).size() <= CoordinateTextCapacity,
+    require(formatDegreesMinutesSeconds(place.longitudeEastDeg, place.latitudeDeg).size() <= CoordinateTextCapacity,
             "a degrees-minutes-seconds text over 20 characters");
-    require(formatCoordinateText(place.longitude).size() <= 7 && formatCoordinateText(place.latitude).size() <= 7,
+    require(formatCoordinateText(place.longitudeEastDeg).size() <= 7 && formatCoordinateText(place.latitudeDeg).size() <= 7,
             "a settings coordinate over 7 characters");
   }
   if (isMaidenheadLocator(text)) {
     const Coordinates centre = maidenheadToCoordinates(text);
     require(centre.ok, "a locator without a place");
-    require(formatMaidenheadLocator(centre.longitude, centre.latitude) == upperCase(text),
+    require(formatMaidenheadLocator(centre.longitudeEastDeg, centre.latitudeDeg) == upperCase(text),
             "a locator's centre gives another locator");
   }
   return 0;

@@ -19,7 +19,7 @@
 #include "daily/daily_state.h"
 #include "files/dos_files.h"
 #include "settings/settings_file.h"
-#include "astro/time_angle.h"
+#include "settings/internal.h"
 #include "devices/memory_devices.h"
 
 namespace {
@@ -84,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Settings& s = state.settings;
   // Twelve characters, each at most a four-byte UTF-8 sequence.
   require(s.reportFile.size() <= 4 * ReportFileCapacity, "report file name over 12 characters");
-  require(s.coordinateStatus == NoCoordinateLine || (s.coordinateStatus >= 0 && s.coordinateStatus <= 13),
+  require(s.coordinateLines != CoordinateLines::NotANumber || (s.badCoordinateCharacter >= 1 && s.badCoordinateCharacter <= 13),
           "coordinate status out of range");
-  require(std::isfinite(s.longitude) && std::isfinite(s.latitude), "coordinate not finite");
+  require(std::isfinite(s.longitudeEastDeg) && std::isfinite(s.latitudeDeg), "coordinate not finite");
   require(static_cast<int>(s.soundMode) <= 2, "sound mode out of range");
 
   raiseAgendaAlert(t.devices, state);
@@ -94,12 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> before = readTextLines(SettingsFileName);
-  saveCoordinates(false, "", "");
+  saveCoordinates(Coordinates{});
   require(readTextLines(SettingsFileName) == before, "an unconverted place changed KAVO.DAT");
   require(fileBytes(BackupFileName) == input, "KAVO.BAK is not the former file byte for byte");
 
   const std::string placed = fileBytes(SettingsFileName);
-  saveCoordinates(true, "7.517", "-48.520");
+  saveCoordinates(Coordinates{7.517, -48.52, true});
   require(fileBytes(BackupFileName) == placed, "KAVO.BAK is not the former file byte for byte");
   const std::vector<std::string> moved = readTextLines(SettingsFileName);
   require(moved.size() == before.size(), "setting the place added or dropped lines");
@@ -115,15 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  purgePastAgendaEntries(state.todayDate);
+  purgePastAgendaEntries(state.today);
   const std::vector<std::string> after = readTextLines(SettingsFileName);
-  const double today = modifiedJulianDate(14, 7, 1996, 0);
   std::size_t kept = 0;
   for (const std::string& line : moved) {
     if (kept < after.size() && after[kept] == line) {
       ++kept;
     } else {
-      require(isPastAgendaLine(lineText(line, storage), today), "the purge dropped a line that is not a past agenda line");
+      require(detail::isPastAgendaLine(lineText(line, storage), state.today), "the purge dropped a line that is not a past agenda line");
     }
   }
   require(kept == after.size(), "the purge added or reordered lines");

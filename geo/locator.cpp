@@ -1,5 +1,7 @@
 #include "geo/locator.h"
 
+#include "geo/internal.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -72,8 +74,27 @@ std::string shapeOf(std::string_view text) {
   return shape;
 }
 
+// Degrees, then minutes, then seconds: the first field signed as written, the others taking
+// the sign of the whole.
+struct SexagesimalSum {
+  explicit SexagesimalSum(double sign) : sign(sign) {}
+  void add(double field) {
+    total = first ? field : total + sign * field * unit;
+    unit /= 60;
+    first = false;
+  }
+  double sign;
+  double total = 0;
+  double unit = 1;  // 1 for the degrees, then 1/60 for the minutes and 1/3600 for the seconds
+  bool first = true;
+};
+
+bool inRange(const Coordinates& c) {
+  return std::abs(c.latitudeDeg) <= MaxLatitudeDeg && std::abs(c.longitudeEastDeg) <= MaxLongitudeDeg;
+}
+
 double halfToDegrees(std::string_view half) {
-  return half.find('.') != std::string_view::npos ? readNumber(half) : dmsTextToDegrees(half);
+  return half.find('.') != std::string_view::npos ? readNumber(half) : detail::dmsTextToDegrees(half);
 }
 
 // Whole sub-squares in degreesFromCorner (0 up to a full turn or half turn).
@@ -116,15 +137,15 @@ std::string dmsHalf(double v) {
 
 Coordinates parseCoordinateInput(std::string_view text) {
   if (!text.empty() && (text.front() == '+' || text.front() == '-' || isDigit(text.front()))) {
-    return parseCoordinateText(text);
+    return detail::parseCoordinateText(text);
   }
-  if (text.size() == LocatorLength && isMaidenheadLocator(text)) {
-    return maidenheadToCoordinates(text);
+  if (text.size() == LocatorLength && detail::isMaidenheadLocator(text)) {
+    return detail::maidenheadToCoordinates(text);
   }
   return {};
 }
 
-Coordinates parseCoordinateText(std::string_view text) {
+Coordinates detail::parseCoordinateText(std::string_view text) {
   if (text.size() > CoordinateTextCapacity) return {};
   const std::string shape = shapeOf(text);
   if (std::find(CoordinateTemplates.begin(), CoordinateTemplates.end(), shape) ==
@@ -133,46 +154,58 @@ Coordinates parseCoordinateText(std::string_view text) {
   }
   const std::size_t slash = text.find('/');
   Coordinates result;
-  result.longitude = halfToDegrees(text.substr(0, slash));
-  result.latitude = halfToDegrees(text.substr(slash + 1));
-  result.ok = std::abs(result.latitude) <= MaxLatitudeDeg &&
-              std::abs(result.longitude) <= MaxLongitudeDeg;
+  result.longitudeEastDeg = halfToDegrees(text.substr(0, slash));
+  result.latitudeDeg = halfToDegrees(text.substr(slash + 1));
+  result.ok = inRange(result);
   return result;
 }
 
-double dmsTextToDegrees(std::string_view text) {
-  const double sign = (!text.empty() && text.front() == '-') ? -1 : 1;
-  double total = 0;
-  double unit = 1;  // 1 for the degrees, then 1/60 for the minutes and 1/3600 for the seconds
-  for (std::size_t k = 0;; ++k) {
+double detail::dmsTextToDegrees(std::string_view text) {
+  SexagesimalSum sum((!text.empty() && text.front() == '-') ? -1 : 1);
+  for (;;) {
     const std::size_t colon = text.find(':');
-    const std::string_view field = text.substr(0, colon);
-    total = k == 0 ? readNumber(field) : total + sign * readNumber(field) * unit;
+    sum.add(readNumber(text.substr(0, colon)));
     if (colon == std::string_view::npos) break;
     text.remove_prefix(colon + 1);
-    unit /= 60;
   }
-  return total;
+  return sum.total;
 }
 
-bool isMaidenheadLocator(std::string_view text) {
+Coordinates coordinatesFromDegreesAndMinutes(bool longitudeNegative, int longitudeDegrees, int longitudeMinutes,
+                                             bool latitudeNegative, int latitudeDegrees, int latitudeMinutes) {
+  // Summed as the text [sign]d:m:00 of each half would be, so that the place is the same.
+  const auto half = [](bool negative, double degrees, double minutes) {
+    SexagesimalSum sum(negative ? -1 : 1);
+    sum.add(negative ? -degrees : degrees);
+    sum.add(minutes);
+    sum.add(0);
+    return sum.total;
+  };
+  Coordinates result;
+  result.longitudeEastDeg = half(longitudeNegative, longitudeDegrees, longitudeMinutes);
+  result.latitudeDeg = half(latitudeNegative, latitudeDegrees, latitudeMinutes);
+  result.ok = inRange(result);
+  return result;
+}
+
+bool detail::isMaidenheadLocator(std::string_view text) {
   return text.size() == LocatorLength && isLetterUpTo(text[0], 'R') &&
          isLetterUpTo(text[1], 'R') && isDigit(text[2]) && isDigit(text[3]) &&
          isLetterUpTo(text[4], 'X') && isLetterUpTo(text[5], 'X');
 }
 
-Coordinates maidenheadToCoordinates(std::string_view text) {
-  if (!isMaidenheadLocator(text)) return {};
+Coordinates detail::maidenheadToCoordinates(std::string_view text) {
+  if (!detail::isMaidenheadLocator(text)) return {};
   auto value = [&](std::size_t i) {
     return isDigit(text[i]) ? text[i] - '0' : upper(text[i]) - 'A';
   };
   // Whole degrees first, then the sub-square's centre: the sum is then exact (JN18ET gives
   // 48.8125, not 48.81249999), so that the stored value rounds like the exact one.
   Coordinates result;
-  result.longitude = (FieldLongitudeDeg * value(0) + SquareLongitudeDeg * value(2) -
+  result.longitudeEastDeg = (FieldLongitudeDeg * value(0) + SquareLongitudeDeg * value(2) -
                       MaxLongitudeDeg) +
                      (value(4) + 0.5) / SubsquaresPerLongitudeDeg;
-  result.latitude = (FieldLatitudeDeg * value(1) + SquareLatitudeDeg * value(3) -
+  result.latitudeDeg = (FieldLatitudeDeg * value(1) + SquareLatitudeDeg * value(3) -
                      MaxLatitudeDeg) +
                     (value(5) + 0.5) / SubsquaresPerLatitudeDeg;
   result.ok = true;

@@ -11,8 +11,8 @@
 namespace kavo {
 
 struct Coordinates {
-  double longitude = 0;  // degrees, east positive
-  double latitude = 0;   // degrees, north positive
+  double longitudeEastDeg = 0;
+  double latitudeDeg = 0;  // north positive
   bool ok = false;       // the degrees mean something only when true
 };
 
@@ -37,15 +37,10 @@ inline constexpr std::array<std::string_view, 10> CoordinateTemplates = {
 // The place typed on the coordinates screen: a coordinate text (first character a sign or a
 // digit) or a six-character locator.
 Coordinates parseCoordinateInput(std::string_view text);
-// A coordinate text of at most 20 characters shaped like one of CoordinateTemplates, in range.
-Coordinates parseCoordinateText(std::string_view text);
-// One half of a coordinate text without a decimal point: [sign]degrees[:minutes[:seconds]],
-// minutes and seconds taking the sign of the whole and not range-checked (2:75 is 3.25).
-double dmsTextToDegrees(std::string_view text);
-// Six characters: two field letters A-R, two digits, two sub-square letters A-X, any case.
-bool isMaidenheadLocator(std::string_view text);
-// The centre of the locator's sub-square; ok is false only for a text that is not a locator.
-Coordinates maidenheadToCoordinates(std::string_view text);
+// The place of a longitude and a latitude given as signed degrees and minutes, each exactly as
+// the coordinate text "+d:m:00/+d:m:00" gives it; ok when both are in range.
+Coordinates coordinatesFromDegreesAndMinutes(bool longitudeNegative, int longitudeDegrees, int longitudeMinutes,
+                                             bool latitudeNegative, int latitudeDegrees, int latitudeMinutes);
 // The six-character upper-case locator of a place in range (+180 gives the field letter S).
 std::string formatMaidenheadLocator(double longitude, double latitude);
 // "D:M:S/D:M:S" with the seconds rounded, each half signed by a leading "-" when negative.

@@ -10,19 +10,25 @@ namespace kavo {
 enum class SoundMode : std::uint8_t { None = 0, Speaker = 1, Fm = 2 };
 
 inline constexpr std::size_t ReportFileCapacity = 12;
-inline constexpr std::int16_t NoCoordinateLine = 999;
+
+// What the LONG= and LAT= lines gave the coordinates in use.
+enum class CoordinateLines : std::uint8_t {
+  Absent,     // no coordinate line: the defaults
+  ReadWhole,  // both values in use were read whole (or are the defaults)
+  NotANumber, // a value in use was not a number; it counts 0
+};
 
 struct Settings {
   bool pauseEnabled = false;
   bool colourEnabled = true;
   SoundMode soundMode = SoundMode::Speaker;
   std::string reportFile = "kavo.txt";  // 12 characters, bytes as in the file; empty: none
-  double longitude = -2.2;              // degrees, positive west
-  double latitude = 48.52;              // degrees, positive north
-  // 999 no coordinate line; 0 the longitude and the latitude in use were read whole (or are
-  // the defaults); else the position of the first bad character of the last longitude value,
-  // or else of the last latitude value, that was not a number (1 for an empty value).
-  std::int16_t coordinateStatus = NoCoordinateLine;
+  double longitudeEastDeg = 2.2;
+  double latitudeDeg = 48.52;  // positive north
+  CoordinateLines coordinateLines = CoordinateLines::Absent;
+  // With NotANumber: the 1-based position of the first bad character of the last longitude
+  // value, or else of the last latitude value, that was not a number (1 for an empty value).
+  int badCoordinateCharacter = 0;
   // The calendar of the user's own clock and country, each off unless KAVO.DAT turns it on.
   bool localTime = false;      // HEURE=LOCALE: rise and set in the machine's local time
   bool movableFeasts = false;  // FETES=MOBILES: the feasts that move with Easter, this year's

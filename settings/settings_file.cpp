@@ -5,13 +5,15 @@
 #include <cmath>
 #include <optional>
 
-#include "files/dos_files.h"
-#include "text/text_helpers.h"
-#include "astro/time_angle.h"
 #include "calendar/calendar.h"
+#include "files/dos_files.h"
+#include "settings/internal.h"
+#include "text/text_helpers.h"
 
 namespace kavo {
 namespace {
+
+using detail::RealReading;
 
 constexpr std::size_t CoordinateValueCapacity = 12;
 constexpr std::size_t DateTextLength = 8;
@@ -44,31 +46,38 @@ std::string_view firstCharacters(std::string_view bytes, std::size_t n, bool utf
   return bytes.substr(0, i);
 }
 
-// The status of the last LONG= and of the last LAT= line read.
-struct CoordinateStatuses {
-  std::int16_t longitude = NoCoordinateLine;
-  std::int16_t latitude = NoCoordinateLine;
+// The readings of the last LONG= and of the last LAT= line, when there was one.
+struct CoordinateReadings {
+  std::optional<RealReading> longitude;
+  std::optional<RealReading> latitude;
 };
 
-// The status of the coordinates in use: 999 without any coordinate line; else the status of
-// the longitude when its value was not read whole, else that of the latitude, else 0.
-std::int16_t coordinateStatusOf(const CoordinateStatuses& s) {
-  if (s.longitude == NoCoordinateLine && s.latitude == NoCoordinateLine) return NoCoordinateLine;
-  if (s.longitude != 0 && s.longitude != NoCoordinateLine) return s.longitude;
-  if (s.latitude != 0 && s.latitude != NoCoordinateLine) return s.latitude;
-  return 0;
+// The coordinate lines' verdict: none at all; else the longitude when its value was not read
+// whole, else the latitude, else both read whole.
+void judgeCoordinates(const CoordinateReadings& r, Settings& settings) {
+  if (!r.longitude && !r.latitude) {
+    settings.coordinateLines = CoordinateLines::Absent;
+    return;
+  }
+  for (const std::optional<RealReading>& reading : {r.longitude, r.latitude}) {
+    if (reading && !reading->value) {
+      settings.coordinateLines = CoordinateLines::NotANumber;
+      settings.badCoordinateCharacter = reading->badCharacter;
+      return;
+    }
+  }
+  settings.coordinateLines = CoordinateLines::ReadWhole;
 }
 
 // One line of the file: bytes as they stand, text as CP437 (the same for a CP437 line).
 void applySettingsLine(std::string_view bytes, std::string_view line, Settings& settings,
-                       ScreenColours& colours, CoordinateStatuses& statuses) {
-  double v = 0;
+                       ScreenColours& colours, CoordinateReadings& readings) {
   if (keyIs(line, 5, "LONG=")) {
-    statuses.longitude = readCoordinate(characters(line, 5, line.size()), v);
-    settings.longitude = v == 0 ? 0.0 : -v;  // the file counts east positive
+    readings.longitude = detail::readCoordinate(characters(line, 5, line.size()));
+    settings.longitudeEastDeg = readings.longitude->value.value_or(0);
   } else if (keyIs(line, 4, "LAT=")) {
-    statuses.latitude = readCoordinate(characters(line, 4, line.size()), v);
-    settings.latitude = v;
+    readings.latitude = detail::readCoordinate(characters(line, 4, line.size()));
+    settings.latitudeDeg = readings.latitude->value.value_or(0);
   } else if (keyIs(line, 9, "PAUSE=OUI")) {
     settings.pauseEnabled = true;
   } else if (keyIs(line, 7, "SON=0")) {
@@ -131,30 +140,28 @@ void changeSettingsFile(const LineRule& rule, const std::optional<std::string>& 
   if (backupAfter == Backup::Deleted) deleteFileIfPresent(BackupFileName);
 }
 
-// MJD at 0 h of a DateText, with the year taken as 1900 + its two digits like the agenda lines.
-double agendaToday(std::string_view date) {
-  return modifiedJulianDate(textToInteger(characters(date, 0, 2)), textToInteger(characters(date, 3, 2)),
-                            static_cast<std::int16_t>(1900 + textToInteger(characters(date, 6, 2))), 0);
-}
+// The agenda lines count their years from 1900, and so does today when they are compared.
+constexpr int AgendaCentury = 1900;
 
 // Drops agenda lines dated before today; keeps every other line.
-LineRule dropPastAgendaLines(double today) {
+LineRule dropPastAgendaLines(const Date& today) {
   return [today](std::string_view line, std::string&) {
-    return isPastAgendaLine(line, today) ? LineChange::Drop : LineChange::Keep;
+    return detail::isPastAgendaLine(line, today) ? LineChange::Drop : LineChange::Keep;
   };
 }
 
 }  // namespace
 
-std::int16_t readReal(std::string_view text, double& value) {
-  value = 0;
+namespace detail {
+
+RealReading readReal(std::string_view text) {
   std::size_t i = 0;
   const auto digitsFrom = [&](std::size_t from) {
     std::size_t j = from;
     while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
     return j;
   };
-  const auto failAt = [&](std::size_t index) { return static_cast<std::int16_t>(index + 1); };
+  const auto failAt = [](std::size_t index) { return RealReading{std::nullopt, static_cast<int>(index + 1)}; };
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   std::size_t j = digitsFrom(i);
   if (j == i) return failAt(i);
@@ -173,43 +180,51 @@ std::int16_t readReal(std::string_view text, double& value) {
   double parsed = 0;
   const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed);
   if (result.ec != std::errc{} || !std::isfinite(parsed)) return failAt(text.size());
-  value = parsed;
-  return 0;
+  return {parsed, 0};
 }
 
-std::int16_t readCoordinate(std::string_view value, double& degrees) {
+RealReading readCoordinate(std::string_view value) {
   std::string text = trim(characters(value, 0, CoordinateValueCapacity));
   std::replace(text.begin(), text.end(), ',', '.');  // the French decimal comma
-  return readReal(text, degrees);
+  return readReal(text);
 }
+
+std::optional<std::string> todaysAgendaLineText(std::string_view line, std::string_view todayDate) {
+  if (line.substr(0, DateTextLength) != todayDate) return std::nullopt;
+  return line.size() > AgendaTextStart ? std::string(line.substr(AgendaTextStart)) : "";
+}
+
+bool isPastAgendaLine(std::string_view line, const Date& today) {
+  if (line.size() < 3 || line[2] != '/') return false;
+  const Date date{AgendaCentury + textToInteger(characters(line, 6, 2)), textToInteger(characters(line, 3, 2)),
+                  textToInteger(characters(line, 0, 2))};
+  return dayNumber(date) < dayNumber(Date{AgendaCentury + today.year % 100, today.month, today.day});
+}
+
+}  // namespace detail
 
 bool loadSettings(Settings& settings, ScreenColours& colours) {
   TextFileReader file(SettingsFileName, TextFileReader::Missing::IsNoFile);
   if (!file.found()) return false;
-  CoordinateStatuses statuses;
+  CoordinateReadings readings;
   std::string line, storage;
   while (file.nextLine(line)) {
-    if (mayHoldAnOption(line)) applySettingsLine(line, lineText(line, storage), settings, colours, statuses);
+    if (mayHoldAnOption(line)) applySettingsLine(line, lineText(line, storage), settings, colours, readings);
   }
-  settings.coordinateStatus = coordinateStatusOf(statuses);
+  judgeCoordinates(readings, settings);
   return true;
 }
 
-bool todaysAgendaLineText(std::string_view line, std::string_view todayDate, std::string& text) {
-  if (line.substr(0, DateTextLength) != todayDate) return false;
-  text = line.size() > AgendaTextStart ? std::string(line.substr(AgendaTextStart)) : "";
-  return true;
-}
-
-void showTodaysAgendaTexts(std::string_view todayDate, const std::function<void(const std::string&)>& show) {
+void showTodaysAgendaTexts(const Date& today, const std::function<void(const std::string&)>& show) {
+  const std::string todayDate = dateText(today.day, today.month, today.year);
   TextFileReader file(SettingsFileName, TextFileReader::Missing::IsNoFile);
-  std::string line, storage, text;
+  std::string line, storage;
   while (file.nextLine(line)) {
     // Most lines are told apart by their first bytes alone: ASCII ones read the same as text.
     const std::string_view head = characters(line, 0, DateTextLength);
     const bool asciiHead = std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; });
     if (asciiHead && head != todayDate) continue;
-    if (todaysAgendaLineText(lineText(line, storage), todayDate, text)) show(text);
+    if (const std::optional<std::string> text = detail::todaysAgendaLineText(lineText(line, storage), todayDate)) show(*text);
   }
 }
 
@@ -244,12 +259,12 @@ void saveBaseOptions(bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
   });
 }
 
-void saveCoordinates(bool converted, std::string_view longitudeText, std::string_view latitudeText) {
+void saveCoordinates(const Coordinates& place) {
   changeSettingsFile([&](std::string_view line, std::string& replacement) {
-    if (converted && line.starts_with("LONG=")) {
-      replacement = "LONG=" + std::string(longitudeText);
-    } else if (converted && line.starts_with("LAT=")) {
-      replacement = "LAT=" + std::string(latitudeText);
+    if (place.ok && line.starts_with("LONG=")) {
+      replacement = "LONG=" + formatCoordinateText(place.longitudeEastDeg);
+    } else if (place.ok && line.starts_with("LAT=")) {
+      replacement = "LAT=" + formatCoordinateText(place.latitudeDeg);
     } else {
       return LineChange::Keep;
     }
@@ -257,23 +272,15 @@ void saveCoordinates(bool converted, std::string_view longitudeText, std::string
   });
 }
 
-void addAgendaEntry(const AgendaEntry& entry, std::string_view todayDate) {
-  changeSettingsFile(dropPastAgendaLines(agendaToday(todayDate)), agendaLine(entry));
+void addAgendaEntry(const AgendaEntry& entry, const Date& today) {
+  changeSettingsFile(dropPastAgendaLines(today), detail::agendaLine(entry));
 }
 
-void purgePastAgendaEntries(std::string_view todayDate) {
-  changeSettingsFile(dropPastAgendaLines(agendaToday(todayDate)), std::nullopt, Backup::Deleted);
+void purgePastAgendaEntries(const Date& today) {
+  changeSettingsFile(dropPastAgendaLines(today), std::nullopt, Backup::Deleted);
 }
 
-bool isPastAgendaLine(std::string_view line, double today) {
-  if (line.size() < 3 || line[2] != '/') return false;
-  const std::int16_t day = textToInteger(characters(line, 0, 2));
-  const std::int16_t month = textToInteger(characters(line, 3, 2));
-  const auto year = static_cast<std::int16_t>(1900 + textToInteger(characters(line, 6, 2)));
-  return modifiedJulianDate(day, month, year, 0) < today;
-}
-
-std::string agendaLine(const AgendaEntry& entry) {
+std::string detail::agendaLine(const AgendaEntry& entry) {
   return twoDigits(entry.day) + "/" + twoDigits(entry.month) + "/" + twoDigits(entry.year2) + ";" +
          entry.text;
 }

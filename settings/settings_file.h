@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "calendar/date.h"
+#include "geo/locator.h"
 #include "settings/settings.h"
 
 namespace kavo {
@@ -32,9 +34,9 @@ struct AgendaEntry {
 // Reads the options of KAVO.DAT into settings and colours; false, and nothing read, when there
 // is no file. A file that is there but cannot be read is a run-time error.
 bool loadSettings(Settings& settings, ScreenColours& colours);
-// Calls show with the text of each agenda line dated todayDate (dd/mm/yy), in file order, the
+// Calls show with the text of each agenda line dated today (its dd/mm/yy), in file order, the
 // file open meanwhile; nothing without a file.
-void showTodaysAgendaTexts(std::string_view todayDate, const std::function<void(const std::string&)>& show);
+void showTodaysAgendaTexts(const Date& today, const std::function<void(const std::string&)>& show);
 // True when a file of that name would be KAVO.DAT or KAVO.BAK: the same file through any
 // link, or the same name in this directory in any case.
 bool isSettingsFileName(std::string_view name);
@@ -43,29 +45,12 @@ void createDefaultSettingsFile();
 // Rewrites the PAUSE=, COULEUR=, SON= and FICHIER= lines from the base settings screen's answers.
 void saveBaseOptions(bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
                      std::string_view reportName, std::string_view reportExtension);
-// Rewrites the LONG= and LAT= lines when converted; otherwise passes the file through unchanged.
-void saveCoordinates(bool converted, std::string_view longitudeText, std::string_view latitudeText);
-// Drops agenda lines dated before todayDate (dd/mm/yy) and appends the entry's line.
-void addAgendaEntry(const AgendaEntry& entry, std::string_view todayDate);
-// Drops agenda lines dated before todayDate (dd/mm/yy) and deletes KAVO.BAK (already gone is
-// no error).
-void purgePastAgendaEntries(std::string_view todayDate);
-
-// The text of an agenda line when it is dated today (its first 8 characters are exactly
-// todayDate): the line from its tenth character on; otherwise false.
-bool todaysAgendaLineText(std::string_view line, std::string_view todayDate, std::string& text);
-// The agenda line of an entry: dd/mm/yy;text.
-std::string agendaLine(const AgendaEntry& entry);
-// True for an agenda line (third character "/") dated before today, an MJD at 0 h; its year is
-// 1900 + its two digits, and a part that is not a number counts as 0.
-bool isPastAgendaLine(std::string_view line, double today);
-// The value of a LONG= or LAT= line (the rest after the key): cut to 12 characters, trimmed,
-// a decimal comma read as a point, then read by readReal.
-std::int16_t readCoordinate(std::string_view value, double& degrees);
-// Reads a whole text as a real in decimal notation (sign, digits, optional point and decimals,
-// optional exponent): 0 when it is one, else the 1-based position of the first character that
-// does not fit (the length + 1 when the text stops short, so 1 for an empty text; also for a
-// value too large for a real). value is 0 unless the text is a number.
-std::int16_t readReal(std::string_view text, double& value);
+// Rewrites the LONG= and LAT= lines with the place (formatCoordinateText) when it is ok;
+// otherwise passes the file through unchanged.
+void saveCoordinates(const Coordinates& place);
+// Drops agenda lines dated before today and appends the entry's line.
+void addAgendaEntry(const AgendaEntry& entry, const Date& today);
+// Drops agenda lines dated before today and deletes KAVO.BAK (already gone is no error).
+void purgePastAgendaEntries(const Date& today);
 
 }  // namespace kavo

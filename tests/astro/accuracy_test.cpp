@@ -8,10 +8,12 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "astro/internal.h"
 #include "astro/rise_set.h"
 #include "astro/time_angle.h"
 
@@ -93,12 +95,15 @@ TEST(Accuracy, riseAndSetAgainstPyEphem) {
   int secondEvents = 0, shortExcursions = 0;
   for (const ReferenceDay& d : days) {
     const double cosLat = cosDeg(d.latitude), sinLat = sinDeg(d.latitude);
-    const RiseSetResult r = findRiseAndSet(d.body, d.mjd0, -d.longitudeEast, cosLat, sinLat);
+    const RiseSet r = findRiseAndSet(d.body, d.mjd0, d.longitudeEast, d.latitude);
     const auto altitudeDeg = [&](double hour) {
-      return std::asin(sineOfAltitude(d.body, d.mjd0, hour, -d.longitudeEast, cosLat, sinLat)) * DegreesPerRadian;
+      return std::asin(detail::sineOfAltitude(d.body, d.mjd0, hour, -d.longitudeEast, cosLat, sinLat)) *
+             DegreesPerRadian;
     };
-    const auto check = [&](bool found, double hour, const std::vector<double>& reference,
+    const auto check = [&](std::optional<double> event, const std::vector<double>& reference,
                            const std::vector<double>& otherKind, const char* kind) {
+      const bool found = event.has_value();
+      const double hour = event.value_or(0);
       const std::string at = std::string(kind) + " at " + std::to_string(hour) + " h UT: " + d.line;
       if (found) {
         const double minutes = minutesToNearest(d.mjd0 + hour / 24, reference);
@@ -127,8 +132,8 @@ TEST(Accuracy, riseAndSetAgainstPyEphem) {
         }
       }
     };
-    check(r.riseFound, r.riseHour, d.rises, d.sets, "rise");
-    check(r.setFound, r.setHour, d.sets, d.rises, "set");
+    check(r.rise, d.rises, d.sets, "rise");
+    check(r.set, d.sets, d.rises, "set");
   }
   for (const Tally* t : {&moon, &steepSun, &grazingSun}) {
     std::cout << t->name << ": " << t->events << " events, largest difference " << t->largestMinutes

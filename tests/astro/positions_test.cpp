@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "astro/internal.h"
+
 #include <cmath>
 
 namespace kavo {
 namespace {
+
+using detail::equatorialFromVector;
 
 TEST(Positions, atTheEpoch) {
   const EquatorialPosition sun = sunPosition(0);

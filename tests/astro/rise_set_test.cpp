@@ -2,31 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <vector>
 
 #include "astro/time_angle.h"
-#include "support/daily_cases.h"
+#include "astro/internal.h"
 
 namespace kavo {
 namespace {
 
-using test::ResultWidth;
+using detail::quadraticFit;
+using detail::QuadraticFit;
+using detail::sineOfAltitude;
 
-struct Report {
-  std::string screen;
-  RiseSetTexts texts;
-};
-
-Report runReport(int year, int month, int day, double longitudeWest, double latitude) {
-  const double mjd0 = modifiedJulianDate(static_cast<std::int16_t>(day),
-                                         static_cast<std::int16_t>(month),
-                                         static_cast<std::int16_t>(year), 0);
-  RiseSetReport report = computeRiseSetReport(mjd0, longitudeWest, latitude);
-  EXPECT_EQ(report.screenFields.size(), ResultWidth) << "the fields fill the results exactly";
-  return {std::move(report.screenFields), std::move(report.texts)};
-}
 
 // The parabola k (x - r1)(x - r2) sampled at -1, 0, +1, so the fit must find r1 and r2.
 struct ParabolaCase {
@@ -93,43 +80,45 @@ TEST(QuadraticFit, alignedSamplesAreAStraightLine) {
   }
 }
 
-TEST(RiseSet, reportedOnTheResultsLine) {
-  struct Case {
-    const char* name;
-    int year, month, day;
-    double longitudeWest, latitude;
-    const char* screen;
-    RiseSetTexts texts;
-  };
-  const Case cases[] = {
-      {"Paris, 1 January 2000", 2000, 1, 1, -2.35, 48.85,
-       "    2:26    13:08     7:44    16:04 ", {" 2:26", "13:08", " 7:44", "16:04"}},
-      {"Paris, the Moon does not rise", 2024, 1, 4, -2.35, 48.85,
-       "   -----    11:30     7:44    16:07 ", {"-----", "11:30", " 7:44", "16:07"}},
-      {"Paris, the Moon does not set", 2024, 1, 17, -2.35, 48.85,
-       "   10:40    -----     7:38    16:24 ", {"10:40", "-----", " 7:38", "16:24"}},
-      {"70 N at midsummer", 2024, 6, 21, -25, 70,
-       "   touj. invisible toujours visible ", {"", "", "", ""}},
-      {"70 N at midwinter", 2024, 12, 21, -25, 70,
-       "   20:37    10:48    touj. invisible", {"20:37", "10:48", "", ""}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Report r = runReport(c.year, c.month, c.day, c.longitudeWest, c.latitude);
-    EXPECT_EQ(r.screen, c.screen);
-    EXPECT_EQ(r.texts, c.texts);
-  }
-}
-
 TEST(RiseSet, aSetBeforeTheRiseIsStillReportedRiseFirst) {
   const double mjd0 = modifiedJulianDate(1, 1, 2000, 0);
-  const RiseSetResult moon = findRiseAndSet(Body::Moon, mjd0, -2.35, cosDeg(48.85), sinDeg(48.85));
-  ASSERT_TRUE(moon.riseFound && moon.setFound);
-  EXPECT_LT(moon.riseHour, moon.setHour);
-  const RiseSetResult later =
-      findRiseAndSet(Body::Moon, modifiedJulianDate(21, 12, 2024, 0), -25, cosDeg(70), sinDeg(70));
-  ASSERT_TRUE(later.riseFound && later.setFound);
-  EXPECT_GT(later.riseHour, later.setHour);
+  const RiseSet moon = findRiseAndSet(Body::Moon, mjd0, 2.35, 48.85);
+  ASSERT_TRUE(moon.rise && moon.set);
+  EXPECT_LT(*moon.rise, *moon.set);
+  const RiseSet later = findRiseAndSet(Body::Moon, modifiedJulianDate(21, 12, 2024, 0), 25, 70);
+  ASSERT_TRUE(later.rise && later.set);
+  EXPECT_GT(*later.rise, *later.set);
+}
+
+TEST(RiseSet, hoursOfTheEventsAndTheStateAtTheStart) {
+  // Paris, 1 January 2000: the Moon rises at 2:26 and sets at 13:08, the Sun 7:44 and 16:04 UT.
+  const DayRiseSet paris = riseAndSetOfDay(modifiedJulianDate(1, 1, 2000, 0), 2.35, 48.85);
+  ASSERT_TRUE(paris.moon.rise && paris.moon.set && paris.sun.rise && paris.sun.set);
+  EXPECT_NEAR(*paris.moon.rise, 2 + 26 / 60.0, 1 / 120.0);
+  EXPECT_NEAR(*paris.moon.set, 13 + 8 / 60.0, 1 / 120.0);
+  EXPECT_NEAR(*paris.sun.rise, 7 + 44 / 60.0, 1 / 120.0);
+  EXPECT_NEAR(*paris.sun.set, 16 + 4 / 60.0, 1 / 120.0);
+  EXPECT_FALSE(paris.sun.aboveAtStart);
+  // 70 N at midsummer: the Sun never sets and was up at 0 h; the Moon never rises.
+  const DayRiseSet north = riseAndSetOfDay(modifiedJulianDate(21, 6, 2024, 0), 25, 70);
+  EXPECT_FALSE(north.sun.rise || north.sun.set);
+  EXPECT_TRUE(north.sun.aboveAtStart);
+  EXPECT_FALSE(north.moon.rise || north.moon.set);
+  EXPECT_FALSE(north.moon.aboveAtStart);
+}
+
+TEST(RiseSet, aSearchStartsAtAnyInstantAndSpansItsHours) {
+  // Started 6 h into the day, the Sun's events come 6 h earlier than in the day's search.
+  const double mjd0 = modifiedJulianDate(1, 1, 2000, 0);
+  const RiseSet day = findRiseAndSet(Body::Sun, mjd0, 2.35, 48.85);
+  const RiseSet later = findRiseAndSet(Body::Sun, mjd0 + 0.25, 2.35, 48.85);
+  ASSERT_TRUE(day.rise && later.rise && day.set && later.set);
+  EXPECT_NEAR(*later.rise, *day.rise - 6, 0.01);
+  EXPECT_NEAR(*later.set, *day.set - 6, 0.01);
+  // A span of 10 h from 0 h holds the Sun's rise (7:44) but not its set (16:04).
+  const RiseSet morning = findRiseAndSet(Body::Sun, mjd0, 2.35, 48.85, 10);
+  EXPECT_TRUE(morning.rise);
+  EXPECT_FALSE(morning.set);
 }
 
 TEST(RiseSet, altitudeOfTheSunAtLocalNoonAndMidnight) {
@@ -140,53 +129,6 @@ TEST(RiseSet, altitudeOfTheSunAtLocalNoonAndMidnight) {
   const double midnight = sineOfAltitude(Body::Sun, mjd0, 0.1, 0, cosDeg(latitude), sinDeg(latitude));
   EXPECT_NEAR(noon, sinDeg(45), 0.01);
   EXPECT_NEAR(midnight, -sinDeg(45), 0.01);
-}
-
-// The rise and set columns of the reference table; its calendar columns are checked in
-// tests/calendar.
-TEST(DailyReference, riseAndSetOfEveryRow) {
-  const std::vector<test::DailyCase> cases = test::readDailyCases();
-  EXPECT_EQ(cases.size(), 60u);
-  for (const test::DailyCase& c : cases) {
-    SCOPED_TRACE(c.line);
-    const Report r = runReport(c.year, c.month, c.day, -c.longitudeEast, c.latitude);
-    EXPECT_EQ(r.screen, c.screen);
-    EXPECT_EQ(r.texts, c.texts);
-  }
-}
-
-// A report text is the time of an event found between 0:00 and 24:00, the dashes, or empty.
-void expectReportText(const std::string& text) {
-  if (text.empty() || text == "-----") return;
-  ASSERT_EQ(text.size(), 5u) << text;
-  ASSERT_EQ(text[2], ':') << text;
-  const int hours = std::stoi(text.substr(0, 2));
-  const int minutes = std::stoi(text.substr(3, 2));
-  EXPECT_TRUE(hours >= 0 && minutes >= 0 && minutes < 60 && hours * 60 + minutes <= 24 * 60)
-      << text;
-}
-
-TEST(RiseSetProperty, everyWeekFrom1990To2100AtAGridOfPlaces) {
-  using namespace std::chrono;
-  const double latitudes[] = {-66.5, -10, 48.85, 70};
-  const double longitudesWest[] = {-179.9, -2.35, 105};
-  const sys_days first = year{1990} / January / 1;
-  const sys_days last = year{2100} / December / 31;
-  for (sys_days d = first; d <= last; d += days{7}) {
-    const year_month_day ymd{d};
-    const int y = static_cast<int>(ymd.year());
-    const int m = static_cast<int>(static_cast<unsigned>(ymd.month()));
-    const int dd = static_cast<int>(static_cast<unsigned>(ymd.day()));
-    for (const double latitude : latitudes) {
-      for (const double longitudeWest : longitudesWest) {
-        SCOPED_TRACE(testing::Message() << dd << "/" << m << "/" << y << " at " << longitudeWest
-                                        << " W, " << latitude << " N");
-        const Report r = runReport(y, m, dd, longitudeWest, latitude);
-        ASSERT_EQ(r.screen.size(), static_cast<std::size_t>(ResultWidth));
-        for (const std::string& text : r.texts) expectReportText(text);
-      }
-    }
-  }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "calendar/calendar.h"
+#include "calendar/date.h"
 
 namespace kavo {
 namespace {
@@ -83,33 +83,25 @@ TEST(TodayMjd, usesTheFourDigitYear) {
                         {2024, 2, 29, 60369}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.day << "/" << c.month << "/" << c.year);
-    EXPECT_DOUBLE_EQ(todayMjd(longDateText(c.day, c.month, c.year)), c.mjd);
+    EXPECT_DOUBLE_EQ(todayMjd(Date{c.year, c.month, c.day}), c.mjd);
   }
 }
 
-TEST(EventTime, roundsToTheMinuteWithoutWrapping) {
-  struct Case {
-    double hours;
-    const char* screen;
-    const char* report;
-  };
-  const Case cases[] = {
-      {23.995,        "   24:00 ", "24:00"},
-      {0.004,         "    0:00 ", " 0:00"},
-      {9.9999,        "   10:00 ", "10:00"},
-      {6 + 5 / 60.0,  "    6:05 ", " 6:05"},
-      {12 + 34 / 60.0, "   12:34 ", "12:34"},
-      {7.0,           "    7:00 ", " 7:00"},
-      {13 + 8.49 / 60, "   13:08 ", "13:08"},
-      {13 + 8.5 / 60, "   13:09 ", "13:09"},
-      {24.0,          "   24:00 ", "24:00"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.hours);
-    const EventTimeTexts t = formatEventTime(c.hours);
-    EXPECT_EQ(t.screenField, c.screen);
-    EXPECT_EQ(t.reportText, c.report);
+TEST(TodayMjd, isModifiedJulianDateWithinTheCalendarsRange) {
+  // Day by day from 1 March 1900 to 28 February 2100 the calendar's day number and the
+  // Gregorian count agree; on either side the calendar keeps its own leap days.
+  for (Date d{1900, 3, 1}; d.year < 2100 || d.month < 3;) {
+    ASSERT_DOUBLE_EQ(todayMjd(d), modifiedJulianDate(static_cast<std::int16_t>(d.day),
+                                                     static_cast<std::int16_t>(d.month),
+                                                     static_cast<std::int16_t>(d.year), 0))
+        << d.day << "/" << d.month << "/" << d.year;
+    if (++d.day > daysInMonth(d.month, d.year)) {
+      d.day = 1;
+      if (++d.month > 12) d = Date{d.year + 1, 1, 1};
+    }
   }
+  EXPECT_DOUBLE_EQ(todayMjd(Date{2100, 3, 1}) - todayMjd(Date{2100, 2, 28}), 2);
+  EXPECT_DOUBLE_EQ(todayMjd(Date{1900, 3, 1}) - todayMjd(Date{1900, 2, 28}), 2);
 }
 
 }  // namespace

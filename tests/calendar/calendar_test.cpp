@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "calendar/internal.h"
+
 #include "support/daily_cases.h"
+#include "support/date_text.h"
 
 namespace kavo {
 namespace {
+
+using namespace detail;
 
 TEST(ClockTexts, writeTheFieldsWithTwoDigits) {
   struct Case {
@@ -113,14 +118,14 @@ TEST(CalendarFacts, dayOfYearAndWeek) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.date);
-    const CalendarFacts f = computeCalendarFacts(c.date);
+    const CalendarFacts f = computeCalendarFacts(test::dateOf(c.date));
     EXPECT_EQ(f.dayOfYear, c.dayOfYear);
     EXPECT_EQ(f.weekNumber, c.weekNumber);
   }
 }
 
 TEST(CalendarFacts, readTheFieldsByPosition) {
-  const CalendarFacts f = computeCalendarFacts("05/03/1995");
+  const CalendarFacts f = computeCalendarFacts(Date{1995, 3, 5});
   EXPECT_EQ(f.day, 5);
   EXPECT_EQ(f.month, 3);
   EXPECT_EQ(f.year, 1995);
@@ -129,21 +134,21 @@ TEST(CalendarFacts, readTheFieldsByPosition) {
   EXPECT_EQ(f.weekNumber, 9);
 }
 
-TEST(CalendarFacts, unreadableFieldsGiveZero) {
+TEST(CalendarFacts, fieldsOutOfRangeStillNameAWeekday) {
   struct Case {
-    const char* text;
+    const char* name;
     int day, month, year;
   };
   const Case cases[] = {
-      {"xx/03/1995", 0, 3, 1995},
-      {"05/xx/1995", 5, 0, 1995},
-      {"05/13/1995", 5, 13, 1995},  // a month above 12 adds no offset
-      {"05/03", 5, 3, 0},
-      {"", 0, 0, 0},
+      {"day 0", 0, 3, 1995},
+      {"month 0", 5, 0, 1995},
+      {"month 13", 5, 13, 1995},  // a month above 12 adds no offset
+      {"year 0", 5, 3, 0},
+      {"all 0", 0, 0, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const CalendarFacts f = computeCalendarFacts(c.text);
+    SCOPED_TRACE(c.name);
+    const CalendarFacts f = computeCalendarFacts(Date{c.year, c.month, c.day});
     EXPECT_EQ(f.day, c.day);
     EXPECT_EQ(f.month, c.month);
     EXPECT_EQ(f.year, c.year);
@@ -158,7 +163,7 @@ TEST(DailyReference, weekdayDayOfYearAndWeekOfEveryRow) {
   EXPECT_EQ(cases.size(), 60u);
   for (const test::DailyCase& c : cases) {
     SCOPED_TRACE(c.line);
-    const CalendarFacts facts = computeCalendarFacts(c.date);
+    const CalendarFacts facts = computeCalendarFacts(Date{c.year, c.month, c.day});
     EXPECT_EQ(facts.weekday, c.weekday);
     EXPECT_EQ(facts.dayOfYear, c.dayOfYear);
     EXPECT_EQ(facts.weekNumber, c.weekNumber);

@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "support/date_text.h"
+
 namespace kavo {
 namespace {
 
-int isoWeekOn(const std::string& longDate) { return isoWeekNumber(computeCalendarFacts(longDate)); }
+int isoWeekOn(const std::string& date) { return isoWeekNumber(computeCalendarFacts(test::dateOf(date))); }
 
 // The turns of the year, where the ISO week and the week of the saint table's calendar part.
 TEST(IsoWeek, aroundTheTurnOfTheYear) {
@@ -58,11 +60,9 @@ TEST(IsoWeek, changesOnMondaysOnly) {
   int previous = isoWeekOn("31/12/1979");
   for (int year = 1980; year <= 2099; ++year) {
     for (int month = 1; month <= 12; ++month) {
-      const int days = month == 12 ? 31 : MonthOffsets[month + 1] - MonthOffsets[month] +
-                                               (month == 2 && isLeapYear(year) ? 1 : 0);
-      for (int day = 1; day <= days; ++day) {
+      for (int day = 1; day <= daysInMonth(month, year); ++day) {
         const std::string date = longDateText(day, month, year);
-        const CalendarFacts facts = computeCalendarFacts(date);
+        const CalendarFacts facts = computeCalendarFacts(Date{year, month, day});
         const int week = isoWeekNumber(facts);
         if (facts.weekday == 2) {
           ASSERT_TRUE(week == previous + 1 || (week == 1 && previous >= 52)) << date;

@@ -5,14 +5,13 @@
 #include <string>
 
 #include "calendar/saints.h"
+#include "support/date_text.h"
 
 namespace kavo {
 namespace {
 
-std::string nameOn(const char* longDate) {
-  std::string name;
-  EXPECT_TRUE(saintOrMovableFeast(computeCalendarFacts(longDate), name)) << longDate;
-  return name;
+std::string nameOn(const char* date) {
+  return std::string(saintOrMovableFeast(computeCalendarFacts(test::dateOf(date))).value_or("(none)"));
 }
 
 // Easter Sunday of the Gregorian calendar as the almanacs' Easter tables list it: a run of
@@ -38,7 +37,7 @@ TEST(MovableFeasts, easterAgainstThePublishedTable) {
   };
   for (const Row& r : Published) {
     SCOPED_TRACE(r.year);
-    EXPECT_EQ(easterSunday(r.year), (MonthDay{r.month, r.day}));
+    EXPECT_EQ(easterSunday(r.year), (Date{r.year, r.month, r.day}));
   }
 }
 
@@ -101,19 +100,18 @@ TEST(MovableFeasts, leapDaysAndMothersDay) {
 // With Easter on 16 April in a common year every feast falls on the date the saint table gives
 // it, so that 1995 reads the same with the feasts moved and without.
 TEST(MovableFeasts, easter1995IsTheSaintTable) {
-  int feasts = 0;
-  for (int dayOfYear = 1; dayOfYear <= 365; ++dayOfYear) {
-    int month = 12;
-    while (MonthOffsets[month] >= dayOfYear) --month;
-    const std::string date = longDateText(dayOfYear - MonthOffsets[month], month, 1995);
-    SCOPED_TRACE(date);
-    const CalendarFacts facts = computeCalendarFacts(date);
-    std::string table, moved;
-    ASSERT_TRUE(saintOfDay(facts, table));
-    ASSERT_TRUE(saintOrMovableFeast(facts, moved));
-    EXPECT_EQ(moved, table);
-    if (movableFeastOn(facts)) ++feasts;
+  int feasts = 0, days = 0;
+  for (int month = 1; month <= 12; ++month) {
+    for (int day = 1; day <= daysInMonth(month, 1995); ++day, ++days) {
+      const Date date{1995, month, day};
+      SCOPED_TRACE(longDateText(day, month, 1995));
+      const CalendarFacts facts = computeCalendarFacts(date);
+      ASSERT_TRUE(saintOfDay(facts));
+      EXPECT_EQ(saintOrMovableFeast(facts), saintOfDay(facts));
+      if (movableFeastOn(date)) ++feasts;
+    }
   }
+  EXPECT_EQ(days, 365);
   EXPECT_EQ(feasts, 12);
 }
 

@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include "calendar/internal.h"
+
 #include <set>
 
 #include "support/daily_cases.h"
+#include "support/date_text.h"
 
 namespace kavo {
 namespace {
 
+using namespace detail;
+
 std::string saintOn(const char* longDate) {
-  std::string name;
-  EXPECT_TRUE(saintOfDay(computeCalendarFacts(longDate), name)) << longDate;
-  return name;
+  const std::optional<std::string_view> name = saintOfDay(computeCalendarFacts(test::dateOf(longDate)));
+  EXPECT_TRUE(name) << longDate;
+  return std::string(name.value_or(""));
 }
 
 TEST(Saints, namedDates) {
@@ -60,8 +65,9 @@ TEST(Saints, everyDateOfALeapYearHasAPlainName) {
       CalendarFacts facts;
       facts.day = static_cast<std::int16_t>(day);
       facts.month = static_cast<std::int16_t>(month);
-      std::string name;
-      ASSERT_TRUE(saintOfDay(facts, name)) << day << "/" << month;
+      const std::optional<std::string_view> found = saintOfDay(facts);
+      ASSERT_TRUE(found) << day << "/" << month;
+      const std::string name(*found);
       EXPECT_FALSE(name.empty());
       EXPECT_LE(name.size(), 23u) << name;
       for (unsigned char ch : name) EXPECT_LT(ch, 0x80) << name;
@@ -73,16 +79,14 @@ TEST(Saints, everyDateOfALeapYearHasAPlainName) {
   EXPECT_EQ(names.size(), 365u - 7u);
 }
 
-TEST(Saints, indexOutsideTheTableKeepsTheName) {
+TEST(Saints, indexOutsideTheTableHasNoName) {
   const std::pair<int, int> cases[] = {{0, 1}, {32, 12}, {-3, 0}, {0, 0}};
   for (const auto& [day, month] : cases) {
     SCOPED_TRACE(testing::Message() << day << "/" << month);
     CalendarFacts facts;
     facts.day = static_cast<std::int16_t>(day);
     facts.month = static_cast<std::int16_t>(month);
-    std::string name = "previous";
-    EXPECT_FALSE(saintOfDay(facts, name));
-    EXPECT_EQ(name, "previous");
+    EXPECT_FALSE(saintOfDay(facts));
   }
 }
 
@@ -91,9 +95,9 @@ TEST(DailyReference, saintOfEveryRow) {
   EXPECT_EQ(cases.size(), 60u);
   for (const test::DailyCase& c : cases) {
     SCOPED_TRACE(c.line);
-    std::string saint;
-    EXPECT_TRUE(saintOfDay(computeCalendarFacts(c.date), saint));
-    EXPECT_EQ(saint, c.saint);
+    const std::optional<std::string_view> saint = saintOfDay(computeCalendarFacts(Date{c.year, c.month, c.day}));
+    ASSERT_TRUE(saint);
+    EXPECT_EQ(*saint, c.saint);
   }
 }
 

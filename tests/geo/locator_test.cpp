@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "geo/locator.h"
+#include "geo/internal.h"
 
 namespace kavo {
 namespace {
+
+using namespace detail;
 
 constexpr double ToleranceDeg = 1e-6;
 
@@ -21,8 +25,8 @@ void expectParsed(const InputCase& c, const Coordinates& got) {
   SCOPED_TRACE(std::string(c.name) + ": \"" + c.text + "\"");
   ASSERT_EQ(got.ok, c.ok);
   if (!c.ok) return;
-  EXPECT_NEAR(got.longitude, c.longitude, ToleranceDeg);
-  EXPECT_NEAR(got.latitude, c.latitude, ToleranceDeg);
+  EXPECT_NEAR(got.longitudeEastDeg, c.longitude, ToleranceDeg);
+  EXPECT_NEAR(got.latitudeDeg, c.latitude, ToleranceDeg);
 }
 
 TEST(ParseCoordinateInput, locators) {
@@ -100,8 +104,8 @@ TEST(MaidenheadToCoordinates, centreRoundsAsItsExactValue) {
     SCOPED_TRACE(c.locator);
     const Coordinates centre = maidenheadToCoordinates(c.locator);
     EXPECT_TRUE(centre.ok);
-    EXPECT_EQ(formatCoordinateText(centre.longitude), c.longitude);
-    EXPECT_EQ(formatCoordinateText(centre.latitude), c.latitude);
+    EXPECT_EQ(formatCoordinateText(centre.longitudeEastDeg), c.longitude);
+    EXPECT_EQ(formatCoordinateText(centre.latitudeDeg), c.latitude);
   }
 }
 
@@ -193,7 +197,7 @@ TEST(FormatMaidenheadLocator, everySubSquareCentreGivesItsLocatorBack) {
         const Coordinates centre = maidenheadToCoordinates(locator);
         std::string upper = locator;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        ASSERT_EQ(formatMaidenheadLocator(centre.longitude, centre.latitude), upper) << locator;
+        ASSERT_EQ(formatMaidenheadLocator(centre.longitudeEastDeg, centre.latitudeDeg), upper) << locator;
       }
     }
   }
@@ -243,6 +247,40 @@ TEST(FormatCoordinateText, threeDecimalsCutToSevenCharacters) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(formatCoordinateText(c.degrees), c.text);
   }
+}
+
+}  // namespace
+}  // namespace kavo
+
+namespace kavo {
+namespace {
+
+TEST(DegreesAndMinutes, giveThePlaceOfTheirCoordinateText) {
+  // The coordinates screen's numbers make the very place its text "+d:m:00/+d:m:00" reads as,
+  // bit for bit, so that the stored LONG= and LAT= values do not move by a rounding.
+  for (const bool west : {false, true}) {
+    for (const bool south : {false, true}) {
+      for (int degrees = 0; degrees <= 179; degrees += 7) {
+        for (int minutes = 0; minutes <= 59; minutes += 3) {
+          const int latDegrees = degrees % 90;
+          const std::string text = std::string(west ? "-" : "+") + std::to_string(degrees) + ":" +
+                                   std::to_string(minutes) + ":00/" + (south ? "-" : "+") +
+                                   std::to_string(latDegrees) + ":" + std::to_string(minutes) + ":00";
+          SCOPED_TRACE(text);
+          const Coordinates fromText = parseCoordinateInput(text);
+          const Coordinates fromNumbers =
+              coordinatesFromDegreesAndMinutes(west, degrees, minutes, south, latDegrees, minutes);
+          ASSERT_TRUE(fromText.ok && fromNumbers.ok);
+          ASSERT_EQ(std::signbit(fromNumbers.longitudeEastDeg), std::signbit(fromText.longitudeEastDeg));
+          ASSERT_EQ(fromNumbers.longitudeEastDeg, fromText.longitudeEastDeg);
+          ASSERT_EQ(fromNumbers.latitudeDeg, fromText.latitudeDeg);
+          ASSERT_EQ(formatCoordinateText(fromNumbers.longitudeEastDeg), formatCoordinateText(fromText.longitudeEastDeg));
+        }
+      }
+    }
+  }
+  EXPECT_FALSE(coordinatesFromDegreesAndMinutes(false, 181, 0, false, 0, 0).ok);
+  EXPECT_FALSE(coordinatesFromDegreesAndMinutes(false, 0, 0, true, 90, 1).ok);
 }
 
 }  // namespace

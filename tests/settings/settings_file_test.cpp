@@ -13,6 +13,7 @@
 #include "text/cp437.h"
 #include "files/dos_files.h"
 #include "files/program_end.h"
+#include "settings/internal.h"
 #include "support/temp_dir.h"
 
 namespace kavo {
@@ -77,7 +78,20 @@ TEST(LoadSettings, readsEachLineByItsKeyAndLength) {
     EXPECT_EQ(l.colours.barBackground, (c.colour ? ColourSet : MonochromeSet).barBackground);
     EXPECT_EQ(l.settings.soundMode, c.sound);
     EXPECT_EQ(l.settings.reportFile, c.report);
-    EXPECT_EQ(l.settings.coordinateStatus, NoCoordinateLine);
+    EXPECT_EQ(l.settings.coordinateLines, CoordinateLines::Absent);
+  }
+}
+
+// The status of the coordinates as the table writes it: 999 no coordinate line, 0 read whole,
+// else the position of the first bad character.
+void expectCoordinateStatus(const Settings& s, int status) {
+  if (status == 999) {
+    EXPECT_EQ(s.coordinateLines, CoordinateLines::Absent);
+  } else if (status == 0) {
+    EXPECT_EQ(s.coordinateLines, CoordinateLines::ReadWhole);
+  } else {
+    EXPECT_EQ(s.coordinateLines, CoordinateLines::NotANumber);
+    EXPECT_EQ(s.badCoordinateCharacter, status);
   }
 }
 
@@ -147,9 +161,9 @@ TEST(LoadSettings, coordinatesAndTheirStatus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Loaded l = loadFrom(dosLines(c.lines));
-    EXPECT_DOUBLE_EQ(l.settings.longitude, c.longitudeWest);
-    EXPECT_DOUBLE_EQ(l.settings.latitude, c.latitude);
-    EXPECT_EQ(l.settings.coordinateStatus, c.status);
+    EXPECT_DOUBLE_EQ(-l.settings.longitudeEastDeg, c.longitudeWest);
+    EXPECT_DOUBLE_EQ(l.settings.latitudeDeg, c.latitude);
+    expectCoordinateStatus(l.settings, c.status);
   }
 }
 
@@ -157,7 +171,7 @@ TEST(LoadSettings, findsTheFileWithoutRegardToCaseAndNeedsNone) {
   test::TempDir dir;
   Loaded none;
   loadSettings(none.settings, none.colours);
-  EXPECT_EQ(none.settings.coordinateStatus, NoCoordinateLine);
+  EXPECT_EQ(none.settings.coordinateLines, CoordinateLines::Absent);
   EXPECT_EQ(none.settings.reportFile, "kavo.txt");
   writeBytes("kavo.dat", dosLines({"SON=2"}));
   Loaded l;
@@ -181,7 +195,7 @@ TEST(LoadSettings, aValidUtf8LineIsReadAsUtf8) {
     SCOPED_TRACE(c.name);
     const Loaded l = loadFrom(dosLines({"LONG=2,35", c.line}));
     EXPECT_EQ(l.settings.reportFile, c.report);
-    EXPECT_DOUBLE_EQ(l.settings.longitude, -2.35);
+    EXPECT_DOUBLE_EQ(l.settings.longitudeEastDeg, 2.35);
   }
 }
 
@@ -231,16 +245,17 @@ TEST(ReadReal, statusIsZeroOrTheFirstBadPosition) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("[") + c.text + "]");
-    double value = -1;
-    EXPECT_EQ(readReal(c.text, value), c.status);
-    EXPECT_DOUBLE_EQ(value, c.value);
+    const detail::RealReading r = detail::readReal(c.text);
+    EXPECT_EQ(r.value.has_value(), c.status == 0);
+    EXPECT_EQ(r.badCharacter, c.status);
+    EXPECT_DOUBLE_EQ(r.value.value_or(0), c.value);
   }
 }
 
 // A day with its agenda changes: 10 May 1996 at noon.
 // The changes' today: 10 May 1996.
 struct AgendaDay {
-  std::string today = "10/05/96";
+  Date today{1996, 5, 10};
 };
 
 TEST(SettingsChanges, createDefaultSettingsFileWritesSixLines) {
@@ -251,9 +266,9 @@ TEST(SettingsChanges, createDefaultSettingsFileWritesSixLines) {
   Loaded l;
   loadSettings(l.settings, l.colours);
   EXPECT_TRUE(l.settings.pauseEnabled);
-  EXPECT_EQ(l.settings.longitude, 0);
-  EXPECT_EQ(l.settings.latitude, 0);
-  EXPECT_EQ(l.settings.coordinateStatus, 1);
+  EXPECT_EQ(l.settings.longitudeEastDeg, 0);
+  EXPECT_EQ(l.settings.latitudeDeg, 0);
+  expectCoordinateStatus(l.settings, 1);
 }
 
 TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
@@ -285,13 +300,13 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
        [](AgendaDay&) { saveBaseOptions(false, true, SoundMode::None, "a", "b"); },
        {"pause=oui", "Son=2", "couleur=non"}},
       {"coordinates converted", usual,
-       [](AgendaDay&) { saveCoordinates(true, "7.517", "48.520"); },
+       [](AgendaDay&) { saveCoordinates({7.517, 48.52, true}); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=7.517",
         "LAT=48.520", "09/05/96;Hier", "10/05/96;Aujourd'hui", "11/05/96;Demain",
         "xx/05/96;Jour illisible", "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "pause=oui",
         "long=9"}},
       {"coordinates not converted", usual,
-       [](AgendaDay&) { saveCoordinates(false, "7.517", "48.520"); }, usual},
+       [](AgendaDay&) { saveCoordinates({7.517, 48.52, false}); }, usual},
       {"agenda entry after dropping past lines", usual,
        [](AgendaDay& d) { addAgendaEntry({1, 6, 96, "Neuf"}, d.today); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT=",
@@ -330,9 +345,9 @@ TEST(SettingsChanges, theOptionLinesOfTodaysSystemsSurviveEveryChange) {
   const std::vector<std::string> options = {"HEURE=LOCALE", "fetes=mobiles", "SEMAINE=ISO", "CODAGE=UTF8"};
   const std::function<void()> changes[] = {
       [] { saveBaseOptions(true, false, SoundMode::Fm, "rap", "txt"); },
-      [] { saveCoordinates(true, "7.517", "48.520"); },
-      [] { addAgendaEntry({1, 6, 96, "Neuf"}, "10/05/96"); },
-      [] { purgePastAgendaEntries("10/05/96"); },
+      [] { saveCoordinates(Coordinates{7.517, 48.52, true}); },
+      [] { addAgendaEntry({1, 6, 96, "Neuf"}, Date{1996, 5, 10}); },
+      [] { purgePastAgendaEntries(Date{1996, 5, 10}); },
   };
   for (std::size_t i = 0; i < std::size(changes); ++i) {
     SCOPED_TRACE(i);
@@ -356,16 +371,16 @@ TEST(SettingsChanges, rewriteKeepsTheFileNameAndWritesReadLinesAndTheBackupCopie
   // Lower-case name, a 300-character line, a lone CR, and bytes after Ctrl-Z.
   const std::string former = "LONG=1\r\n" + longText(300, 'h') + "\rLAT=2\r\n\x1a" "after the end";
   writeBytes("kavo.dat", former);
-  saveCoordinates(true, "3", "4");
+  saveCoordinates({3, 4, true});
   EXPECT_FALSE(test::exists("KAVO.DAT"));
-  EXPECT_EQ(readBytes("kavo.dat"), dosLines({"LONG=3", longText(255, 'h'), "LAT=4"}));
+  EXPECT_EQ(readBytes("kavo.dat"), dosLines({"LONG=3.000", longText(255, 'h'), "LAT=4.000"}));
   EXPECT_EQ(readBytes("KAVO.BAK"), former);
 }
 
 TEST(SettingsChanges, aChangeOfAMissingFileIsARuntimeError) {
   test::TempDir dir;
   try {
-    saveCoordinates(false, "", "");
+    saveCoordinates({});
     FAIL() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.code, DosError::FileNotFound);
@@ -392,7 +407,7 @@ TEST(SettingsChanges, aFailedChangeLeavesTheSettingsFileAsItWas) {
   };
   const Case cases[] = {
       {"base options", [](AgendaDay&) { saveBaseOptions(false, false, SoundMode::None, "a", "b"); }},
-      {"coordinates", [](AgendaDay&) { saveCoordinates(true, "5", "6"); }},
+      {"coordinates", [](AgendaDay&) { saveCoordinates({5, 6, true}); }},
       {"agenda entry", [](AgendaDay& d) { addAgendaEntry({1, 6, 96, "x"}, d.today); }},
       {"purge", [](AgendaDay& d) { purgePastAgendaEntries(d.today); }},
   };
@@ -435,7 +450,7 @@ TEST(SettingsChanges, aSettingsFileThatIsADirectoryIsARuntimeError) {
   test::TempDir dir;
   ::mkdir("KAVO.DAT", 0755);
   AgendaDay day;
-  EXPECT_THROW(saveCoordinates(true, "1", "2"), RuntimeError);
+  EXPECT_THROW(saveCoordinates({1, 2, true}), RuntimeError);
   EXPECT_THROW(purgePastAgendaEntries(day.today), RuntimeError);
   EXPECT_TRUE(std::filesystem::is_directory("KAVO.DAT"));
   EXPECT_FALSE(test::exists("KAVO.BAK"));
@@ -447,7 +462,7 @@ TEST(SettingsChanges, aReadOnlyDirectoryLeavesTheSettingsFileAsItWas) {
   const std::string before = dosLines({"LONG=1", "LAT=2"});
   writeBytes("KAVO.DAT", before);
   ::chmod(".", 0555);
-  expectFailureKeepsSettings([] { saveCoordinates(true, "5", "6"); }, before);
+  expectFailureKeepsSettings([] { saveCoordinates({5, 6, true}); }, before);
   ::chmod(".", 0755);
 }
 
@@ -462,16 +477,35 @@ TEST(PastEntryRule, comparesDatesAsNineteenHundredPlusTheTwoDigits) {
       {"01/01/97;x", false}, {"xx/05/96;x", true},  {"9/05/96;x", false}, {"ab", false},
       {"01/", true},         {"PAUSE=OUI", false},  {"", false},         {"10/05/26;x", true},
   };
-  const double today = 50213;  // 10 May 1996
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(isPastAgendaLine(c.line, today), c.past);
+    EXPECT_EQ(detail::isPastAgendaLine(c.line, day.today), c.past);
+  }
+}
+
+TEST(PastEntryRule, countsTheLeapDayOfTheCalendar) {
+  // The years of the lines and of today count from 1900 and take the calendar's leap rule, so
+  // that 29 February 2000 is a day of its own, before 1 March.
+  struct Case {
+    const char* line;
+    Date today;
+    bool past;
+  };
+  const Case cases[] = {
+      {"29/02/00;x", {2000, 3, 1}, true},   {"29/02/00;x", {2000, 2, 29}, false},
+      {"28/02/00;x", {2000, 2, 29}, true},  {"01/03/00;x", {2000, 2, 29}, false},
+      {"31/12/99;x", {2000, 1, 1}, false},  {"31/12/99;x", {2100, 1, 1}, false},
+      {"29/02/24;x", {2024, 3, 1}, true},   {"01/03/23;x", {2024, 2, 29}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.line << " on " << c.today.day << "/" << c.today.month << "/" << c.today.year);
+    EXPECT_EQ(detail::isPastAgendaLine(c.line, c.today), c.past);
   }
 }
 
 TEST(AgendaLine, writesTwoDigitFields) {
-  EXPECT_EQ(agendaLine({14, 7, 96, "X"}), "14/07/96;X");
-  EXPECT_EQ(agendaLine({1, 2, 3, ""}), "01/02/03;");
+  EXPECT_EQ(detail::agendaLine({14, 7, 96, "X"}), "14/07/96;X");
+  EXPECT_EQ(detail::agendaLine({1, 2, 3, ""}), "01/02/03;");
 }
 
 TEST(AgendaScan, onlyLinesOfExactlyTodaysDateMatch) {
@@ -488,9 +522,9 @@ TEST(AgendaScan, onlyLinesOfExactlyTodaysDateMatch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    std::string text = "unchanged";
-    EXPECT_EQ(todaysAgendaLineText(c.line, "14/07/96", text), c.today);
-    EXPECT_EQ(text, c.today ? c.text : "unchanged");
+    const std::optional<std::string> text = detail::todaysAgendaLineText(c.line, "14/07/96");
+    EXPECT_EQ(text.has_value(), c.today);
+    EXPECT_EQ(text.value_or("unchanged"), c.today ? c.text : "unchanged");
   }
 }
 
@@ -512,7 +546,7 @@ TEST(AgendaScan, aValidUtf8LineIsShownInCp437) {
     test::TempDir dir;
     writeBytes("KAVO.DAT", dosLines({"13/07/96;Hier", c.line}));
     std::vector<std::string> texts;
-    showTodaysAgendaTexts("14/07/96", [&](const std::string& text) { texts.push_back(text); });
+    showTodaysAgendaTexts(Date{1996, 7, 14}, [&](const std::string& text) { texts.push_back(text); });
     EXPECT_EQ(texts, std::vector<std::string>{c.text});
   }
 }
@@ -550,7 +584,7 @@ TEST(SettingsChanges, theBackupIsTheFormerFileByteForByte) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     writeBytes("KAVO.DAT", c.bytes);
-    saveCoordinates(true, "1", "2");
+    saveCoordinates({1, 2, true});
     EXPECT_EQ(readBytes("KAVO.BAK"), c.bytes);
   }
 }
@@ -568,11 +602,11 @@ TEST(SettingsChanges, writeThroughLinksAndKeepModeOwnerAndGroup) {
   ASSERT_EQ(::symlink("store/real.dat", "KAVO.DAT"), 0);
   writeBytes(".kavo-Left01", "killed change");
   writeBytes("store/.kavo-Left02", "killed change");
-  saveCoordinates(true, "3", "4");
+  saveCoordinates({3, 4, true});
   struct stat link{}, real{}, backup{};
   ASSERT_EQ(::lstat("KAVO.DAT", &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
-  EXPECT_EQ(readBytes("store/real.dat"), dosLines({"LONG=3", "LAT=4"}));
+  EXPECT_EQ(readBytes("store/real.dat"), dosLines({"LONG=3.000", "LAT=4.000"}));
   ASSERT_EQ(::stat("store/real.dat", &real), 0);
   ASSERT_EQ(::stat("KAVO.BAK", &backup), 0);
   EXPECT_EQ(readBytes("KAVO.BAK"), former) << "the backup stays beside the link";

@@ -1,0 +1,21 @@
+// The steps of reading coordinate texts and locators, apart from the interface so that tests
+// and fuzzers can reach them.
+#pragma once
+
+#include <string_view>
+
+#include "geo/locator.h"
+
+namespace kavo::detail {
+
+// A coordinate text of at most 20 characters shaped like one of CoordinateTemplates, in range.
+Coordinates parseCoordinateText(std::string_view text);
+// One half of a coordinate text without a decimal point: [sign]degrees[:minutes[:seconds]],
+// minutes and seconds taking the sign of the whole and not range-checked (2:75 is 3.25).
+double dmsTextToDegrees(std::string_view text);
+// Six characters: two field letters A-R, two digits, two sub-square letters A-X, any case.
+bool isMaidenheadLocator(std::string_view text);
+// The centre of the locator's sub-square; ok is false only for a text that is not a locator.
+Coordinates maidenheadToCoordinates(std::string_view text);
+
+}  // namespace kavo::detail
