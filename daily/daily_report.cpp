@@ -1,5 +1,6 @@
 #include "daily/daily_report.h"
 
+#include <algorithm>
 #include <array>
 
 #include "terminal/console.h"
@@ -38,10 +39,15 @@ constexpr int WeekColumn = 5, WeekRow = 7;
 constexpr int DayOfYearColumn = 5, DayOfYearRow = 8;
 constexpr int HeadingsColumn = 48, HeadingsRow = 7;
 constexpr int TimesColumn = 44, TimesRow = 8;
+constexpr int CaptionColumn = HeadingsColumn, CaptionRow = 9;  // under the times in local time
 constexpr int WarningColumn = 3, WarningRow = 13;
 
 // Report file: the texts of lines 2 and 4 start after this many blanks.
 constexpr std::size_t FileIndent = 29;
+// Line 8: the times' label ("GMT", or the local zone's name) and the blanks after it, up to
+// the day of the year.
+constexpr std::string_view UtLabel = "GMT";
+constexpr std::size_t LabelWidth = 18;
 
 // Writes the text on the row, centred on column 40 by the report's rule.
 void writeCentred(Console& con, int row, std::string_view cp437Text) {
@@ -106,6 +112,9 @@ void showDailyReportBody(Console& con, const DailyState& state, const CalendarFa
           std::to_string(facts.dayOfYear) + ordinalText(facts.dayOfYear));
   writeAt(con, HeadingsColumn, HeadingsRow, "Lever/Coucher     Lever/Coucher");
   writeAt(con, TimesColumn, TimesRow, state.riseSet.screenFields);
+  if (!state.zoneAbbreviation.empty()) {
+    writeAt(con, CaptionColumn, CaptionRow, "heure locale " + state.zoneAbbreviation);
+  }
   writeCentred(con, SaintRow, state.saintText);
   writeLine(con);
 }
@@ -114,6 +123,8 @@ std::vector<std::string> reportFileLines(const DailyState& state, const Calendar
   const std::string indent(FileIndent, ' ');
   const std::string header = dateHeaderText(facts, state.todayDate);
   const RiseSetTexts& t = state.riseSet.texts;
+  std::string label(state.zoneAbbreviation.empty() ? UtLabel : state.zoneAbbreviation);
+  label.resize(std::max(LabelWidth, label.size() + 1), ' ');
   return {
       barLine(false),
       indent + header.substr(1, header.size() - 2),
@@ -123,7 +134,7 @@ std::vector<std::string> reportFileLines(const DailyState& state, const Calendar
       "      Lune:             Soleil:",
       "  LEVER/COUCHER      LEVER/COUCHER                   Semaine " +
           std::to_string(facts.weekNumber),
-      "  " + t[0] + "   " + t[1] + "     " + t[2] + "   " + t[3] + "  GMT" + std::string(15, ' ') +
+      "  " + t[0] + "   " + t[1] + "     " + t[2] + "   " + t[3] + "  " + label +
           std::to_string(facts.dayOfYear) + ordinalText(facts.dayOfYear),
       "",
       "      " + state.todaysAgendaText,
@@ -136,7 +147,14 @@ void writeReportFile(const DailyState& state, const CalendarFacts& facts) {
   if (name.empty()) return;
   // The report would wipe the options and the agenda, or their backup.
   if (isSettingsFileName(name)) throw RuntimeError{DosError::AccessDenied, name};
-  writeTextFile(name, reportFileLines(state, facts));
+  std::vector<std::string> lines = reportFileLines(state, facts);
+  if (!state.settings.utf8Report) {
+    writeTextFile(name, lines);
+    return;
+  }
+  // The same characters for today's systems: UTF-8, lines ended by LF, no byte order mark.
+  for (std::string& line : lines) line = cp437TextToUtf8(line);
+  writeTextFile(name, lines, LineEnd::Lf);
 }
 
 bool coordinateWarningNeeded(const Settings& settings) {

@@ -3,7 +3,10 @@
 #include "astro/rise_set.h"
 #include "astro/time_angle.h"
 #include "calendar/calendar.h"
+#include "calendar/iso_week.h"
+#include "calendar/movable_feasts.h"
 #include "calendar/saints.h"
+#include "daily/local_rise_set.h"
 #include "daily/agenda_alert.h"
 #include "daily/daily_report.h"
 #include "daily/waiting_screen.h"
@@ -22,12 +25,20 @@ void runDailyComputation(Devices& dev, DailyState& state) {
     applyDefaults(state, now);
     hideCursor(dev.console);
     state.settingsFileFound = loadSettings(state.settings, state.colours);
-    const CalendarFacts facts = computeCalendarFacts(state.today);
+    CalendarFacts facts = computeCalendarFacts(state.today);
+    if (state.settings.isoWeeks) facts.weekNumber = static_cast<std::int16_t>(isoWeekNumber(facts));
     showDailyReportBars(dev.console, state, facts, timeText(now.hour, now.minute, now.second));
     raiseAgendaAlert(dev, state);
-    state.riseSet = riseSetReportOf(riseAndSetOfDay(todayMjd(state.today), state.settings.longitudeEastDeg,
-                                                    state.settings.latitudeDeg));
-    state.saintText = saintOfDay(facts).value_or("");
+    const double longitude = state.settings.longitudeEastDeg, latitude = state.settings.latitudeDeg;
+    if (state.settings.localTime) {
+      // The zone is read here, once a pass, and only with the option.
+      const LocalDay day = localDayOf(state.today.year, state.today.month, state.today.day);
+      state.riseSet = riseSetReportOf(localRiseAndSetOfDay(day, longitude, latitude));
+      state.zoneAbbreviation = day.noonAbbreviation;
+    } else {
+      state.riseSet = riseSetReportOf(riseAndSetOfDay(todayMjd(state.today), longitude, latitude));
+    }
+    state.saintText = (state.settings.movableFeasts ? saintOrMovableFeast(facts) : saintOfDay(facts)).value_or("");
     showDailyReportBody(dev.console, state, facts);
     writeReportFile(state, facts);
     if (coordinateWarningNeeded(state.settings)) showCoordinateWarning(dev.console, state);

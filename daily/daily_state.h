@@ -20,6 +20,7 @@ struct DailyState {
   bool settingsFileFound = false;  // KAVO.DAT was there when the pass began
   std::string todaysAgendaText = " ";
   RiseSetReport riseSet;
+  std::string zoneAbbreviation;  // the local zone's name at noon with HEURE=LOCALE; empty: UT
   std::string saintText;
 };
 
