@@ -31,7 +31,7 @@ RunMode runModeOf(const std::vector<std::string>& args) {
 
 std::string versionLine() { return "kavo " + std::string(ProgramVersion) + "\n"; }
 
-int runProgram(Devices& dev, const std::vector<std::string>& args) {
+int runProgram(Devices& dev, const Folder& folder, const std::vector<std::string>& args) {
   try {
     Console& con = dev.console;
     setTextColour(con, isColourMode(con) ? DosColour::Yellow : DosColour::White);
@@ -39,18 +39,18 @@ int runProgram(Devices& dev, const std::vector<std::string>& args) {
     DailyState state;
     applyDefaults(state, dev.clock.now());
     hideCursor(con);
-    if (!args.empty()) dispatchCommandLine(dev, state, args);
-    runDailyComputation(dev, state);
+    if (!args.empty()) dispatchCommandLine(dev, folder, state, args);
+    runDailyComputation(dev, folder, state);
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   }
   return 0;
 }
 
-void dispatchCommandLine(Devices& dev, const DailyState& state,
+void dispatchCommandLine(Devices& dev, const Folder& folder, const DailyState& state,
                          const std::vector<std::string>& args) {
   if (runModeOf(args) == RunMode::Configuration) {
-    runConfiguration(dev);
+    runConfiguration(dev, folder);
     leaveProgram(dev.console, state.colours);
   }
   showUsage(dev, state);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "daily/daily_state.h"
+#include "files/folder.h"
 
 namespace kavo {
 
@@ -24,11 +25,12 @@ enum class RunMode {
 RunMode runModeOf(const std::vector<std::string>& args);
 // "kavo 2.00" and a line feed: what --version prints on standard output.
 std::string versionLine();
-// Runs the program for its arguments (without the program name) and gives its exit code.
+// Runs the program for its arguments (without the program name) on the files of folder, and
+// gives its exit code.
 // An orderly end returns its code; a run-time error is thrown on as RuntimeError.
-int runProgram(Devices& dev, const std::vector<std::string>& args);
+int runProgram(Devices& dev, const Folder& folder, const std::vector<std::string>& args);
 // The configuration mode or the usage screen, by the first argument (main answers --version).
-[[noreturn]] void dispatchCommandLine(Devices& dev, const DailyState& state,
+[[noreturn]] void dispatchCommandLine(Devices& dev, const Folder& folder, const DailyState& state,
                                       const std::vector<std::string>& args);
 // The usage screen, then leaveProgram after one key.
 [[noreturn]] void showUsage(Devices& dev, const DailyState& state);

@@ -11,6 +11,7 @@
 #include "app/entry.h"
 #include "machine/clock.h"
 #include "devices/devices.h"
+#include "files/folder.h"
 #include "files/program_end.h"
 #include "sound/system_sound.h"
 #include "terminal/terminal.h"
@@ -63,10 +64,12 @@ int main(int argc, char** argv) {
   if (kavo::runModeOf(args) == kavo::RunMode::Version) return printVersion(outputClosed);
   kavo::TerminalSession session(STDIN_FILENO, STDOUT_FILENO, kavo::terminalOptionsFromEnvironment());
   try {
+    // The one place that chooses the folder of the program's files.
+    const kavo::Folder folder = kavo::currentFolder();
     kavo::SystemClock clock;
     std::unique_ptr<kavo::Sound> sound = kavo::makeSystemSound(kavo::soundHostOf(session.console()));
     kavo::Devices dev{session.console(), clock, session.mouse(), *sound};
-    const int code = kavo::runProgram(dev, args);
+    const int code = kavo::runProgram(dev, folder, args);
     sound.reset();  // a sound still playing ends before the terminal is given back
     // The last screen did not reach standard output, or there was none to reach.
     if (!session.finish() || outputClosed) {

@@ -37,7 +37,7 @@ void askDatePart(Devices& dev, ConfigState& config, int column, std::string_view
 
 }  // namespace
 
-void runAgendaEntryScreen(Devices& dev, ConfigState& config) {
+void runAgendaEntryScreen(Devices& dev, const Folder& folder, ConfigState& config) {
   Console& con = dev.console;
   setTextColour(con, DosColour::Yellow);
   setTextBackground(con, DosColour::Black);
@@ -71,7 +71,7 @@ void runAgendaEntryScreen(Devices& dev, ConfigState& config) {
   entry.text = trimLeft(trimRight(typed));
   hideCursor(con);
   const ClockReading now = dev.clock.now();
-  addAgendaEntry(entry, Date{now.year, now.month, now.day});
+  addAgendaEntry(folder, entry, Date{now.year, now.month, now.day});
   waitKeyPrompt(dev, "Appuyez une touche ... ");
 }
 

@@ -47,7 +47,7 @@ struct ReportFileAnswer {
   std::string name;
   std::string extension;
 };
-ReportFileAnswer askReportFile(Devices& dev, ConfigState& config) {
+ReportFileAnswer askReportFile(Devices& dev, const Folder& folder, ConfigState& config) {
   Console& con = dev.console;
   ReportFileAnswer a;
   for (;;) {
@@ -65,7 +65,7 @@ ReportFileAnswer askReportFile(Devices& dev, ConfigState& config) {
     a.extension = inputText(dev, config.form, std::string(3, ' '));
     setTextBackground(con, DosColour::Black);
     const std::string name = trim(a.name) + "." + trim(a.extension);
-    if (name == "." || !isSettingsFileName(name)) return a;
+    if (name == "." || !isSettingsFileName(folder, name)) return a;
     refusalPause(dev);
     gotoXY(con, ExtensionFieldColumn, ReportRow);
     setTextBackground(con, DosColour::Cyan);
@@ -78,7 +78,7 @@ bool isYes(char answer) { return answer == 'O' || answer == 'o'; }
 
 }  // namespace
 
-void runBaseSettingsScreen(Devices& dev, ConfigState& config) {
+void runBaseSettingsScreen(Devices& dev, const Folder& folder, ConfigState& config) {
   Console& con = dev.console;
   drawScreenHeader(dev, "Configuration de base.", true);
 
@@ -100,10 +100,10 @@ void runBaseSettingsScreen(Devices& dev, ConfigState& config) {
   writeUtf8At(con, WideHintColumn, FirstHintRow, "Récupération des données de KAVO dans un fichier.         ");
   writeUtf8At(con, WideHintColumn, SecondHintRow,
           "Si vous ne désirez pas de fichier, tapez 2 fois 'ENTER'                 ");
-  const ReportFileAnswer report = askReportFile(dev, config);
+  const ReportFileAnswer report = askReportFile(dev, folder, config);
 
   hideCursor(con);
-  saveBaseOptions(isYes(pauseAnswer), isYes(colourAnswer), static_cast<SoundMode>(soundDigit - '0'),
+  saveBaseOptions(folder, isYes(pauseAnswer), isYes(colourAnswer), static_cast<SoundMode>(soundDigit - '0'),
                   report.name, report.extension);
   clearScreen(con);
 }

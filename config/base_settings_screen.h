@@ -2,12 +2,14 @@
 // other and stored in KAVO.DAT. Every question must be answered; nothing is kept after a visit.
 #pragma once
 
+#include "files/folder.h"
+
 namespace kavo {
 
 struct Devices;
 struct ConfigState;
 
-// Runs the screen on a cleared screen; returns on a cleared screen, foreground yellow.
-void runBaseSettingsScreen(Devices& dev, ConfigState& config);
+// Runs the screen on a cleared screen, on folder's KAVO.DAT; returns on a cleared screen, foreground yellow.
+void runBaseSettingsScreen(Devices& dev, const Folder& folder, ConfigState& config);
 
 }  // namespace kavo

@@ -4,7 +4,7 @@
 
 #include "calendar/date.h"
 #include "settings/settings_file.h"
-#include "files/dos_files.h"
+#include "files/file_names.h"
 #include "text/text_helpers.h"
 #include "config/agenda_screen.h"
 #include "config/base_settings_screen.h"
@@ -44,22 +44,22 @@ static_assert(std::size(MainMenuItems) == ChoiceQuit);
 
 }  // namespace
 
-void runConfiguration(Devices& dev) {
+void runConfiguration(Devices& dev, const Folder& folder) {
   ConfigState config{};
   hideCursor(dev.console);
-  if (!fileExists(SettingsFileName)) createDefaultSettingsFile();
+  if (!fileExists(folder, SettingsFileName)) createDefaultSettingsFile(folder);
   showTitleScreen(dev);
   for (;;) {
     const int choice = showMainMenu(dev);
     clearScreen(dev.console);
     switch (choice) {
-      case ChoiceBase: runBaseSettingsScreen(dev, config); break;
-      case ChoiceCoordinates: runCoordinatesScreen(dev, config); break;
-      case ChoiceAgenda: runAgendaEntryScreen(dev, config); break;
+      case ChoiceBase: runBaseSettingsScreen(dev, folder, config); break;
+      case ChoiceCoordinates: runCoordinatesScreen(dev, folder, config); break;
+      case ChoiceAgenda: runAgendaEntryScreen(dev, folder, config); break;
       case ChoiceHelp: showHelpPages(dev, config); break;
       default: {
         const ClockReading now = dev.clock.now();
-        purgePastAgendaEntries(Date{now.year, now.month, now.day});
+        purgePastAgendaEntries(folder, Date{now.year, now.month, now.day});
         return;
       }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/screen_kit.h"
+#include "files/folder.h"
 
 namespace kavo {
 
@@ -32,8 +33,8 @@ struct Menu {
 };
 
 
-// The whole configuration mode; returns when QUITTER is chosen.
-void runConfiguration(Devices& dev);
+// The whole configuration mode on folder's KAVO.DAT; returns when QUITTER is chosen.
+void runConfiguration(Devices& dev, const Folder& folder);
 // Builds the five-item main menu, lets the user choose, returns the item number 1..5.
 int showMainMenu(Devices& dev);
 // Empties the menu.

@@ -109,7 +109,7 @@ void showSummary(Console& con, const Coordinates& place) {
 
 }  // namespace
 
-void runCoordinatesScreen(Devices& dev, ConfigState& config) {
+void runCoordinatesScreen(Devices& dev, const Folder& folder, ConfigState& config) {
   Console& con = dev.console;
   setTextColour(con, DosColour::Yellow);
   setTextBackground(con, DosColour::Black);
@@ -134,7 +134,7 @@ void runCoordinatesScreen(Devices& dev, ConfigState& config) {
     writeUtf8At(con, HintColumn, FirstHintRow, "Calcul arrêté: données incorrectes.        ");
     writeUtf8At(con, HintColumn, SecondHintRow, std::string(59, ' '));
   }
-  saveCoordinates(place);
+  saveCoordinates(folder, place);
   waitKeyPrompt(dev, "Appuyez sur une touche ... ");
 }
 

@@ -19,11 +19,11 @@ int agendaTextColumn(std::size_t length) {
   return (ScreenColumns - static_cast<int>(length)) / 2;
 }
 
-void raiseAgendaAlert(Devices& dev, DailyState& state) {
+void raiseAgendaAlert(Devices& dev, const Folder& folder, DailyState& state) {
   Console& con = dev.console;
   int shownColumn = 1;
   std::size_t shownLength = 0;  // the cells of row 10 that the earlier text took
-  showTodaysAgendaTexts(state.today, [&](const std::string& text) {
+  showTodaysAgendaTexts(folder, state.today, [&](const std::string& text) {
     state.todaysAgendaText = text;
     setTextColour(con, state.colours.agendaForeground);
     setTextBackground(con, state.colours.background);

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "daily/daily_state.h"
+#include "files/folder.h"
 
 namespace kavo {
 
@@ -14,7 +15,7 @@ struct Devices;
 // The first column of an agenda text of that length on row 10: centred, or 1 when it is too
 // long to centre (79 characters or more).
 int agendaTextColumn(std::size_t length);
-// Shows and sounds today's agenda lines; sets state.todaysAgendaText.
-void raiseAgendaAlert(Devices& dev, DailyState& state);
+// Shows and sounds today's agenda lines of folder's KAVO.DAT; sets state.todaysAgendaText.
+void raiseAgendaAlert(Devices& dev, const Folder& folder, DailyState& state);
 
 }  // namespace kavo

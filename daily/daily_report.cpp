@@ -6,7 +6,7 @@
 #include "terminal/console.h"
 #include "text/cp437.h"
 #include "settings/settings_file.h"
-#include "files/dos_files.h"
+#include "files/file_replacement.h"
 #include "files/program_end.h"
 
 namespace kavo {
@@ -142,19 +142,19 @@ std::vector<std::string> reportFileLines(const DailyState& state, const Calendar
   };
 }
 
-void writeReportFile(const DailyState& state, const CalendarFacts& facts) {
+void writeReportFile(const Folder& folder, const DailyState& state, const CalendarFacts& facts) {
   const std::string& name = state.settings.reportFile;
   if (name.empty()) return;
   // The report would wipe the options and the agenda, or their backup.
-  if (isSettingsFileName(name)) throw RuntimeError{DosError::AccessDenied, name};
+  if (isSettingsFileName(folder, name)) throw RuntimeError{DosError::AccessDenied, name};
   std::vector<std::string> lines = reportFileLines(state, facts);
   if (!state.settings.utf8Report) {
-    writeTextFile(name, lines);
+    writeTextFile(folder, name, lines);
     return;
   }
   // The same characters for today's systems: UTF-8, lines ended by LF, no byte order mark.
   for (std::string& line : lines) line = cp437TextToUtf8(line);
-  writeTextFile(name, lines, LineEnd::Lf);
+  writeTextFile(folder, name, lines, LineEnd::Lf);
 }
 
 bool coordinateWarningNeeded(const Settings& settings) {

@@ -9,6 +9,7 @@
 
 #include "calendar/calendar.h"
 #include "daily/daily_state.h"
+#include "files/folder.h"
 #include "text/version.h"
 
 namespace kavo {
@@ -35,9 +36,9 @@ void showDailyReportBars(Console& con, const DailyState& state, const CalendarFa
 void showDailyReportBody(Console& con, const DailyState& state, const CalendarFacts& facts);
 // The eleven lines of the report file.
 std::vector<std::string> reportFileLines(const DailyState& state, const CalendarFacts& facts);
-// Writes the report file, unless Settings.reportFile is empty; failures throw RuntimeError, and
+// Writes the report file in folder, unless Settings.reportFile is empty; failures throw RuntimeError, and
 // so does a name that would be KAVO.DAT or KAVO.BAK (code 5), before anything is written.
-void writeReportFile(const DailyState& state, const CalendarFacts& facts);
+void writeReportFile(const Folder& folder, const DailyState& state, const CalendarFacts& facts);
 // True when the longitude or the latitude in use came from a value that was not read whole.
 bool coordinateWarningNeeded(const Settings& settings);
 // The warning about that value, on row 13, which the report then keeps too.

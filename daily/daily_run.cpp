@@ -16,7 +16,7 @@
 
 namespace kavo {
 
-void runDailyComputation(Devices& dev, DailyState& state) {
+void runDailyComputation(Devices& dev, const Folder& folder, DailyState& state) {
   // Each pass is one day's report; the waiting screen returns when a new day begins.
   for (;;) {
     // One reading of the clock per pass: the date texts, the calendar facts, the saint and the
@@ -24,11 +24,11 @@ void runDailyComputation(Devices& dev, DailyState& state) {
     const ClockReading now = dev.clock.now();
     applyDefaults(state, now);
     hideCursor(dev.console);
-    state.settingsFileFound = loadSettings(state.settings, state.colours);
+    state.settingsFileFound = loadSettings(folder, state.settings, state.colours);
     CalendarFacts facts = computeCalendarFacts(state.today);
     if (state.settings.isoWeeks) facts.weekNumber = static_cast<std::int16_t>(isoWeekNumber(facts));
     showDailyReportBars(dev.console, state, facts, timeText(now.hour, now.minute, now.second));
-    raiseAgendaAlert(dev, state);
+    raiseAgendaAlert(dev, folder, state);
     const double longitude = state.settings.longitudeEastDeg, latitude = state.settings.latitudeDeg;
     if (state.settings.localTime) {
       // The zone is read here, once a pass, and only with the option.
@@ -40,7 +40,7 @@ void runDailyComputation(Devices& dev, DailyState& state) {
     }
     state.saintText = (state.settings.movableFeasts ? saintOrMovableFeast(facts) : saintOfDay(facts)).value_or("");
     showDailyReportBody(dev.console, state, facts);
-    writeReportFile(state, facts);
+    writeReportFile(folder, state, facts);
     if (coordinateWarningNeeded(state.settings)) showCoordinateWarning(dev.console, state);
     if (!waitForKeyOrClick(dev, state)) return;
   }

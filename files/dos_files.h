@@ -1,37 +1,23 @@
-// DOS text files in the current directory: lines ended by CR LF (or CR, or LF), the end at the
+// Reading DOS text files in a folder: lines ended by CR LF (or CR, or LF), the end at the
 // physical end or the first Ctrl-Z, lines cut at 255 characters, names found without regard to
-// case. Files are read one line at a time, never whole; a new content is written beside the
-// file it replaces (through links) and renamed over it. Opening never blocks. Every failure
+// case. Files are read one line at a time, never whole. Opening never blocks. Every failure
 // throws RuntimeError with the DOS code and the name as the program gives it.
 #pragma once
 
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <memory>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "files/folder.h"
 
 namespace kavo {
 
 inline constexpr std::size_t TextLineCapacity = 255;
 
 class FileReplacement;
-
-// The name of the directory entry that matches name without regard to case (the last path
-// component only), or name itself when none matches, so that a new file takes it as written.
-std::string resolveFileName(std::string_view name);
-// True when a regular file of that name can be opened for reading; reports nothing.
-bool canOpenForReading(std::string_view name);
-// canOpenForReading of the name cut to 40 characters; false for an empty name.
-bool fileExists(std::string_view name);
-// True when both names are one file: the same device and inode (through links), or, for a
-// file not there yet, the same entry of the same directory without regard to case.
-bool sameFile(std::string_view a, std::string_view b);
-// sameFile of name and any of the others, with name looked up once.
-bool sameFileAsAny(std::string_view name, std::initializer_list<std::string_view> others);
 
 // The length of the valid UTF-8 sequence at s[i], or 0 when there is none: overlong forms,
 // surrogates and code points past U+10FFFF are refused.
@@ -52,7 +38,7 @@ class TextFileReader {
   enum class Missing { IsAnError, IsNoFile };
   // Opens the file of that name for reading. A missing one gives found() false with
   // Missing::IsNoFile; anything else that cannot be read (a directory, a FIFO) is an error.
-  TextFileReader(std::string_view name, Missing missing);
+  TextFileReader(const Folder& folder, std::string_view name, Missing missing);
   ~TextFileReader();
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
@@ -81,6 +67,7 @@ class TextFileReader {
   // The place of the next c in the block from begin_ on, or end_; cached until passed.
   std::size_t nextOf(char c, std::size_t& cached);
 
+  Folder folder_;
   std::string name_;
   std::string path_;
   int fd_ = -1;
@@ -93,70 +80,7 @@ class TextFileReader {
   bool skipLf_ = false;     // the last line ended with CR: an LF right after it belongs to it
 };
 
-// A new content for a file, written to a hidden temporary file in the directory of the file
-// it replaces (through symbolic links) and put in its place whole by commit. Until then the
-// file is as it was; a replacement dropped without commit removes its temporary file.
-class FileReplacement {
- public:
-  enum class Links { Followed, NotFollowed };
-  // like: the file whose mode, owner and group the new one takes where the user may set them
-  // (none: the usual mode of a new file). With Links::NotFollowed a link of that name is
-  // itself the file replaced.
-  FileReplacement(std::string_view name, const struct stat* like, Links links = Links::Followed);
-  ~FileReplacement();
-  FileReplacement(const FileReplacement&) = delete;
-  FileReplacement& operator=(const FileReplacement&) = delete;
-
-  void write(std::string_view bytes);
-  // The line followed by CR LF.
-  void writeLine(std::string_view line);
-  // Flushes the new content to the disk and renames it over the file.
-  void commit();
-  // As commit, for a file that must not exist yet: an existing entry of that name (even one
-  // that cannot be read) is left as it is, and the creation fails with code 5.
-  void commitAsNew();
-
- private:
-  void flush();
-  void finish();
-  void fail(int err);
-
-  std::string name_;
-  std::string target_;  // the file replaced
-  std::string temp_;
-  int fd_ = -1;
-  std::string pending_;
-};
-
-// Removes the program's own leftover temporary files (".kavo-" and six letters or digits) from
-// the directory of name's file, its links followed; a file that a running change is writing
-// is left alone.
-void removeLeftoverTemporaryFiles(std::string_view name);
-
-// Holds back the signals that end the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT) for its
-// lifetime, so that a file being written is finished first; a held signal comes at the end.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld();
-  ~EndingSignalsHeld();
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t former_;
-};
-
 // Every line of a text file, cut as nextLine cuts them.
-std::vector<std::string> readTextLines(std::string_view name);
-// How the lines of a file written whole end: CR LF as DOS writes them, or LF alone.
-enum class LineEnd { CrLf, Lf };
-// Creates or empties the file and writes the lines, each ended by CR LF or LF. Opening never
-// waits (a FIFO without a reader is an error); a device or a FIFO is written, not cut to length.
-void writeTextFile(std::string_view name, const std::vector<std::string>& lines,
-                   LineEnd lineEnd = LineEnd::CrLf);
-// Writes the lines to a new file that must not exist yet (see FileReplacement::commitAsNew).
-void createTextFile(std::string_view name, const std::vector<std::string>& lines);
-// Deletes the file; one that is not there (any more) is no error.
-void deleteFileIfPresent(std::string_view name);
+std::vector<std::string> readTextLines(const Folder& folder, std::string_view name);
 
 }  // namespace kavo

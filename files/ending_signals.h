@@ -14,4 +14,17 @@ inline void addEndingSignals(sigset_t& set) {
   for (const int signal : EndingSignals) sigaddset(&set, signal);
 }
 
+// Holds back the ending signals for its lifetime, so that a file being written is finished
+// first; a held signal comes at the end.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t former_;
+};
+
 }  // namespace kavo

@@ -18,11 +18,14 @@
 #include "daily/agenda_alert.h"
 #include "daily/daily_state.h"
 #include "files/dos_files.h"
+#include "files/folder.h"
 #include "settings/settings_file.h"
 #include "settings/internal.h"
 #include "devices/memory_devices.h"
 
 namespace {
+
+const kavo::Folder Here = kavo::currentFolder();
 
 std::string scratchDirectory;
 
@@ -80,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   t.clock.set(1996, 7, 14, 8, 30);
   DailyState state;
   applyDefaults(state, t.clock.now());
-  loadSettings(state.settings, state.colours);
+  loadSettings(Here, state.settings, state.colours);
   const Settings& s = state.settings;
   // Twelve characters, each at most a four-byte UTF-8 sequence.
   require(s.reportFile.size() <= 4 * ReportFileCapacity, "report file name over 12 characters");
@@ -93,15 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(state.todaysAgendaText.size() <= TextLineCapacity, "agenda text over a line's capacity");
 
   const std::string input(reinterpret_cast<const char*>(data), size);
-  const std::vector<std::string> before = readTextLines(SettingsFileName);
-  saveCoordinates(Coordinates{});
-  require(readTextLines(SettingsFileName) == before, "an unconverted place changed KAVO.DAT");
+  const std::vector<std::string> before = readTextLines(Here, SettingsFileName);
+  saveCoordinates(Here, Coordinates{});
+  require(readTextLines(Here, SettingsFileName) == before, "an unconverted place changed KAVO.DAT");
   require(fileBytes(BackupFileName) == input, "KAVO.BAK is not the former file byte for byte");
 
   const std::string placed = fileBytes(SettingsFileName);
-  saveCoordinates(Coordinates{7.517, -48.52, true});
+  saveCoordinates(Here, Coordinates{7.517, -48.52, true});
   require(fileBytes(BackupFileName) == placed, "KAVO.BAK is not the former file byte for byte");
-  const std::vector<std::string> moved = readTextLines(SettingsFileName);
+  const std::vector<std::string> moved = readTextLines(Here, SettingsFileName);
   require(moved.size() == before.size(), "setting the place added or dropped lines");
   std::string storage;
   for (std::size_t i = 0; i < before.size(); ++i) {
@@ -115,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  purgePastAgendaEntries(state.today);
-  const std::vector<std::string> after = readTextLines(SettingsFileName);
+  purgePastAgendaEntries(Here, state.today);
+  const std::vector<std::string> after = readTextLines(Here, SettingsFileName);
   std::size_t kept = 0;
   for (const std::string& line : moved) {
     if (kept < after.size() && after[kept] == line) {

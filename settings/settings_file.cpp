@@ -7,6 +7,9 @@
 
 #include "calendar/calendar.h"
 #include "files/dos_files.h"
+#include "files/ending_signals.h"
+#include "files/file_names.h"
+#include "files/file_replacement.h"
 #include "settings/internal.h"
 #include "text/text_helpers.h"
 
@@ -115,15 +118,15 @@ enum class Backup { Kept, Deleted };
 // appended line; KAVO.BAK becomes the former file byte for byte. Both new files are written
 // whole before either is renamed into place, so a failure or a kill leaves KAVO.DAT as it was
 // or as changed, never in between.
-void changeSettingsFile(const LineRule& rule, const std::optional<std::string>& appended = std::nullopt,
+void changeSettingsFile(const Folder& folder, const LineRule& rule, const std::optional<std::string>& appended = std::nullopt,
                         Backup backupAfter = Backup::Kept) {
-  TextFileReader settings(SettingsFileName, TextFileReader::Missing::IsAnError);
+  TextFileReader settings(folder, SettingsFileName, TextFileReader::Missing::IsAnError);
   settings.lockExclusively();
   settings.requireWritable();
-  removeLeftoverTemporaryFiles(SettingsFileName);
-  removeLeftoverTemporaryFiles(BackupFileName);
+  removeLeftoverTemporaryFiles(folder, SettingsFileName);
+  removeLeftoverTemporaryFiles(folder, BackupFileName);
   const EndingSignalsHeld held;
-  FileReplacement changed(SettingsFileName, &settings.status());
+  FileReplacement changed(folder, SettingsFileName, &settings.status());
   std::string line, storage, replacement;
   while (settings.nextLine(line)) {
     switch (rule(lineText(line, storage), replacement)) {
@@ -133,11 +136,11 @@ void changeSettingsFile(const LineRule& rule, const std::optional<std::string>& 
     }
   }
   if (appended) changed.writeLine(*appended);
-  FileReplacement backup(BackupFileName, &settings.status());
+  FileReplacement backup(folder, BackupFileName, &settings.status());
   settings.copyAllBytes(backup);
   backup.commit();
   changed.commit();
-  if (backupAfter == Backup::Deleted) deleteFileIfPresent(BackupFileName);
+  if (backupAfter == Backup::Deleted) deleteFileIfPresent(folder, BackupFileName);
 }
 
 // The agenda lines count their years from 1900, and so does today when they are compared.
@@ -203,8 +206,8 @@ bool isPastAgendaLine(std::string_view line, const Date& today) {
 
 }  // namespace detail
 
-bool loadSettings(Settings& settings, ScreenColours& colours) {
-  TextFileReader file(SettingsFileName, TextFileReader::Missing::IsNoFile);
+bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colours) {
+  TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsNoFile);
   if (!file.found()) return false;
   CoordinateReadings readings;
   std::string line, storage;
@@ -215,9 +218,10 @@ bool loadSettings(Settings& settings, ScreenColours& colours) {
   return true;
 }
 
-void showTodaysAgendaTexts(const Date& today, const std::function<void(const std::string&)>& show) {
+void showTodaysAgendaTexts(const Folder& folder, const Date& today,
+                           const std::function<void(const std::string&)>& show) {
   const std::string todayDate = dateText(today.day, today.month, today.year);
-  TextFileReader file(SettingsFileName, TextFileReader::Missing::IsNoFile);
+  TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsNoFile);
   std::string line, storage;
   while (file.nextLine(line)) {
     // Most lines are told apart by their first bytes alone: ASCII ones read the same as text.
@@ -228,22 +232,22 @@ void showTodaysAgendaTexts(const Date& today, const std::function<void(const std
   }
 }
 
-bool isSettingsFileName(std::string_view name) {
-  return sameFileAsAny(name, {SettingsFileName, BackupFileName});
+bool isSettingsFileName(const Folder& folder, std::string_view name) {
+  return sameFileAsAny(folder, name, {SettingsFileName, BackupFileName});
 }
 
-void createDefaultSettingsFile() {
+void createDefaultSettingsFile(const Folder& folder) {
   // Never over a file that is there but could not be opened: that would lose the user's lines.
-  createTextFile(SettingsFileName,
-                  {"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT="});
+  createTextFile(folder, SettingsFileName,
+                 {"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT="});
 }
 
-void saveBaseOptions(bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
+void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
                      std::string_view reportName, std::string_view reportExtension) {
   const auto yesNo = [](bool yes) { return yes ? "OUI" : "NON"; };
   const std::string reportLine = "FICHIER=" + trim(reportName) + "." + trim(reportExtension);
   const char soundDigit = static_cast<char>('0' + static_cast<int>(soundMode));
-  changeSettingsFile([&](std::string_view line, std::string& replacement) {
+  changeSettingsFile(folder, [&](std::string_view line, std::string& replacement) {
     if (line.starts_with("PAUSE=")) {
       replacement = std::string("PAUSE=") + yesNo(pauseEnabled);
     } else if (line.starts_with("COULEUR=")) {
@@ -259,8 +263,8 @@ void saveBaseOptions(bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
   });
 }
 
-void saveCoordinates(const Coordinates& place) {
-  changeSettingsFile([&](std::string_view line, std::string& replacement) {
+void saveCoordinates(const Folder& folder, const Coordinates& place) {
+  changeSettingsFile(folder, [&](std::string_view line, std::string& replacement) {
     if (place.ok && line.starts_with("LONG=")) {
       replacement = "LONG=" + formatCoordinateText(place.longitudeEastDeg);
     } else if (place.ok && line.starts_with("LAT=")) {
@@ -272,12 +276,12 @@ void saveCoordinates(const Coordinates& place) {
   });
 }
 
-void addAgendaEntry(const AgendaEntry& entry, const Date& today) {
-  changeSettingsFile(dropPastAgendaLines(today), detail::agendaLine(entry));
+void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, const Date& today) {
+  changeSettingsFile(folder, dropPastAgendaLines(today), detail::agendaLine(entry));
 }
 
-void purgePastAgendaEntries(const Date& today) {
-  changeSettingsFile(dropPastAgendaLines(today), std::nullopt, Backup::Deleted);
+void purgePastAgendaEntries(const Folder& folder, const Date& today) {
+  changeSettingsFile(folder, dropPastAgendaLines(today), std::nullopt, Backup::Deleted);
 }
 
 std::string detail::agendaLine(const AgendaEntry& entry) {

@@ -1,4 +1,4 @@
-// The settings file KAVO.DAT: reading the options, the scan for today's agenda lines, creating
+// The settings file KAVO.DAT of a folder: reading the options, the scan for today's agenda lines, creating
 // it with default lines, and the four changes the configuration screens make, each through the
 // backup file KAVO.BAK. The file is read one line at a time, never whole. A line that is valid
 // UTF-8 is read as UTF-8 (its text turned into CP437); every other line is CP437.
@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "calendar/date.h"
+#include "files/folder.h"
 #include "geo/locator.h"
 #include "settings/settings.h"
 
@@ -33,24 +34,25 @@ struct AgendaEntry {
 
 // Reads the options of KAVO.DAT into settings and colours; false, and nothing read, when there
 // is no file. A file that is there but cannot be read is a run-time error.
-bool loadSettings(Settings& settings, ScreenColours& colours);
+bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colours);
 // Calls show with the text of each agenda line dated today (its dd/mm/yy), in file order, the
 // file open meanwhile; nothing without a file.
-void showTodaysAgendaTexts(const Date& today, const std::function<void(const std::string&)>& show);
+void showTodaysAgendaTexts(const Folder& folder, const Date& today,
+                           const std::function<void(const std::string&)>& show);
 // True when a file of that name would be KAVO.DAT or KAVO.BAK: the same file through any
 // link, or the same name in this directory in any case.
-bool isSettingsFileName(std::string_view name);
+bool isSettingsFileName(const Folder& folder, std::string_view name);
 // Creates KAVO.DAT with its six default lines.
-void createDefaultSettingsFile();
+void createDefaultSettingsFile(const Folder& folder);
 // Rewrites the PAUSE=, COULEUR=, SON= and FICHIER= lines from the base settings screen's answers.
-void saveBaseOptions(bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
+void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
                      std::string_view reportName, std::string_view reportExtension);
 // Rewrites the LONG= and LAT= lines with the place (formatCoordinateText) when it is ok;
 // otherwise passes the file through unchanged.
-void saveCoordinates(const Coordinates& place);
+void saveCoordinates(const Folder& folder, const Coordinates& place);
 // Drops agenda lines dated before today and appends the entry's line.
-void addAgendaEntry(const AgendaEntry& entry, const Date& today);
+void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, const Date& today);
 // Drops agenda lines dated before today and deletes KAVO.BAK (already gone is no error).
-void purgePastAgendaEntries(const Date& today);
+void purgePastAgendaEntries(const Folder& folder, const Date& today);
 
 }  // namespace kavo

@@ -12,7 +12,7 @@ namespace {
 using namespace test;
 
 // The program started with /config, as its entry runs it.
-int configCommand(Devices& dev) { return runProgram(dev, {"/config"}); }
+int configCommand(Devices& dev) { return runProgram(dev, currentFolder(), {"/config"}); }
 
 struct ProgramSession : Session {
   explicit ProgramSession(const std::vector<std::string>& lines = {})

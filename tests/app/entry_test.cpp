@@ -63,7 +63,7 @@ TEST(Entry, firstArgumentChoosesTheRunMode) {
     test::TempDir dir;
     TestDevices t;
     t.clock.set(1996, 7, 14, 8, 30, 15);
-    EXPECT_EQ(runProgram(t.devices, c.args), 0);
+    EXPECT_EQ(runProgram(t.devices, currentFolder(), c.args), 0);
     const ScreenMark mark = markOf(c.mode);
     EXPECT_NE(rowText(t.console.screen, mark.row).find(mark.text), std::string::npos)
         << "row " << mark.row << ": " << rowText(t.console.screen, mark.row);

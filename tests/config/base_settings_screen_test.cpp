@@ -19,7 +19,7 @@ using namespace test;
 // The configuration mode alone, from the title screen to QUITTER or the end of the keys.
 int configurationMode(Devices& dev) {
   try {
-    runConfiguration(dev);
+    runConfiguration(dev, currentFolder());
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   }

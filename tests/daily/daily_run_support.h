@@ -78,7 +78,7 @@ inline DailyEnd runDaily(Devices& dev, MemoryConsole& keys, const WatchedConsole
   DailyEnd end;
   try {
     DailyState state;
-    runDailyComputation(dev, state);
+    runDailyComputation(dev, currentFolder(), state);
     end.exitCode = 0;  // the end without pause
   } catch (const ProgramEnd& programEnd) {
     end.exitCode = programEnd.exitCode;

@@ -1,4 +1,6 @@
 #include "files/dos_files.h"
+#include "files/file_names.h"
+#include "files/file_replacement.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,9 @@
 
 namespace kavo {
 namespace {
+
+// The tests run in a fresh current directory (test::TempDir); the folder argument names it.
+const Folder Here = currentFolder();
 
 using test::dosLines;
 using test::readBytes;
@@ -55,7 +60,7 @@ TEST(CreateTextFile, neverReplacesAnEntryOfThatName) {
     ASSERT_EQ(::lstat(c.entry, &before), 0);
     const std::string bytes = readBytes(c.entry);
     try {
-      createTextFile("KAVO.DAT", {"PAUSE=OUI", "SON=1"});
+      createTextFile(Here, "KAVO.DAT", {"PAUSE=OUI", "SON=1"});
       ADD_FAILURE() << "created over the existing entry";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.code, DosError::AccessDenied);
@@ -71,7 +76,7 @@ TEST(CreateTextFile, neverReplacesAnEntryOfThatName) {
 
 TEST(CreateTextFile, writesANewFileWhole) {
   test::TempDir dir;
-  createTextFile("KAVO.DAT", {"PAUSE=OUI", "", "LAT="});
+  createTextFile(Here, "KAVO.DAT", {"PAUSE=OUI", "", "LAT="});
   EXPECT_EQ(readBytes("KAVO.DAT"), dosLines({"PAUSE=OUI", "", "LAT="}));
   EXPECT_EQ(otherEntries({"KAVO.DAT"}), 0);
 }
@@ -81,7 +86,7 @@ using test::repeatedText;
 // The lines of a file's bytes as the reader gives them.
 std::vector<std::string> linesOf(const std::string& bytes) {
   writeBytes("F.TXT", bytes);
-  return readTextLines("F.TXT");
+  return readTextLines(Here, "F.TXT");
 }
 
 // One read block of the reader: lines and line ends that straddle it are read as one.
@@ -128,7 +133,7 @@ TEST(TextFileReader, linesEndsAndCuts) {
 
 TEST(TextFileReader, aMissingFileIsNoneOrAnErrorAndOtherKindsAreErrors) {
   test::TempDir dir;
-  const TextFileReader none("KAVO.DAT", TextFileReader::Missing::IsNoFile);
+  const TextFileReader none(Here, "KAVO.DAT", TextFileReader::Missing::IsNoFile);
   EXPECT_FALSE(none.found());
   const struct {
     const char* name;
@@ -146,7 +151,7 @@ TEST(TextFileReader, aMissingFileIsNoneOrAnErrorAndOtherKindsAreErrors) {
     for (const auto missing : {TextFileReader::Missing::IsAnError, TextFileReader::Missing::IsNoFile}) {
       if (c.code == DosError::FileNotFound && missing == TextFileReader::Missing::IsNoFile) continue;
       try {
-        const TextFileReader reader("kavo.dat", missing);
+        const TextFileReader reader(Here, "kavo.dat", missing);
         ADD_FAILURE() << "opened";
       } catch (const RuntimeError& e) {
         EXPECT_EQ(e.code, c.code);
@@ -222,8 +227,8 @@ TEST(SameFile, comparesFilesThroughLinksAndNamesInAnyCase) {
   ::unlink("KAVO.BAK");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " / " + c.other);
-    EXPECT_EQ(sameFile(c.name, c.other), c.same);
-    EXPECT_EQ(sameFile(c.other, c.name), c.same);
+    EXPECT_EQ(sameFile(Here, c.name, c.other), c.same);
+    EXPECT_EQ(sameFile(Here, c.other, c.name), c.same);
   }
 }
 
@@ -244,7 +249,7 @@ TEST(FileReplacement, writesThroughLinksAndKeepsTheMode) {
   struct stat like{};
   ASSERT_EQ(::stat("KAVO.DAT", &like), 0);
   {
-    FileReplacement kept("KAVO.DAT", &like);
+    FileReplacement kept(Here, "KAVO.DAT", &like);
     kept.writeLine("new");
     EXPECT_EQ(entries("store").size(), 2u) << "the temporary file is in the link's target directory";
     kept.commit();
@@ -262,7 +267,7 @@ TEST(FileReplacement, aReplacementNotCommittedLeavesNothing) {
   test::TempDir dir;
   writeBytes("KAVO.DAT", "old\r\n");
   {
-    FileReplacement dropped("KAVO.DAT", nullptr);
+    FileReplacement dropped(Here, "KAVO.DAT", nullptr);
     dropped.write(std::string(200 * 1024, 'x'));
   }
   EXPECT_EQ(readBytes("KAVO.DAT"), "old\r\n");
@@ -280,7 +285,7 @@ TEST(RemoveLeftoverTemporaryFiles, removesOnlyTheProgramsOwnUnlockedFiles) {
   // A file that a running change is writing holds its lock.
   const int held = ::open(".kavo-LOCKED", O_RDONLY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  removeLeftoverTemporaryFiles("KAVO.DAT");
+  removeLeftoverTemporaryFiles(Here, "KAVO.DAT");
   ::close(held);
   std::vector<std::string> expected = kept;
   expected.push_back(".kavo-DIR123");
@@ -291,18 +296,18 @@ TEST(RemoveLeftoverTemporaryFiles, removesOnlyTheProgramsOwnUnlockedFiles) {
 TEST(WriteTextFile, linesEndInCrLfOrLfAndTheFormerContentGoes) {
   test::TempDir dir;
   writeBytes("R.TXT", "a much longer former report\r\nof two lines\r\n");
-  writeTextFile("R.TXT", {"a", "", "b"}, LineEnd::Lf);
+  writeTextFile(Here, "R.TXT", {"a", "", "b"}, LineEnd::Lf);
   EXPECT_EQ(readBytes("R.TXT"), "a\n\nb\n");
-  writeTextFile("r.txt", {"a", "", "b"});
+  writeTextFile(Here, "r.txt", {"a", "", "b"});
   EXPECT_EQ(readBytes("R.TXT"), "a\r\n\r\nb\r\n");
 }
 
 TEST(WriteTextFile, devicesAndFifosAreWrittenWithoutWaiting) {
   test::TempDir dir;
-  writeTextFile("/dev/null", {"a", "b"});
+  writeTextFile(Here, "/dev/null", {"a", "b"});
   ASSERT_EQ(::mkfifo("PIPE", 0644), 0);
   try {
-    writeTextFile("PIPE", {"a"});
+    writeTextFile(Here, "PIPE", {"a"});
     ADD_FAILURE() << "written to a FIFO without a reader";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.code, DosError::DriveNotReady);
@@ -310,7 +315,7 @@ TEST(WriteTextFile, devicesAndFifosAreWrittenWithoutWaiting) {
   }
   const int reader = ::open("PIPE", O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  writeTextFile("pipe", {"a", "b"});
+  writeTextFile(Here, "pipe", {"a", "b"});
   char bytes[16] = {};
   EXPECT_EQ(::read(reader, bytes, sizeof bytes), 6);
   EXPECT_EQ(std::string(bytes), "a\r\nb\r\n");
@@ -342,14 +347,14 @@ TEST(RuntimeErrorText, namesAreShownWithTheirControlCharactersEscaped) {
 TEST(DosFiles, fileExistsIgnoresCaseAndRefusesDirectories) {
   test::TempDir dir;
   test::writeBytes("kavo.dat", "PAUSE=OUI\r\n");
-  EXPECT_TRUE(fileExists("KAVO.DAT"));
-  EXPECT_TRUE(fileExists("kavo.dat"));
+  EXPECT_TRUE(fileExists(Here, "KAVO.DAT"));
+  EXPECT_TRUE(fileExists(Here, "kavo.dat"));
   EXPECT_EQ(test::readBytes("kavo.dat"), "PAUSE=OUI\r\n");
-  EXPECT_FALSE(fileExists("missing.txt"));
-  EXPECT_FALSE(fileExists("nodir/kavo.dat"));
+  EXPECT_FALSE(fileExists(Here, "missing.txt"));
+  EXPECT_FALSE(fileExists(Here, "nodir/kavo.dat"));
   ASSERT_EQ(::mkdir("adir", 0755), 0);
-  EXPECT_FALSE(fileExists("adir"));
-  EXPECT_FALSE(fileExists(""));
+  EXPECT_FALSE(fileExists(Here, "adir"));
+  EXPECT_FALSE(fileExists(Here, ""));
 }
 }  // namespace
 }  // namespace kavo

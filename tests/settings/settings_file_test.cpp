@@ -12,12 +12,17 @@
 
 #include "text/cp437.h"
 #include "files/dos_files.h"
+#include "files/file_names.h"
+#include "files/file_replacement.h"
 #include "files/program_end.h"
 #include "settings/internal.h"
 #include "support/temp_dir.h"
 
 namespace kavo {
 namespace {
+
+// The tests run in a fresh current directory (test::TempDir); the folder argument names it.
+const Folder Here = currentFolder();
 
 using test::dosLines;
 using test::readBytes;
@@ -32,7 +37,7 @@ Loaded loadFrom(const std::string& bytes) {
   test::TempDir dir;
   writeBytes("KAVO.DAT", bytes);
   Loaded l;
-  loadSettings(l.settings, l.colours);
+  loadSettings(Here, l.settings, l.colours);
   return l;
 }
 
@@ -170,12 +175,12 @@ TEST(LoadSettings, coordinatesAndTheirStatus) {
 TEST(LoadSettings, findsTheFileWithoutRegardToCaseAndNeedsNone) {
   test::TempDir dir;
   Loaded none;
-  loadSettings(none.settings, none.colours);
+  loadSettings(Here, none.settings, none.colours);
   EXPECT_EQ(none.settings.coordinateLines, CoordinateLines::Absent);
   EXPECT_EQ(none.settings.reportFile, "kavo.txt");
   writeBytes("kavo.dat", dosLines({"SON=2"}));
   Loaded l;
-  loadSettings(l.settings, l.colours);
+  loadSettings(Here, l.settings, l.colours);
   EXPECT_EQ(l.settings.soundMode, SoundMode::Fm);
 }
 
@@ -220,7 +225,7 @@ TEST(LoadSettings, aFileThatIsThereButCannotBeReadIsARuntimeError) {
     }
     Loaded l;
     try {
-      loadSettings(l.settings, l.colours);
+      loadSettings(Here, l.settings, l.colours);
       ADD_FAILURE() << "taken for a missing file";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.code, DosError::AccessDenied);
@@ -260,11 +265,11 @@ struct AgendaDay {
 
 TEST(SettingsChanges, createDefaultSettingsFileWritesSixLines) {
   test::TempDir dir;
-  createDefaultSettingsFile();
+  createDefaultSettingsFile(Here);
   EXPECT_EQ(readBytes("KAVO.DAT"),
             dosLines({"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT="}));
   Loaded l;
-  loadSettings(l.settings, l.colours);
+  loadSettings(Here, l.settings, l.colours);
   EXPECT_TRUE(l.settings.pauseEnabled);
   EXPECT_EQ(l.settings.longitudeEastDeg, 0);
   EXPECT_EQ(l.settings.latitudeDeg, 0);
@@ -286,37 +291,37 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
   };
   const Case cases[] = {
       {"base options from typed answers", usual,
-       [](AgendaDay&) { saveBaseOptions(true, false, SoundMode::Fm, " rap ", " txt "); },
+       [](AgendaDay&) { saveBaseOptions(Here, true, false, SoundMode::Fm, " rap ", " txt "); },
        {"PAUSE=OUI", "COULEUR=NON", "; written by hand", "SON=2", "FICHIER=rap.txt", "LONG=", "LAT=",
         "09/05/96;Hier", "10/05/96;Aujourd'hui", "11/05/96;Demain", "xx/05/96;Jour illisible",
         "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "pause=oui", "long=9"}},
       {"base options: empty names give no report file", usual,
-       [](AgendaDay&) { saveBaseOptions(false, true, SoundMode::None, "", ""); },
+       [](AgendaDay&) { saveBaseOptions(Here, false, true, SoundMode::None, "", ""); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=0", "FICHIER=.", "LONG=", "LAT=",
         "09/05/96;Hier", "10/05/96;Aujourd'hui", "11/05/96;Demain", "xx/05/96;Jour illisible",
         "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "pause=oui", "long=9"}},
       {"base options: lower-case keys and missing lines stay so",
        {"pause=oui", "Son=2", "couleur=non"},
-       [](AgendaDay&) { saveBaseOptions(false, true, SoundMode::None, "a", "b"); },
+       [](AgendaDay&) { saveBaseOptions(Here, false, true, SoundMode::None, "a", "b"); },
        {"pause=oui", "Son=2", "couleur=non"}},
       {"coordinates converted", usual,
-       [](AgendaDay&) { saveCoordinates({7.517, 48.52, true}); },
+       [](AgendaDay&) { saveCoordinates(Here, {7.517, 48.52, true}); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=7.517",
         "LAT=48.520", "09/05/96;Hier", "10/05/96;Aujourd'hui", "11/05/96;Demain",
         "xx/05/96;Jour illisible", "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "pause=oui",
         "long=9"}},
       {"coordinates not converted", usual,
-       [](AgendaDay&) { saveCoordinates({7.517, 48.52, false}); }, usual},
+       [](AgendaDay&) { saveCoordinates(Here, {7.517, 48.52, false}); }, usual},
       {"agenda entry after dropping past lines", usual,
-       [](AgendaDay& d) { addAgendaEntry({1, 6, 96, "Neuf"}, d.today); },
+       [](AgendaDay& d) { addAgendaEntry(Here, {1, 6, 96, "Neuf"}, d.today); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT=",
         "10/05/96;Aujourd'hui", "11/05/96;Demain", "9/05/96;pas une date", "ab", "", "pause=oui",
         "long=9", "01/06/96;Neuf"}},
       {"agenda entries stand in the order entered", {"01/06/96;Neuf"},
-       [](AgendaDay& d) { addAgendaEntry({10, 5, 96, "Avant"}, d.today); },
+       [](AgendaDay& d) { addAgendaEntry(Here, {10, 5, 96, "Avant"}, d.today); },
        {"01/06/96;Neuf", "10/05/96;Avant"}},
       {"purge drops past lines and the backup", usual,
-       [](AgendaDay& d) { purgePastAgendaEntries(d.today); },
+       [](AgendaDay& d) { purgePastAgendaEntries(Here, d.today); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT=",
         "10/05/96;Aujourd'hui", "11/05/96;Demain", "9/05/96;pas une date", "ab", "", "pause=oui",
         "long=9"},
@@ -344,10 +349,10 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
 TEST(SettingsChanges, theOptionLinesOfTodaysSystemsSurviveEveryChange) {
   const std::vector<std::string> options = {"HEURE=LOCALE", "fetes=mobiles", "SEMAINE=ISO", "CODAGE=UTF8"};
   const std::function<void()> changes[] = {
-      [] { saveBaseOptions(true, false, SoundMode::Fm, "rap", "txt"); },
-      [] { saveCoordinates(Coordinates{7.517, 48.52, true}); },
-      [] { addAgendaEntry({1, 6, 96, "Neuf"}, Date{1996, 5, 10}); },
-      [] { purgePastAgendaEntries(Date{1996, 5, 10}); },
+      [] { saveBaseOptions(Here, true, false, SoundMode::Fm, "rap", "txt"); },
+      [] { saveCoordinates(Here, Coordinates{7.517, 48.52, true}); },
+      [] { addAgendaEntry(Here, {1, 6, 96, "Neuf"}, Date{1996, 5, 10}); },
+      [] { purgePastAgendaEntries(Here, Date{1996, 5, 10}); },
   };
   for (std::size_t i = 0; i < std::size(changes); ++i) {
     SCOPED_TRACE(i);
@@ -356,12 +361,12 @@ TEST(SettingsChanges, theOptionLinesOfTodaysSystemsSurviveEveryChange) {
     before.insert(before.begin() + 1, options.begin(), options.end());
     writeBytes("KAVO.DAT", dosLines(before));
     changes[i]();
-    const std::vector<std::string> after = readTextLines("KAVO.DAT");
+    const std::vector<std::string> after = readTextLines(Here, "KAVO.DAT");
     for (const std::string& option : options) {
       EXPECT_EQ(std::count(after.begin(), after.end(), option), 1) << option;
     }
     Loaded l;
-    loadSettings(l.settings, l.colours);
+    loadSettings(Here, l.settings, l.colours);
     EXPECT_TRUE(l.settings.localTime && l.settings.movableFeasts && l.settings.isoWeeks && l.settings.utf8Report);
   }
 }
@@ -371,7 +376,7 @@ TEST(SettingsChanges, rewriteKeepsTheFileNameAndWritesReadLinesAndTheBackupCopie
   // Lower-case name, a 300-character line, a lone CR, and bytes after Ctrl-Z.
   const std::string former = "LONG=1\r\n" + longText(300, 'h') + "\rLAT=2\r\n\x1a" "after the end";
   writeBytes("kavo.dat", former);
-  saveCoordinates({3, 4, true});
+  saveCoordinates(Here, {3, 4, true});
   EXPECT_FALSE(test::exists("KAVO.DAT"));
   EXPECT_EQ(readBytes("kavo.dat"), dosLines({"LONG=3.000", longText(255, 'h'), "LAT=4.000"}));
   EXPECT_EQ(readBytes("KAVO.BAK"), former);
@@ -380,7 +385,7 @@ TEST(SettingsChanges, rewriteKeepsTheFileNameAndWritesReadLinesAndTheBackupCopie
 TEST(SettingsChanges, aChangeOfAMissingFileIsARuntimeError) {
   test::TempDir dir;
   try {
-    saveCoordinates({});
+    saveCoordinates(Here, {});
     FAIL() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.code, DosError::FileNotFound);
@@ -406,10 +411,10 @@ TEST(SettingsChanges, aFailedChangeLeavesTheSettingsFileAsItWas) {
     std::function<void(AgendaDay&)> change;
   };
   const Case cases[] = {
-      {"base options", [](AgendaDay&) { saveBaseOptions(false, false, SoundMode::None, "a", "b"); }},
-      {"coordinates", [](AgendaDay&) { saveCoordinates({5, 6, true}); }},
-      {"agenda entry", [](AgendaDay& d) { addAgendaEntry({1, 6, 96, "x"}, d.today); }},
-      {"purge", [](AgendaDay& d) { purgePastAgendaEntries(d.today); }},
+      {"base options", [](AgendaDay&) { saveBaseOptions(Here, false, false, SoundMode::None, "a", "b"); }},
+      {"coordinates", [](AgendaDay&) { saveCoordinates(Here, {5, 6, true}); }},
+      {"agenda entry", [](AgendaDay& d) { addAgendaEntry(Here, {1, 6, 96, "x"}, d.today); }},
+      {"purge", [](AgendaDay& d) { purgePastAgendaEntries(Here, d.today); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -434,7 +439,7 @@ TEST(SettingsChanges, aFailedChangeLeavesTheSettingsFileAsItWas) {
       ::setrlimit(RLIMIT_FSIZE, &small);
       expectFailureKeepsSettings(
           [&] {
-            addAgendaEntry({1, 6, 96, longText(64, 'n')}, day.today);
+            addAgendaEntry(Here, {1, 6, 96, longText(64, 'n')}, day.today);
           },
           before);
       ::setrlimit(RLIMIT_FSIZE, &old);
@@ -450,8 +455,8 @@ TEST(SettingsChanges, aSettingsFileThatIsADirectoryIsARuntimeError) {
   test::TempDir dir;
   ::mkdir("KAVO.DAT", 0755);
   AgendaDay day;
-  EXPECT_THROW(saveCoordinates({1, 2, true}), RuntimeError);
-  EXPECT_THROW(purgePastAgendaEntries(day.today), RuntimeError);
+  EXPECT_THROW(saveCoordinates(Here, {1, 2, true}), RuntimeError);
+  EXPECT_THROW(purgePastAgendaEntries(Here, day.today), RuntimeError);
   EXPECT_TRUE(std::filesystem::is_directory("KAVO.DAT"));
   EXPECT_FALSE(test::exists("KAVO.BAK"));
 }
@@ -462,7 +467,7 @@ TEST(SettingsChanges, aReadOnlyDirectoryLeavesTheSettingsFileAsItWas) {
   const std::string before = dosLines({"LONG=1", "LAT=2"});
   writeBytes("KAVO.DAT", before);
   ::chmod(".", 0555);
-  expectFailureKeepsSettings([] { saveCoordinates({5, 6, true}); }, before);
+  expectFailureKeepsSettings([] { saveCoordinates(Here, {5, 6, true}); }, before);
   ::chmod(".", 0755);
 }
 
@@ -546,7 +551,7 @@ TEST(AgendaScan, aValidUtf8LineIsShownInCp437) {
     test::TempDir dir;
     writeBytes("KAVO.DAT", dosLines({"13/07/96;Hier", c.line}));
     std::vector<std::string> texts;
-    showTodaysAgendaTexts(Date{1996, 7, 14}, [&](const std::string& text) { texts.push_back(text); });
+    showTodaysAgendaTexts(Here, Date{1996, 7, 14}, [&](const std::string& text) { texts.push_back(text); });
     EXPECT_EQ(texts, std::vector<std::string>{c.text});
   }
 }
@@ -557,7 +562,7 @@ TEST(SettingsChanges, linesThatAChangeKeepStayAsTheirBytesStand) {
   const std::string former = dosLines({"FICHIER=été.txt", "24/12/99;Réveillon de Noël", "; R\x82veillon",
                                        "PAUSE=OUI", utf8Long, "; \xC0\xAF"});
   writeBytes("KAVO.DAT", former);
-  saveBaseOptions(false, true, SoundMode::Speaker, "r", "t");
+  saveBaseOptions(Here, false, true, SoundMode::Speaker, "r", "t");
   EXPECT_EQ(readBytes("KAVO.DAT"),
             dosLines({"FICHIER=r.t", "24/12/99;Réveillon de Noël", "; R\x82veillon", "PAUSE=NON",
                       "; " + test::repeatedText("é", 253), "; \xC0\xAF"}));
@@ -584,7 +589,7 @@ TEST(SettingsChanges, theBackupIsTheFormerFileByteForByte) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     writeBytes("KAVO.DAT", c.bytes);
-    saveCoordinates({1, 2, true});
+    saveCoordinates(Here, {1, 2, true});
     EXPECT_EQ(readBytes("KAVO.BAK"), c.bytes);
   }
 }
@@ -602,7 +607,7 @@ TEST(SettingsChanges, writeThroughLinksAndKeepModeOwnerAndGroup) {
   ASSERT_EQ(::symlink("store/real.dat", "KAVO.DAT"), 0);
   writeBytes(".kavo-Left01", "killed change");
   writeBytes("store/.kavo-Left02", "killed change");
-  saveCoordinates({3, 4, true});
+  saveCoordinates(Here, {3, 4, true});
   struct stat link{}, real{}, backup{};
   ASSERT_EQ(::lstat("KAVO.DAT", &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
@@ -637,15 +642,46 @@ TEST(IsSettingsFileName, theSettingsFileAndItsBackupUnderAnyName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(isSettingsFileName(c.name), c.settings);
+    EXPECT_EQ(isSettingsFileName(Here, c.name), c.settings);
   }
 }
 
 TEST(CreateDefaultSettingsFile, failsRatherThanReplaceAFileThatIsThere) {
   test::TempDir dir;
   writeBytes("KAVO.DAT", "14/07/96;Bal\r\n");
-  EXPECT_THROW(createDefaultSettingsFile(), RuntimeError);
+  EXPECT_THROW(createDefaultSettingsFile(Here), RuntimeError);
   EXPECT_EQ(readBytes("KAVO.DAT"), "14/07/96;Bal\r\n");
+}
+
+TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {
+  // The current directory holds a settings file of its own, which no call may read or touch.
+  test::TempDir current;
+  const std::string currentBytes = dosLines({"PAUSE=NON", "SON=0", "01/01/90;Ici"});
+  writeBytes("KAVO.DAT", currentBytes);
+  std::string path = (std::filesystem::temp_directory_path() / "kavo-folder-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(path.data()), nullptr);
+  const Folder other{path};
+  const auto there = [&](const char* name) { return path + "/" + name; };
+
+  Loaded l;
+  EXPECT_FALSE(loadSettings(other, l.settings, l.colours)) << "no KAVO.DAT in the folder yet";
+  createDefaultSettingsFile(other);
+  EXPECT_TRUE(loadSettings(other, l.settings, l.colours));
+  EXPECT_TRUE(l.settings.pauseEnabled) << "the folder's file, not the current directory's";
+  saveBaseOptions(other, false, true, SoundMode::Fm, "r", "t");
+  addAgendaEntry(other, {14, 7, 96, "Bal"}, Date{1996, 5, 10});
+  std::vector<std::string> texts;
+  showTodaysAgendaTexts(other, Date{1996, 7, 14}, [&](const std::string& text) { texts.push_back(text); });
+  EXPECT_EQ(texts, std::vector<std::string>{"Bal"});
+  EXPECT_TRUE(isSettingsFileName(other, "kavo.bak"));
+  EXPECT_FALSE(isSettingsFileName(other, "r.t"));
+  purgePastAgendaEntries(other, Date{1996, 5, 10});
+
+  EXPECT_EQ(readBytes(there("KAVO.DAT")),
+            dosLines({"PAUSE=NON", "COULEUR=OUI", "SON=2", "FICHIER=r.t", "LONG=", "LAT=", "14/07/96;Bal"}));
+  EXPECT_EQ(readBytes("KAVO.DAT"), currentBytes);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "nothing made here";
+  std::filesystem::remove_all(path);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace kavo::test {
 
-using ScreenFunction = void (*)(Devices&, ConfigState&);
+using ScreenFunction = void (*)(Devices&, const Folder&, ConfigState&);
 
 struct ScreenVisit {
   TempDir dir;
@@ -31,7 +31,7 @@ struct ScreenVisit {
   // asking (without a key for the closing prompt the run stops there).
   RunEnd run(const std::string& keys) {
     t.console.type(keys);
-    return runOnKeys(t.console, [&] { screen(t.devices, config); });
+    return runOnKeys(t.console, [&] { screen(t.devices, dir.folder(), config); });
   }
   // Characters column .. column + length - 1 of a row.
   std::string row(int r, int column, std::size_t length) const {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "files/folder.h"
+
 namespace kavo::test {
 
 class TempDir {
@@ -13,6 +15,8 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::string& path() const { return path_; }
+  // The directory as the folder of the program's files, by its absolute path.
+  Folder folder() const { return Folder{path_}; }
 
  private:
   std::string path_;

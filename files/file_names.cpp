@@ -1,0 +1,131 @@
+#include "files/file_names.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "files/program_end.h"
+#include "text/text_helpers.h"
+
+namespace kavo {
+namespace {
+
+constexpr int LinkLimit = 40;  // as the kernel's limit on nested links
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string baseNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+enum class Trust { AnyLink, OwnLinks };
+
+std::string followLinksWith(std::string path, Trust trust, std::string_view name) {
+  for (int depth = 0; depth < LinkLimit; ++depth) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (trust == Trust::OwnLinks && st.st_uid != ::geteuid() && st.st_uid != 0) {
+      throw RuntimeError{DosError::AccessDenied, std::string(name)};
+    }
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+    target.resize(static_cast<std::size_t>(n));
+    path = target.starts_with('/') || path.find('/') == std::string::npos
+               ? target
+               : directoryOf(path) + "/" + target;
+  }
+  return path;
+}
+
+}  // namespace
+
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string resolveFileName(const Folder& folder, std::string_view name) {
+  std::string path = pathIn(folder, name);
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty()) return path;
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) == 0) return path;  // exact name wins
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return path;
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    if (sameIgnoringCase(e->d_name, base)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  if (found.empty()) return path;
+  return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
+}
+
+bool canOpenForReading(const Folder& folder, std::string_view name) {
+  const std::string path = resolveFileName(folder, name);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st{};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular;
+}
+
+bool fileExists(const Folder& folder, std::string_view name) {
+  constexpr std::size_t FileNameLimit = 40;
+  if (name.empty()) return false;
+  return canOpenForReading(folder, cutTo(name, FileNameLimit));
+}
+
+bool sameFile(const Folder& folder, std::string_view a, std::string_view b) {
+  return sameFileAsAny(folder, a, {b});
+}
+
+bool sameFileAsAny(const Folder& folder, std::string_view name, std::initializer_list<std::string_view> others) {
+  const std::string pathA = followLinks(resolveFileName(folder, name));
+  struct stat sa{};
+  const bool foundA = ::stat(pathA.c_str(), &sa) == 0;
+  for (const std::string_view other : others) {
+    const std::string pathB = followLinks(resolveFileName(folder, other));
+    struct stat sb{};
+    const bool foundB = ::stat(pathB.c_str(), &sb) == 0;
+    if (foundA && foundB) {
+      if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+      continue;
+    }
+    if (foundA || foundB) continue;
+    struct stat da{}, db{};
+    if (sameIgnoringCase(baseNameOf(pathA), baseNameOf(pathB)) &&
+        ::stat(directoryOf(pathA).c_str(), &da) == 0 && ::stat(directoryOf(pathB).c_str(), &db) == 0 &&
+        da.st_dev == db.st_dev && da.st_ino == db.st_ino) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string followLinks(std::string path) { return followLinksWith(std::move(path), Trust::AnyLink, ""); }
+
+std::string followTrustedLinks(std::string path, std::string_view name) {
+  return followLinksWith(std::move(path), Trust::OwnLinks, name);
+}
+
+bool isOwnFile(const struct stat& status) { return status.st_uid == ::geteuid(); }
+
+}  // namespace kavo

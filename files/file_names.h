@@ -1,0 +1,42 @@
+// File names in a folder: found without regard to case, compared as files, and links followed
+// only where they cannot be turned against the user the program runs as.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "files/folder.h"
+
+namespace kavo {
+
+// The path in folder of the directory entry that matches name without regard to case (the last
+// path component only), or of name itself when none matches, so that a new file takes it as
+// written.
+std::string resolveFileName(const Folder& folder, std::string_view name);
+// True when a regular file of that name can be opened for reading; reports nothing.
+bool canOpenForReading(const Folder& folder, std::string_view name);
+// canOpenForReading of the name cut to 40 characters; false for an empty name.
+bool fileExists(const Folder& folder, std::string_view name);
+// True when both names are one file: the same device and inode (through links), or, for a
+// file not there yet, the same entry of the same directory without regard to case.
+bool sameFile(const Folder& folder, std::string_view a, std::string_view b);
+// sameFile of name and any of the others, with name looked up once.
+bool sameFileAsAny(const Folder& folder, std::string_view name, std::initializer_list<std::string_view> others);
+
+// The directory part of a path ("." for a bare name).
+std::string directoryOf(const std::string& path);
+// The path with its symbolic links followed, as far as they lead: the file itself need not
+// exist, so that a link to a file not made yet gets it in the link's target.
+std::string followLinks(std::string path);
+// followLinks, for a file the program is about to write or lock: a link is followed only when
+// it belongs to the user the program runs as or to root; any other link fails with code 5 at
+// name, so that a user's link never leads another user's program (root's) into its files.
+std::string followTrustedLinks(std::string path, std::string_view name);
+// True when a file of that status belongs to the user the program runs as, or is new to it
+// (none): the only files whose owner and mode a new file may copy.
+bool isOwnFile(const struct stat& status);
+
+}  // namespace kavo

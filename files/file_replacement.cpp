@@ -1,0 +1,216 @@
+#include "files/file_replacement.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "files/ending_signals.h"
+#include "files/file_names.h"
+#include "files/program_end.h"
+
+namespace kavo {
+namespace {
+
+constexpr std::size_t WriteBufferSize = 64 * 1024;
+constexpr std::string_view TemporaryPrefix = ".kavo-";
+constexpr std::size_t TemporarySuffixLength = 6;  // mkstemp's XXXXXX
+
+[[noreturn]] void fail(std::string_view name, int err, bool writing) {
+  throw RuntimeError{dosErrorOfErrno(err, writing), std::string(name)};
+}
+
+// Creating a file can miss only a directory of its path: DOS calls that path not found.
+int creationErrno(int err) { return err == ENOENT ? ENOTDIR : err; }
+
+// Writes every byte; 0, or the errno of the failed write.
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// Makes a rename or a new link durable: flushes the directory that holds path.
+void syncDirectoryOf(const std::string& path) {
+  const int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
+// The usual mode of a new file: 0666 less the umask.
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+bool isTemporaryName(std::string_view name) {
+  if (name.size() != TemporaryPrefix.size() + TemporarySuffixLength || !name.starts_with(TemporaryPrefix))
+    return false;
+  for (const char c : name.substr(TemporaryPrefix.size())) {
+    const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FileReplacement::FileReplacement(const Folder& folder, std::string_view name, const struct stat* like,
+                                 Links links)
+    : name_(name), target_(resolveFileName(folder, name)) {
+  if (links == Links::Followed) target_ = followLinks(target_);
+  temp_ = directoryOf(target_) + "/" + std::string(TemporaryPrefix) + std::string(TemporarySuffixLength, 'X');
+  fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    temp_.clear();
+    kavo::fail(name_, creationErrno(errno), true);
+  }
+  // The lock tells removeLeftoverTemporaryFiles that this file is being written.
+  ::flock(fd_, LOCK_EX | LOCK_NB);
+  if (like) {
+    // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
+    if (::fchown(fd_, like->st_uid, like->st_gid) != 0) {
+      [[maybe_unused]] const int groupOnly = ::fchown(fd_, static_cast<uid_t>(-1), like->st_gid);
+    }
+    ::fchmod(fd_, like->st_mode & 07777);
+  } else {
+    ::fchmod(fd_, newFileMode());
+  }
+  pending_.reserve(WriteBufferSize);
+}
+
+FileReplacement::~FileReplacement() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void FileReplacement::fail(int err) {
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(temp_.c_str());
+  temp_.clear();
+  kavo::fail(name_, err, true);
+}
+
+void FileReplacement::flush() {
+  if (const int err = writeAll(fd_, pending_)) fail(err);
+  pending_.clear();
+}
+
+void FileReplacement::write(std::string_view bytes) {
+  if (pending_.size() + bytes.size() > WriteBufferSize) flush();
+  if (bytes.size() < WriteBufferSize) {
+    pending_ += bytes;
+  } else if (const int err = writeAll(fd_, bytes)) {
+    fail(err);
+  }
+}
+
+void FileReplacement::writeLine(std::string_view line) {
+  write(line);
+  write("\r\n");
+}
+
+void FileReplacement::finish() {
+  flush();
+  if (::fsync(fd_) != 0) fail(errno);
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) fail(errno);
+}
+
+void FileReplacement::commit() {
+  finish();
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
+  temp_.clear();
+  syncDirectoryOf(target_);
+}
+
+void FileReplacement::commitAsNew() {
+  finish();
+  // RENAME_NOREPLACE, or a hard link where the file system lacks it: neither replaces a file.
+  bool linked = false;
+  int err = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+  if (err == EINVAL || err == ENOSYS) {
+    err = ::link(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno;
+    linked = true;
+  }
+  if (err != 0) fail(err);
+  if (linked) ::unlink(temp_.c_str());
+  temp_.clear();
+  syncDirectoryOf(target_);
+}
+
+void removeLeftoverTemporaryFiles(const Folder& folder, std::string_view name) {
+  const std::string dir = directoryOf(followLinks(resolveFileName(folder, name)));
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    if (!isTemporaryName(e->d_name)) continue;
+    const std::string path = dir + "/" + e->d_name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat st{};
+    // Unlocked: no running change writes it.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+  ::closedir(d);
+}
+
+void writeTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines,
+                   LineEnd lineEnd) {
+  const std::string path = resolveFileName(folder, name);
+  // Never waits: a FIFO without a reader fails at once (ENXIO). Written over in place and then
+  // cut to its new length: emptying a file first (O_TRUNC) frees its blocks, which costs more
+  // than the whole daily computation.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) fail(name, errno == EISDIR ? EACCES : creationErrno(errno), true);
+  struct stat st{};
+  ::fstat(fd, &st);
+  // Written as a whole from here on: a reader of a FIFO or a terminal is waited for.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::string bytes;
+  const std::string_view end = lineEnd == LineEnd::CrLf ? "\r\n" : "\n";
+  for (const std::string& line : lines) {
+    bytes += line;
+    bytes += end;
+  }
+  // A regular file is never left half-written by a signal; a FIFO or a terminal may wait on its
+  // reader for ever, so there a signal ends the program as anywhere else.
+  std::optional<EndingSignalsHeld> held;
+  if (S_ISREG(st.st_mode)) held.emplace();
+  int err = writeAll(fd, bytes);
+  if (err == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) fail(name, err, true);
+}
+
+void createTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines) {
+  const EndingSignalsHeld held;
+  FileReplacement created(folder, name, nullptr, FileReplacement::Links::NotFollowed);
+  for (const std::string& line : lines) created.writeLine(line);
+  created.commitAsNew();
+}
+
+void deleteFileIfPresent(const Folder& folder, std::string_view name) {
+  const std::string path = resolveFileName(folder, name);
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail(name, errno, true);
+}
+
+}  // namespace kavo

@@ -1,0 +1,68 @@
+// Writing files: a new content put in place whole (the atomic replace), the report file written
+// over in place, a new file that must not exist yet, and deletion. Every failure throws
+// RuntimeError with the DOS code and the name as the program gives it.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/folder.h"
+
+namespace kavo {
+
+// A new content for a file, written to a hidden temporary file in the directory of the file
+// it replaces (through symbolic links) and put in its place whole by commit. Until then the
+// file is as it was; a replacement dropped without commit removes its temporary file.
+class FileReplacement {
+ public:
+  enum class Links { Followed, NotFollowed };
+  // like: the file whose mode, owner and group the new one takes where the user may set them
+  // (none: the usual mode of a new file). With Links::NotFollowed a link of that name is
+  // itself the file replaced.
+  FileReplacement(const Folder& folder, std::string_view name, const struct stat* like,
+                  Links links = Links::Followed);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  void write(std::string_view bytes);
+  // The line followed by CR LF.
+  void writeLine(std::string_view line);
+  // Flushes the new content to the disk and renames it over the file.
+  void commit();
+  // As commit, for a file that must not exist yet: an existing entry of that name (even one
+  // that cannot be read) is left as it is, and the creation fails with code 5.
+  void commitAsNew();
+
+ private:
+  void flush();
+  void finish();
+  void fail(int err);
+
+  std::string name_;
+  std::string target_;  // the file replaced
+  std::string temp_;
+  int fd_ = -1;
+  std::string pending_;
+};
+
+// Removes the program's own leftover temporary files (".kavo-" and six letters or digits) from
+// the directory of name's file, its links followed; a file that a running change is writing
+// is left alone.
+void removeLeftoverTemporaryFiles(const Folder& folder, std::string_view name);
+
+// How the lines of a file written whole end: CR LF as DOS writes them, or LF alone.
+enum class LineEnd { CrLf, Lf };
+// Creates or empties the file and writes the lines, each ended by CR LF or LF. Opening never
+// waits (a FIFO without a reader is an error); a device or a FIFO is written, not cut to length.
+void writeTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines,
+                   LineEnd lineEnd = LineEnd::CrLf);
+// Writes the lines to a new file that must not exist yet (see FileReplacement::commitAsNew).
+void createTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines);
+// Deletes the file; one that is not there (any more) is no error.
+void deleteFileIfPresent(const Folder& folder, std::string_view name);
+
+}  // namespace kavo
