@@ -36,27 +36,25 @@ int runProgram(Devices& dev, const Folder& folder, const std::vector<std::string
     Console& con = dev.console;
     setTextColour(con, isColourMode(con) ? DosColour::Yellow : DosColour::White);
     setTextBackground(con, DosColour::Black);
-    DailyState state;
-    applyDefaults(state, dev.clock.now());
     hideCursor(con);
-    if (!args.empty()) dispatchCommandLine(dev, folder, state, args);
-    runDailyComputation(dev, folder, state);
+    if (!args.empty()) dispatchCommandLine(dev, folder, args);
+    runDailyComputation(dev, folder);
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   }
   return 0;
 }
 
-void dispatchCommandLine(Devices& dev, const Folder& folder, const DailyState& state,
-                         const std::vector<std::string>& args) {
+void dispatchCommandLine(Devices& dev, const Folder& folder, const std::vector<std::string>& args) {
+  // Before any settings are read: the exits take the report's colours of a colour screen.
   if (runModeOf(args) == RunMode::Configuration) {
     runConfiguration(dev, folder);
-    leaveProgram(dev.console, state.colours);
+    leaveProgram(dev.console, ColourSet);
   }
-  showUsage(dev, state);
+  showUsage(dev);
 }
 
-void showUsage(Devices& dev, const DailyState& state) {
+void showUsage(Devices& dev) {
   Console& con = dev.console;
   clearScreen(con);
   gotoXY(con, BannerColumn, BannerRow);
@@ -73,7 +71,7 @@ void showUsage(Devices& dev, const DailyState& state) {
   gotoXY(con, PromptColumn, PromptRow);
   writeText(con, cp437("Appuyez sur une touche ..."));
   readPlainKey(con);
-  leaveProgram(con, state.colours);
+  leaveProgram(con, ColourSet);
 }
 
 }  // namespace kavo

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "daily/daily_state.h"
 #include "files/folder.h"
 
 namespace kavo {
@@ -30,9 +29,8 @@ std::string versionLine();
 // An orderly end returns its code; a run-time error is thrown on as RuntimeError.
 int runProgram(Devices& dev, const Folder& folder, const std::vector<std::string>& args);
 // The configuration mode or the usage screen, by the first argument (main answers --version).
-[[noreturn]] void dispatchCommandLine(Devices& dev, const Folder& folder, const DailyState& state,
-                                      const std::vector<std::string>& args);
+[[noreturn]] void dispatchCommandLine(Devices& dev, const Folder& folder, const std::vector<std::string>& args);
 // The usage screen, then leaveProgram after one key.
-[[noreturn]] void showUsage(Devices& dev, const DailyState& state);
+[[noreturn]] void showUsage(Devices& dev);
 
 }  // namespace kavo

@@ -64,7 +64,7 @@ CalendarFacts computeCalendarFacts(const Date& date) {
   f.day = static_cast<std::int16_t>(date.day);
   f.month = static_cast<std::int16_t>(date.month);
   f.year = static_cast<std::int16_t>(date.year);
-  f.weekday = weekdayNumber(f.day, f.month, f.year);
+  f.weekday = static_cast<std::int16_t>(weekdayOf(date));
 
   f.dayOfYear = static_cast<std::int16_t>(f.day + monthOffset(f.month));
   if (isLeapYear(f.year) && f.month > 2) ++f.dayOfYear;

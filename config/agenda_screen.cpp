@@ -41,7 +41,7 @@ void runAgendaEntryScreen(Devices& dev, const Folder& folder, ConfigState& confi
   Console& con = dev.console;
   setTextColour(con, DosColour::Yellow);
   setTextBackground(con, DosColour::Black);
-  drawScreenHeader(dev, "Saisies d'événements pour une date donnée.", true);
+  drawScreenHeader(con, "Saisies d'événements pour une date donnée.", true);
   writeUtf8At(con, HintColumn, FirstHintRow, "Donnez la date correspondante au message.");
   for (;;) {
     askDatePart(dev, config, LabelColumn, "JOUR  :  ", config.agendaDay, 1, 31);
@@ -72,7 +72,7 @@ void runAgendaEntryScreen(Devices& dev, const Folder& folder, ConfigState& confi
   hideCursor(con);
   const ClockReading now = dev.clock.now();
   addAgendaEntry(folder, entry, Date{now.year, now.month, now.day});
-  waitKeyPrompt(dev, "Appuyez une touche ... ");
+  waitKeyPrompt(con, "Appuyez une touche ... ");
 }
 
 }  // namespace kavo

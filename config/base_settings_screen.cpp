@@ -80,7 +80,7 @@ bool isYes(char answer) { return answer == 'O' || answer == 'o'; }
 
 void runBaseSettingsScreen(Devices& dev, const Folder& folder, ConfigState& config) {
   Console& con = dev.console;
-  drawScreenHeader(dev, "Configuration de base.", true);
+  drawScreenHeader(con, "Configuration de base.", true);
 
   writeUtf8At(con, HintColumn, FirstHintRow, "Exécution du programme avec ou sans pause. ");
   writeUtf8At(con, HintColumn, SecondHintRow, "Choix 'Oui' ou 'Non' ");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/internal.h"
 #include "calendar/date.h"
 #include "settings/settings_file.h"
 #include "files/file_names.h"
@@ -18,6 +19,18 @@
 #include "terminal/key_codes.h"
 
 namespace kavo {
+
+using detail::Menu;
+using detail::MenuItem;
+using detail::MenuCapacity;
+using detail::MenuTextCapacity;
+using detail::showMainMenu;
+using detail::menuReset;
+using detail::menuSetDescriptionPosition;
+using detail::menuAddItem;
+using detail::menuShowItem;
+using detail::menuChoose;
+
 namespace {
 
 // The main menu on row 20: each label starts 2 columns (1 before QUITTER) after the one before.
@@ -50,7 +63,7 @@ void runConfiguration(Devices& dev, const Folder& folder) {
   if (!fileExists(folder, SettingsFileName)) createDefaultSettingsFile(folder);
   showTitleScreen(dev);
   for (;;) {
-    const int choice = showMainMenu(dev);
+    const int choice = showMainMenu(dev.console);
     clearScreen(dev.console);
     switch (choice) {
       case ChoiceBase: runBaseSettingsScreen(dev, folder, config); break;
@@ -66,37 +79,36 @@ void runConfiguration(Devices& dev, const Folder& folder) {
   }
 }
 
-int showMainMenu(Devices& dev) {
+int detail::showMainMenu(Console& con) {
   Menu menu;
   menuReset(menu);
   menuSetDescriptionPosition(menu, DescriptionColumn, DescriptionRow);
   for (const MainMenuItem& item : MainMenuItems) {
-    menuAddItem(dev, menu, item.column, MainMenuRow, item.label, item.description);
+    menuAddItem(con, menu, item.column, MainMenuRow, item.label, item.description);
   }
-  return menuChoose(dev, menu, 1);
+  return menuChoose(con, menu, 1);
 }
 
-void menuReset(Menu& menu) { menu.items.clear(); }
+void detail::menuReset(Menu& menu) { menu.items.clear(); }
 
-void menuSetDescriptionPosition(Menu& menu, int column, int row) {
+void detail::menuSetDescriptionPosition(Menu& menu, int column, int row) {
   menu.descriptionColumn = column;
   menu.descriptionRow = row;
 }
 
-void menuAddItem(Devices& dev, Menu& menu, int column, int row, const std::string& label,
+void detail::menuAddItem(Console& con, Menu& menu, int column, int row, const std::string& label,
                  const std::string& description) {
   if (menu.items.size() >= MenuCapacity) return;
   MenuItem item{column, row, cutTo(cp437(label), MenuTextCapacity),
                 cutTo(cp437(description), MenuTextCapacity)};
-  gotoXY(dev.console, column, row);
-  writeText(dev.console, item.label);
+  gotoXY(con, column, row);
+  writeText(con, item.label);
   menu.items.push_back(std::move(item));
 }
 
-void menuShowItem(Devices& dev, const Menu& menu, int index, bool highlighted) {
-  Console& con = dev.console;
+void detail::menuShowItem(Console& con, const Menu& menu, int index, bool highlighted) {
   const MenuItem& item = menu.items.at(static_cast<std::size_t>(index - 1));
-  setStandardColours(dev);
+  setStandardColours(con);
   gotoXY(con, menu.descriptionColumn, menu.descriptionRow);
   if (highlighted) {
     writeText(con, item.description);
@@ -106,18 +118,18 @@ void menuShowItem(Devices& dev, const Menu& menu, int index, bool highlighted) {
   }
   gotoXY(con, item.column, item.row);
   writeText(con, item.label);
-  setStandardColours(dev);
+  setStandardColours(con);
 }
 
-int menuChoose(Devices& dev, Menu& menu, int start) {
+int detail::menuChoose(Console& con, Menu& menu, int start) {
   const int count = static_cast<int>(menu.items.size());
   if (count == 0) return 0;
   int current = std::clamp(start, 1, count);
-  menuShowItem(dev, menu, current, true);
+  menuShowItem(con, menu, current, true);
   for (;;) {
     // An extended key's scan code stands in for its 27, so the typed capitals K, H, M, P, G and
     // O, which carry the same codes, act like the keys.
-    const int code = readFormKey(dev.console).code;
+    const int code = readFormKey(con).code;
     int next = current;
     switch (code) {
       case ScanCode::Left: case ScanCode::Up: if (current > 1) next = current - 1; break;
@@ -127,13 +139,13 @@ int menuChoose(Devices& dev, Menu& menu, int start) {
       default: break;
     }
     if (next != current) {
-      menuShowItem(dev, menu, current, false);
-      menuShowItem(dev, menu, next, true);
+      menuShowItem(con, menu, current, false);
+      menuShowItem(con, menu, next, true);
       current = next;
     }
     if (code == KeyCode::Enter || code == KeyCode::Esc) break;
   }
-  menuShowItem(dev, menu, current, false);
+  menuShowItem(con, menu, current, false);
   menuReset(menu);
   return current;
 }

@@ -113,7 +113,7 @@ void runCoordinatesScreen(Devices& dev, const Folder& folder, ConfigState& confi
   Console& con = dev.console;
   setTextColour(con, DosColour::Yellow);
   setTextBackground(con, DosColour::Black);
-  drawScreenHeader(dev, "Détermination des coordonnées géographiques.", true);
+  drawScreenHeader(con, "Détermination des coordonnées géographiques.", true);
   writeUtf8At(con, HintColumn, FirstHintRow, "Longitude et latitude  :   1 ");
   writeUtf8At(con, HintColumn, SecondHintRow, "Locator (radio-amateur):   2 ");
   writeUtf8At(con, LabelColumn, 6, "COORDONNEES: ");
@@ -135,7 +135,7 @@ void runCoordinatesScreen(Devices& dev, const Folder& folder, ConfigState& confi
     writeUtf8At(con, HintColumn, SecondHintRow, std::string(59, ' '));
   }
   saveCoordinates(folder, place);
-  waitKeyPrompt(dev, "Appuyez sur une touche ... ");
+  waitKeyPrompt(con, "Appuyez sur une touche ... ");
 }
 
 }  // namespace kavo

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include "config/internal.h"
 #include "devices/devices.h"
 #include "terminal/key_codes.h"
 #include "text/text_helpers.h"
 
 namespace kavo {
+
+using detail::formReset;
+using detail::formAddTextField;
+using detail::formAddNumberField;
+using detail::formRun;
+
 namespace {
 
 constexpr int RefusalPauseMs = 40;
@@ -254,8 +261,7 @@ FormKey readFormKey(Console& con) {
   return {code, false};
 }
 
-void drawFrame(Devices& dev, int x1, int y1, int x2, int y2, int style) {
-  Console& con = dev.console;
+void drawFrame(Console& con, int x1, int y1, int x2, int y2, int style) {
   const FrameChars& f =
       style >= 0 && style < static_cast<int>(std::size(FrameStyles)) ? FrameStyles[style] : FrameStyles[1];
   const int horizontals = std::max(x2 - x1 - 1, 0);
@@ -275,31 +281,31 @@ void drawFrame(Devices& dev, int x1, int y1, int x2, int y2, int style) {
   edge(y2, f.bottomLeft, f.bottomRight);
 }
 
-void formReset(FormState& form) { form.fields.clear(); }
+void detail::formReset(FormState& form) { form.fields.clear(); }
 
-void formAddTextField(Devices& dev, FormState& form, std::string& target) {
+void detail::formAddTextField(Console& con, FormState& form, std::string& target) {
   FormField field;
   field.kind = FieldKind::Text;
   field.textTarget = &target;
-  field.column = whereX(dev.console);
-  field.row = whereY(dev.console);
+  field.column = whereX(con);
+  field.row = whereY(con);
   addField(form, field);
-  writeText(dev.console, target);
+  writeText(con, target);
 }
 
-void formAddNumberField(Devices& dev, FormState& form, std::int16_t& target, const std::string& templ) {
+void detail::formAddNumberField(Console& con, FormState& form, std::int16_t& target, const std::string& templ) {
   FormField field;
   field.kind = FieldKind::Number;
   field.numberTarget = &target;
   field.mask = "9";
   for (std::size_t i = 1; i < MaxNumberWidth && i < templ.size() && templ[i] == '9'; ++i) field.mask += '9';
-  field.column = whereX(dev.console);
-  field.row = whereY(dev.console);
+  field.column = whereX(con);
+  field.row = whereY(con);
   addField(form, field);
-  writeText(dev.console, numberText(target, field.mask.size()));
+  writeText(con, numberText(target, field.mask.size()));
 }
 
-void formRun(Devices& dev, FormState& form) {
+void detail::formRun(Devices& dev, FormState& form) {
   form.lastFormKey = 0;
   std::size_t current = 1;
   while (current >= 1 && current <= form.fields.size()) {
@@ -317,7 +323,7 @@ void formRun(Devices& dev, FormState& form) {
 std::string inputText(Devices& dev, FormState& form, const std::string& initial) {
   formReset(form);
   std::string value = cutTo(initial, ShortTextCapacity);
-  formAddTextField(dev, form, value);
+  formAddTextField(dev.console, form, value);
   formRun(dev, form);
   return value;
 }
@@ -325,7 +331,7 @@ std::string inputText(Devices& dev, FormState& form, const std::string& initial)
 std::int16_t inputNumber(Devices& dev, FormState& form, std::int16_t value, int digits) {
   formReset(form);
   std::int16_t target = value;
-  formAddNumberField(dev, form, target, std::string(static_cast<std::size_t>(std::max(digits, 0)), '9'));
+  formAddNumberField(dev.console, form, target, std::string(static_cast<std::size_t>(std::max(digits, 0)), '9'));
   formRun(dev, form);
   return target;
 }

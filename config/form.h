@@ -44,15 +44,7 @@ void refusalPause(Devices& dev);
 // Reads one key through the key device (blocking), joining an extended key's two codes.
 FormKey readFormKey(Console& con);
 // Draws a frame outline in style 0..4 (others like 1); the inside is not touched.
-void drawFrame(Devices& dev, int x1, int y1, int x2, int y2, int style);
-// Empties the form.
-void formReset(FormState& form);
-// Adds a text field at the cursor and writes the target's text there.
-void formAddTextField(Devices& dev, FormState& form, std::string& target);
-// Adds a number field at the cursor, width from the template's leading 9s, value right-aligned.
-void formAddNumberField(Devices& dev, FormState& form, std::int16_t& target, const std::string& templ);
-// Edits the fields from field 1 until the form ends; stores each value as its field is left.
-void formRun(Devices& dev, FormState& form);
+void drawFrame(Console& con, int x1, int y1, int x2, int y2, int style);
 // One text field as wide as initial; returns the edited text of the same length.
 std::string inputText(Devices& dev, FormState& form, const std::string& initial);
 // One number field of digits (clipped to 1..3) digits; returns the number.

@@ -3,12 +3,17 @@
 #include <iterator>
 #include <string>
 
+#include "config/internal.h"
 #include "config/screen_kit.h"
 #include "terminal/console.h"
 #include "text/cp437.h"
 #include "devices/devices.h"
 
 namespace kavo {
+
+using detail::HelpPage;
+using detail::helpPages;
+
 namespace {
 
 // Column and row of each page's first line, then the page exactly as shown, leading blanks,
@@ -160,13 +165,13 @@ void writePage(Console& con, const HelpPage& page) {
 
 }  // namespace
 
-std::span<const HelpPage> helpPages() { return HelpPages; }
+std::span<const HelpPage> detail::helpPages() { return HelpPages; }
 
 void showHelpPages(Devices& dev, ConfigState&) {
   for (const HelpPage& page : HelpPages) {
-    drawScreenHeader(dev, "Texte d'aide", false);
+    drawScreenHeader(dev.console, "Texte d'aide", false);
     writePage(dev.console, page);
-    waitKeyPrompt(dev, "Appuyez une touche ... ");
+    waitKeyPrompt(dev.console, "Appuyez une touche ... ");
   }
 }
 

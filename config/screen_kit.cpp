@@ -15,24 +15,21 @@ constexpr int PromptRow = 24;
 
 }  // namespace
 
-void setStandardColours(Devices& dev) {
-  Console& con = dev.console;
+void setStandardColours(Console& con) {
   setTextColour(con, isColourMode(con) ? DosColour::Yellow : DosColour::White);
   setTextBackground(con, DosColour::Black);
 }
 
-void drawScreenHeader(Devices& dev, const std::string& subtitle, bool withLowerBox) {
-  Console& con = dev.console;
-  drawFrame(dev, 1, 1, 78, 4, 3);
-  if (withLowerBox) drawFrame(dev, 1, 19, 78, 24, 1);
+void drawScreenHeader(Console& con, const std::string& subtitle, bool withLowerBox) {
+  drawFrame(con, 1, 1, 78, 4, 3);
+  if (withLowerBox) drawFrame(con, 1, 19, 78, 24, 1);
   gotoXY(con, HeaderTitleColumn, HeaderTitleRow);
   writeText(con, cp437("  Configuration du programme KAVO.EXE"));
   gotoXY(con, SubtitleColumn, SubtitleRow);
   writeText(con, cp437(subtitle));
 }
 
-void waitKeyPrompt(Devices& dev, const std::string& text) {
-  Console& con = dev.console;
+void waitKeyPrompt(Console& con, const std::string& text) {
   setTextColour(con, DosColour::BlinkingYellow);
   gotoXY(con, PromptColumn, PromptRow);
   writeText(con, cp437(text));

@@ -38,11 +38,11 @@ struct ConfigState {
 };
 
 // Yellow on black in a colour text mode, white on black otherwise.
-void setStandardColours(Devices& dev);
+void setStandardColours(Console& con);
 // The header frame, optional lower box, title and subtitle (subtitle in UTF-8).
-void drawScreenHeader(Devices& dev, const std::string& subtitle, bool withLowerBox);
+void drawScreenHeader(Console& con, const std::string& subtitle, bool withLowerBox);
 // Blinking yellow prompt (UTF-8) at (29, 24), one key code, screen cleared, foreground yellow.
-void waitKeyPrompt(Devices& dev, const std::string& text);
+void waitKeyPrompt(Console& con, const std::string& text);
 // Writes a UTF-8 text at (column, row) in the current colours.
 void writeUtf8At(Console& con, int column, int row, std::string_view utf8);
 

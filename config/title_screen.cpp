@@ -2,12 +2,17 @@
 
 #include <string_view>
 
+#include "config/internal.h"
 #include "config/screen_kit.h"
 #include "devices/devices.h"
 #include "text/cp437.h"
 #include "text/version.h"
 
 namespace kavo {
+
+using detail::drawDiamond;
+using detail::drawNotchedFrame;
+
 namespace {
 
 constexpr std::uint8_t Dot = 249;  // ∙
@@ -61,8 +66,7 @@ void horizontalEdge(Console& con, int column, int row, std::uint8_t left, int co
 
 }  // namespace
 
-void drawDiamond(Devices& dev, int n, std::uint8_t ch) {
-  Console& con = dev.console;
+void detail::drawDiamond(Console& con, int n, std::uint8_t ch) {
   for (int i = 1; i <= n; ++i) {
     const int upper = CentreRow - n + i;
     const int lower = CentreRow + i - 1;
@@ -73,8 +77,7 @@ void drawDiamond(Devices& dev, int n, std::uint8_t ch) {
   }
 }
 
-void drawNotchedFrame(Devices& dev, int x1, int y1, int x2, int y2) {
-  Console& con = dev.console;
+void detail::drawNotchedFrame(Console& con, int x1, int y1, int x2, int y2) {
   const int n = x2 - x1 - 1;
   horizontalEdge(con, x1 + 1, y1, DoubleTopLeft, n - 2, DoubleTopRight);
   putChar(con, x1, y1 + 1, DoubleTopLeft);
@@ -101,8 +104,8 @@ void showTitleScreen(Devices& dev) {
     putChar(con, CentreColumn, row, Blank);
   }
   for (int n = 1; n <= DiamondSize; ++n) {
-    drawDiamond(dev, n - 1, Blank);
-    drawDiamond(dev, n, Dot);
+    drawDiamond(con, n - 1, Blank);
+    drawDiamond(con, n, Dot);
     delayMs(con, AnimationStepMs);
   }
   for (std::size_t i = 0; i < std::size(NameRows); ++i) {
@@ -110,14 +113,14 @@ void showTitleScreen(Devices& dev) {
     writeText(con, cp437(NameRows[i]));
   }
   delayMs(con, PauseBeforeFrameMs);
-  drawNotchedFrame(dev, FrameLeft, FrameTop, FrameRight, FrameBottom);
+  drawNotchedFrame(con, FrameLeft, FrameTop, FrameRight, FrameBottom);
   gotoXY(con, TextColumn, TextRow);
   writeText(con, " CONFIGURATION DE KAVO.EXE,");
   gotoXY(con, TextColumn, TextRow + 1);
   writeText(con, "   PROGRAMME D'EPHEMERIDE ");
   gotoXY(con, TextColumn, TextRow + 2);
   writeText(con, "         Version " + std::string(TitleVersionText) + "       ");
-  waitKeyPrompt(dev, "Appuyez une touche ... ");
+  waitKeyPrompt(con, "Appuyez une touche ... ");
 }
 
 }  // namespace kavo

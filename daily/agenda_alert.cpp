@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "daily/alarm_sounds.h"
+#include "daily/internal.h"
 #include "devices/devices.h"
 #include "settings/settings_file.h"
 #include "text/text_helpers.h"
@@ -14,26 +15,26 @@ constexpr int AgendaRow = 10;
 
 }  // namespace
 
-int agendaTextColumn(std::size_t length) {
+int detail::agendaTextColumn(std::size_t length) {
   if (length >= static_cast<std::size_t>(ScreenColumns - 1)) return 1;
   return (ScreenColumns - static_cast<int>(length)) / 2;
 }
 
-void raiseAgendaAlert(Devices& dev, const Folder& folder, DailyState& state) {
+void raiseAgendaAlert(Devices& dev, const Folder& folder, const Date& today, const ScreenColours& colours,
+                      SoundMode sound) {
   Console& con = dev.console;
   int shownColumn = 1;
   std::size_t shownLength = 0;  // the cells of row 10 that the earlier text took
-  showTodaysAgendaTexts(folder, state.today, [&](const std::string& text) {
-    state.todaysAgendaText = text;
-    setTextColour(con, state.colours.agendaForeground);
-    setTextBackground(con, state.colours.background);
+  showTodaysAgendaTexts(folder, today, [&](const std::string& text) {
+    setTextColour(con, colours.agendaForeground);
+    setTextBackground(con, colours.background);
     // Each text replaces the earlier one whole: no end of a longer one stays beside it.
     if (shownLength > 0) writeAt(con, shownColumn, AgendaRow, std::string(shownLength, ' '));
     // A text too long to centre fills row 10 and stops there, so the rows below stay intact.
-    shownColumn = agendaTextColumn(text.size());
+    shownColumn = detail::agendaTextColumn(text.size());
     shownLength = std::min(text.size(), static_cast<std::size_t>(ScreenColumns - shownColumn + 1));
     writeAt(con, shownColumn, AgendaRow, cutTo(text, shownLength));
-    soundAgendaAlarm(dev, state.settings.soundMode);
+    soundAgendaAlarm(dev, sound);
   });
 }
 

@@ -1,48 +1,48 @@
 #include "daily/daily_run.h"
 
-#include "astro/rise_set.h"
-#include "astro/time_angle.h"
-#include "calendar/calendar.h"
-#include "calendar/iso_week.h"
-#include "calendar/movable_feasts.h"
-#include "calendar/saints.h"
-#include "daily/local_rise_set.h"
+#include <optional>
+
 #include "daily/agenda_alert.h"
+#include "daily/day_report.h"
 #include "daily/daily_report.h"
+#include "daily/program_exit.h"
 #include "daily/waiting_screen.h"
-#include "terminal/cursor.h"
 #include "devices/devices.h"
+#include "machine/local_day.h"
 #include "settings/settings_file.h"
+#include "terminal/cursor.h"
 
 namespace kavo {
 
-void runDailyComputation(Devices& dev, const Folder& folder, DailyState& state) {
+void runDailyComputation(Devices& dev, const Folder& folder) {
+  Console& con = dev.console;
+  // An end from outside keeps the report's rows as they stand on the screen.
+  con.rowsKeptAtEnd = reportRowsOnScreen;
   // Each pass is one day's report; the waiting screen returns when a new day begins.
   for (;;) {
-    // One reading of the clock per pass: the date texts, the calendar facts, the saint and the
-    // day of the rise-and-set search all belong to the same day, however long the alarm lasts.
+    // One reading of the clock per pass: every text, the saint and the day of the rise-and-set
+    // search belong to the same day, however long the alarm lasts.
     const ClockReading now = dev.clock.now();
-    applyDefaults(state, now);
-    hideCursor(dev.console);
-    state.settingsFileFound = loadSettings(folder, state.settings, state.colours);
-    CalendarFacts facts = computeCalendarFacts(state.today);
-    if (state.settings.isoWeeks) facts.weekNumber = static_cast<std::int16_t>(isoWeekNumber(facts));
-    showDailyReportBars(dev.console, state, facts, timeText(now.hour, now.minute, now.second));
-    raiseAgendaAlert(dev, folder, state);
-    const double longitude = state.settings.longitudeEastDeg, latitude = state.settings.latitudeDeg;
-    if (state.settings.localTime) {
-      // The zone is read here, once a pass, and only with the option.
-      const LocalDay day = localDayOf(state.today.year, state.today.month, state.today.day);
-      state.riseSet = riseSetReportOf(localRiseAndSetOfDay(day, longitude, latitude));
-      state.zoneAbbreviation = day.noonAbbreviation;
-    } else {
-      state.riseSet = riseSetReportOf(riseAndSetOfDay(todayMjd(state.today), longitude, latitude));
+    const Date today{now.year, now.month, now.day};
+    hideCursor(con);
+    const SettingsReading read = readSettingsOfDay(folder, today);
+    // With HEURE=LOCALE the zone is read here, once a pass; never without it.
+    std::optional<LocalDay> localDay;
+    if (read.settings.localTime) localDay = localDayOf(today.year, today.month, today.day);
+    const DayReport report = computeDayReport(today, {now.hour, now.minute, now.second}, read, localDay);
+    const ScreenColours& colours = read.colours;
+    showDailyReportBars(con, report, colours);
+    raiseAgendaAlert(dev, folder, report.date, colours, read.settings.soundMode);
+    showDailyReportBody(con, report, colours);
+    writeReportFile(folder, report, read.settings.reportFile,
+                    read.settings.utf8Report ? ReportEncoding::Utf8 : ReportEncoding::Cp437);
+    if (report.coordinateWarning) showCoordinateWarning(con, colours);
+    switch (waitForKeyOrClick(dev, report.date, colours, read.settings.pauseEnabled)) {
+      case WaitEnd::NoPause: endWithoutPause(con, colours, reportRows(report)); return;
+      case WaitEnd::Key:
+      case WaitEnd::Click: leaveProgram(con, colours);
+      case WaitEnd::NewDay: break;
     }
-    state.saintText = (state.settings.movableFeasts ? saintOrMovableFeast(facts) : saintOfDay(facts)).value_or("");
-    showDailyReportBody(dev.console, state, facts);
-    writeReportFile(folder, state, facts);
-    if (coordinateWarningNeeded(state.settings)) showCoordinateWarning(dev.console, state);
-    if (!waitForKeyOrClick(dev, state)) return;
   }
 }
 

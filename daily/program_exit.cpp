@@ -22,11 +22,11 @@ void leaveProgram(Console& con, const ScreenColours& colours) {
   throw ProgramEnd{0};
 }
 
-void endWithoutPause(Console& con, const ScreenColours& colours) {
+void endWithoutPause(Console& con, const ScreenColours& colours, int reportRows) {
   setTextBackground(con, colours.background);
   setTextColour(con, colours.exitForeground);
   // The shell's prompt comes below the report and never over the coordinate warning.
-  gotoXY(con, ExitColumn, con.rowsKeptAtEnd + 1);
+  gotoXY(con, ExitColumn, reportRows + 1);
   showCursor(con);
 }
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "daily/internal.h"
+#include "daily/report_texts.h"
 #include "text/text_helpers.h"
 
 namespace kavo {
@@ -12,8 +14,6 @@ namespace {
 
 constexpr std::string_view MissingEventField = "   ----- ";  // for one 9-column event field
 constexpr std::string_view MissingEventText = "-----";
-constexpr std::string_view AlwaysUpField = " toujours visible ";  // for both fields, 18 columns
-constexpr std::string_view AlwaysDownField = "   touj. invisible";
 
 // ":" and the minutes as two digits.
 std::string colonAndMinutes(int minutes) {
@@ -27,14 +27,14 @@ void reportEvent(const std::optional<double>& hoursUt, std::string& screenFields
     reportText = MissingEventText;
     return;
   }
-  EventTimeTexts texts = formatEventTime(*hoursUt);
+  detail::EventTimeTexts texts = detail::formatEventTime(*hoursUt);
   screenFields += texts.screenField;
   reportText = std::move(texts.reportText);
 }
 
 }  // namespace
 
-EventTimeTexts formatEventTime(double hours) {
+detail::EventTimeTexts detail::formatEventTime(double hours) {
   const std::int32_t m = static_cast<std::int32_t>(std::trunc(hours * 60 + 0.5));
   const double rounded = m / 60.0;
   const std::int16_t h = static_cast<std::int16_t>(std::trunc(rounded));
@@ -52,7 +52,7 @@ RiseSetReport riseSetReportOf(const DayRiseSet& day) {
       reportEvent(events->rise, report.screenFields, report.texts[first]);
       reportEvent(events->set, report.screenFields, report.texts[first + 1]);
     } else {
-      report.screenFields += events->aboveAtStart ? AlwaysUpField : AlwaysDownField;
+      report.screenFields += events->aboveAtStart ? texts::AlwaysUpField : texts::AlwaysDownField;
     }
   }
   return report;

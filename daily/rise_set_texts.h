@@ -18,13 +18,6 @@ struct RiseSetReport {
   RiseSetTexts texts;        // a body that neither rises nor sets leaves its two texts empty
 };
 
-struct EventTimeTexts {
-  std::string screenField;  // 9 characters: hour in 5 columns, ":", minutes, blank
-  std::string reportText;   // 5 characters: hour in 2 columns, ":", minutes
-};
-
-// The two texts of an event time in hours, rounded to the minute, no wrap at 24 h.
-EventTimeTexts formatEventTime(double hours);
 // The screen columns and the report texts of the day's events.
 RiseSetReport riseSetReportOf(const DayRiseSet& day);
 

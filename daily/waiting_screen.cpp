@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "calendar/calendar.h"
-#include "daily/program_exit.h"
 #include "devices/devices.h"
 #include "terminal/key_codes.h"
 
@@ -15,10 +14,10 @@ constexpr int ClockRow = 12;
 constexpr std::int16_t LeftButtonOnly = 1;
 constexpr int LastIgnoredKeyCode = KeyCode::CtrlL;  // Ctrl+A .. Ctrl+L, Backspace and Tab among them
 
-void drawClock(Console& con, const DailyState& state, const ClockReading& now) {
+void drawClock(Console& con, const ScreenColours& colours, const ClockReading& now) {
   gotoXY(con, ClockColumn, ClockRow);
-  setTextColour(con, state.colours.textForeground);
-  setTextBackground(con, state.colours.barBackground);
+  setTextColour(con, colours.textForeground);
+  setTextBackground(con, colours.barBackground);
   writeText(con, " " + timeText(now.hour, now.minute, now.second) + " ");
 }
 
@@ -32,31 +31,28 @@ bool endingKeyRead(Console& con) {
 
 }  // namespace
 
-bool waitForKeyOrClick(Devices& dev, const DailyState& state) {
+WaitEnd waitForKeyOrClick(Devices& dev, const Date& reportDate, const ScreenColours& colours, bool pauseEnabled) {
   Console& con = dev.console;
   mouseInit(dev.mouse);
   // A clock nobody sees is no use: output that is no terminal gets the report and the end.
-  if (!state.settings.pauseEnabled || con.view == ConsoleView::Final) {
-    endWithoutPause(con, state.colours);
-    return false;
-  }
+  if (!pauseEnabled || con.view == ConsoleView::Final) return WaitEnd::NoPause;
   std::int16_t status = 0, button = 0, column = 0, row = 0;
   for (;;) {
     const ClockReading now = dev.clock.now();
     // A view that writes lines would write the report anew each second: its clock stands still.
-    if (con.view == ConsoleView::Live) drawClock(con, state, now);
+    if (con.view == ConsoleView::Live) drawClock(con, colours, now);
     // A new date rather than the clock text 00:00:00 alone: a suspended or busy machine may
     // never show that second, and a report drawn within it must not start again.
-    if (dateText(now.day, now.month, now.year) != state.todayDate) {
-      setTextBackground(con, state.colours.background);
-      return true;
+    if (Date{now.year, now.month, now.day} != reportDate) {
+      setTextBackground(con, colours.background);
+      return WaitEnd::NewDay;
     }
     mouseReadPress(dev.mouse, status, button, column, row);
     if (status == LeftButtonOnly) {
       mouseReset(dev.mouse);
-      leaveProgram(con, state.colours);
+      return WaitEnd::Click;
     }
-    if (endingKeyRead(con)) leaveProgram(con, state.colours);
+    if (endingKeyRead(con)) return WaitEnd::Key;
     con.waitForInput(dev.clock.now().msToNextSecond);
   }
 }

@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "daily/agenda_alert.h"
-#include "daily/daily_state.h"
 #include "files/dos_files.h"
 #include "files/folder.h"
 #include "settings/settings_file.h"
@@ -81,10 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TestDevices t;
   t.clock.set(1996, 7, 14, 8, 30);
-  DailyState state;
-  applyDefaults(state, t.clock.now());
-  loadSettings(Here, state.settings, state.colours);
-  const Settings& s = state.settings;
+  const Date today{1996, 7, 14};
+  const SettingsReading read = readSettingsOfDay(Here, today);
+  const Settings& s = read.settings;
   // Twelve characters, each at most a four-byte UTF-8 sequence.
   require(s.reportFile.size() <= 4 * ReportFileCapacity, "report file name over 12 characters");
   require(s.coordinateLines != CoordinateLines::NotANumber || (s.badCoordinateCharacter >= 1 && s.badCoordinateCharacter <= 13),
@@ -92,8 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(std::isfinite(s.longitudeEastDeg) && std::isfinite(s.latitudeDeg), "coordinate not finite");
   require(static_cast<int>(s.soundMode) <= 2, "sound mode out of range");
 
-  raiseAgendaAlert(t.devices, state);
-  require(state.todaysAgendaText.size() <= TextLineCapacity, "agenda text over a line's capacity");
+  std::optional<std::string> lastShown;
+  showTodaysAgendaTexts(Here, today, [&](const std::string& text) { lastShown = text; });
+  require(lastShown == read.lastAgendaTextOfToday, "the alert and the report found different agenda texts");
+  raiseAgendaAlert(t.devices, Here, today, read.colours, s.soundMode);
+  require(read.lastAgendaTextOfToday.value_or("").size() <= TextLineCapacity, "agenda text over a line's capacity");
 
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> before = readTextLines(Here, SettingsFileName);
@@ -118,14 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  purgePastAgendaEntries(Here, state.today);
+  purgePastAgendaEntries(Here, today);
   const std::vector<std::string> after = readTextLines(Here, SettingsFileName);
   std::size_t kept = 0;
   for (const std::string& line : moved) {
     if (kept < after.size() && after[kept] == line) {
       ++kept;
     } else {
-      require(detail::isPastAgendaLine(lineText(line, storage), state.today), "the purge dropped a line that is not a past agenda line");
+      require(detail::isPastAgendaLine(lineText(line, storage), today), "the purge dropped a line that is not a past agenda line");
     }
   }
   require(kept == after.size(), "the purge added or reordered lines");

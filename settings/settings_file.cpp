@@ -206,16 +206,45 @@ bool isPastAgendaLine(std::string_view line, const Date& today) {
 
 }  // namespace detail
 
-bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colours) {
+namespace {
+
+// The text of a line of the file when it is an agenda line dated todayDate.
+std::optional<std::string> agendaTextOfToday(std::string_view line, std::string& storage, std::string_view todayDate) {
+  // Most lines are told apart by their first bytes alone: ASCII ones read the same as text.
+  const std::string_view head = characters(line, 0, DateTextLength);
+  const bool asciiHead = std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; });
+  if (asciiHead && head != todayDate) return std::nullopt;
+  return detail::todaysAgendaLineText(lineText(line, storage), todayDate);
+}
+
+// The options of the file into settings and colours, and, with a todayDate, the text of the
+// last agenda line of that date into lastAgendaText; false without a file.
+bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& colours, const std::string* todayDate,
+                      std::optional<std::string>* lastAgendaText) {
   TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsNoFile);
   if (!file.found()) return false;
   CoordinateReadings readings;
   std::string line, storage;
   while (file.nextLine(line)) {
     if (mayHoldAnOption(line)) applySettingsLine(line, lineText(line, storage), settings, colours, readings);
+    if (!todayDate) continue;
+    if (std::optional<std::string> text = agendaTextOfToday(line, storage, *todayDate)) *lastAgendaText = std::move(text);
   }
   judgeCoordinates(readings, settings);
   return true;
+}
+
+}  // namespace
+
+bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colours) {
+  return readSettingsFile(folder, settings, colours, nullptr, nullptr);
+}
+
+SettingsReading readSettingsOfDay(const Folder& folder, const Date& today) {
+  SettingsReading r;
+  const std::string todayDate = dateText(today.day, today.month, today.year);
+  r.found = readSettingsFile(folder, r.settings, r.colours, &todayDate, &r.lastAgendaTextOfToday);
+  return r;
 }
 
 void showTodaysAgendaTexts(const Folder& folder, const Date& today,
@@ -224,11 +253,7 @@ void showTodaysAgendaTexts(const Folder& folder, const Date& today,
   TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsNoFile);
   std::string line, storage;
   while (file.nextLine(line)) {
-    // Most lines are told apart by their first bytes alone: ASCII ones read the same as text.
-    const std::string_view head = characters(line, 0, DateTextLength);
-    const bool asciiHead = std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; });
-    if (asciiHead && head != todayDate) continue;
-    if (const std::optional<std::string> text = detail::todaysAgendaLineText(lineText(line, storage), todayDate)) show(*text);
+    if (const std::optional<std::string> text = agendaTextOfToday(line, storage, todayDate)) show(*text);
   }
 }
 

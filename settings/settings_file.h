@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,20 @@ struct AgendaEntry {
   std::string text;  // trimmed, at most 64 characters
 };
 
+// What one reading of KAVO.DAT gives a day's report.
+struct SettingsReading {
+  bool found = false;  // KAVO.DAT was there
+  Settings settings;
+  ScreenColours colours = ColourSet;
+  std::optional<std::string> lastAgendaTextOfToday;  // of the last agenda line dated today
+};
+
 // Reads the options of KAVO.DAT into settings and colours; false, and nothing read, when there
 // is no file. A file that is there but cannot be read is a run-time error.
 bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colours);
+// The options as loadSettings reads them and, in the same pass over the file, the text of the
+// last agenda line dated today as showTodaysAgendaTexts finds it.
+SettingsReading readSettingsOfDay(const Folder& folder, const Date& today);
 // Calls show with the text of each agenda line dated today (its dd/mm/yy), in file order, the
 // file open meanwhile; nothing without a file.
 void showTodaysAgendaTexts(const Folder& folder, const Date& today,

@@ -21,7 +21,6 @@ void clearScreen(Console& con) {
   s.cursorRow = 1;
   ++s.clears;
   s.clearAttribute = s.attribute;
-  con.rowsKeptAtEnd = 0;
 }
 
 void gotoXY(Console& con, int column, int row) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -63,9 +64,13 @@ class Console {
   TextScreen screen;
   ConsoleView view = ConsoleView::Live;  // the backend's
   // How an end from outside (a signal, the end of the input) leaves the view, so that it looks
-  // like the orderly end of what is shown: 0 (what clearScreen sets) clears the window with the
-  // cursor at the top left; n keeps rows 1 to n, a report, with the cursor at column 1 of row n + 1.
-  int rowsKeptAtEnd = 0;
+  // like the orderly end of what is shown, asked of the screen as it stands whenever the view is
+  // brought up to date: n keeps rows 1 to n, a report, with the cursor at column 1 of row n + 1;
+  // 0 clears the window with the cursor at the top left. The program that draws a screen worth
+  // keeping hands its rule over once, before it draws; without one nothing is kept.
+  std::function<int(const TextScreen&)> rowsKeptAtEnd;
+  // The rows that rule keeps of the screen now.
+  int keptRowsAtEnd() const { return rowsKeptAtEnd ? rowsKeptAtEnd(screen) : 0; }
 
   // True when a key code is waiting; never blocks.
   virtual bool keyWaiting() = 0;
@@ -87,7 +92,7 @@ class Console {
   virtual void reportSuspendsTo(int /*socketFd*/) {}
 };
 
-// Fills every cell with a blank in the current attribute; cursor to (1, 1); nothing kept at the end.
+// Fills every cell with a blank in the current attribute; cursor to (1, 1).
 void clearScreen(Console& con);
 // Moves the cursor; a position outside the screen leaves it where it is.
 void gotoXY(Console& con, int column, int row);

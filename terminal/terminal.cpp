@@ -182,11 +182,12 @@ bool TerminalConsole::finish() {
   if (finished_) return true;
   // Ended by the input: the window as the orderly end of what it shows; a cleared one needs no
   // last frame.
-  const bool clearing = endedByInput_ && rowsKeptAtEnd == 0;
+  const int keptRows = keptRowsAtEnd();
+  const bool clearing = endedByInput_ && keptRows == 0;
   bool written = true;
   if (view == ConsoleView::Live) {
     if (!clearing) presentLive(true);
-    if (endedByInput_) writeAll(outFd_, endOfRunBytes(rowsKeptAtEnd, look_));
+    if (endedByInput_) writeAll(outFd_, endOfRunBytes(keptRows, look_));
   } else if (view == ConsoleView::Lines && !clearing) {
     presentLines();
   }
@@ -219,7 +220,7 @@ void TerminalConsole::presentLive(bool finishing) {
   writeAll(outFd_, presentFrame(shown_ == Shown::Screen ? &last_ : nullptr, screen, look_));
   last_ = screen;
   shown_ = Shown::Screen;
-  keepEndOfRunBytes(rowsKeptAtEnd);
+  keepEndOfRunBytes(keptRowsAtEnd());
 }
 
 // The screen as text lines, when it differs from the last ones written.

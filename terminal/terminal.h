@@ -52,7 +52,7 @@ class TerminalSession {
   // xterm mouse reporting (modes 1000 and 1006) as a mouse driver.
   Mouse& mouse();
   // Ends the session: presents the last screen (plain text when output is no terminal) and, when
-  // the input ran out, leaves the window as Console::rowsKeptAtEnd says; then gives the terminal
+  // the input ran out, leaves the window as Console::rowsKeptAtEnd says of the last screen; then gives the terminal
   // back with the cursor where the program left it. False when the output is no terminal and the
   // last screen could not be written (a full disk, a descriptor closed at the start). Later calls
   // do nothing and give true.

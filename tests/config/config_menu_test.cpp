@@ -1,5 +1,7 @@
 #include "config/config_menu.h"
 
+#include "config/internal.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +15,8 @@
 
 namespace kavo {
 namespace {
+
+using namespace detail;
 
 using test::RunEnd;
 
@@ -60,7 +64,7 @@ TEST(MainMenu, selectionRules) {
     t.console.typeCodes(keys({Keys{'x'}, c.script}));
     int choice = 0;
     showTitleScreen(t.devices);
-    ASSERT_EQ(test::runOnKeys(t.console, [&] { choice = showMainMenu(t.devices); }), RunEnd::Finished);
+    ASSERT_EQ(test::runOnKeys(t.console, [&] { choice = showMainMenu(t.devices.console); }), RunEnd::Finished);
     EXPECT_EQ(choice, c.choice);
     EXPECT_EQ(t.console.keysLeft(), 0u);
     // On leaving, the chosen item is shown plain again.
@@ -72,7 +76,7 @@ TEST(MainMenu, anExtendedKeyAtTheTitlePromptCountsAsTwoCodes) {
   TestDevices t;
   t.console.typeCodes(keys({Right, Enter}));
   showTitleScreen(t.devices);
-  EXPECT_EQ(showMainMenu(t.devices), 2) << "the 27 ends the prompt, the 77 moves the menu";
+  EXPECT_EQ(showMainMenu(t.devices.console), 2) << "the 27 ends the prompt, the 77 moves the menu";
 }
 
 // Labels, their colours and the description of the highlighted item, as the golden screens hold
@@ -84,7 +88,7 @@ TEST(MainMenu, eachItemHighlightedWithItsDescription) {
     t.console.typeCodes({'x'});
     for (int i = 1; i < item; ++i) t.console.typeCodes(Right);
     showTitleScreen(t.devices);
-    EXPECT_EQ(test::runOnKeys(t.console, [&] { showMainMenu(t.devices); }), RunEnd::KeysRanOut);
+    EXPECT_EQ(test::runOnKeys(t.console, [&] { showMainMenu(t.devices.console); }), RunEnd::KeysRanOut);
     EXPECT_TRUE(test::matchesGolden(t.console.screen, "main_menu_" + std::to_string(item)));
   }
 }
@@ -93,7 +97,7 @@ TEST(MainMenu, itemsBeyondTheCapacityAreIgnored) {
   TestDevices t;
   Menu menu;
   for (std::size_t i = 0; i < MenuCapacity + 1; ++i) {
-    menuAddItem(t.devices, menu, static_cast<int>(i % 8) * 10 + 1, static_cast<int>(i / 8) + 1, "#", "d");
+    menuAddItem(t.devices.console, menu, static_cast<int>(i % 8) * 10 + 1, static_cast<int>(i / 8) + 1, "#", "d");
   }
   EXPECT_EQ(menu.items.size(), MenuCapacity);
   EXPECT_EQ(t.console.screen.at(1, 3).ch, '#') << "the 17th item is drawn";
@@ -103,7 +107,7 @@ TEST(MainMenu, itemsBeyondTheCapacityAreIgnored) {
 TEST(MainMenu, longTextsAreCutToEightyCharacters) {
   TestDevices t;
   Menu menu;
-  menuAddItem(t.devices, menu, 1, 1, std::string(90, 'L'), std::string(85, 'D'));
+  menuAddItem(t.devices.console, menu, 1, 1, std::string(90, 'L'), std::string(85, 'D'));
   ASSERT_EQ(menu.items.size(), 1u);
   EXPECT_EQ(menu.items[0].label.size(), MenuTextCapacity);
   EXPECT_EQ(menu.items[0].description.size(), MenuTextCapacity);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "config/internal.h"
 #include "config/form.h"
 #include "text/cp437.h"
 #include "terminal/key_codes.h"
@@ -11,6 +12,8 @@
 
 namespace kavo {
 namespace {
+
+using namespace detail;
 
 // Key scripts: text for typed characters, code lists for the rest.
 using Keys = std::vector<int>;
@@ -290,7 +293,7 @@ TEST(Form, numberFieldWidthComesFromTheTemplatesLeadingNines) {
     SCOPED_TRACE(c.templ);
     FieldRun r;
     std::int16_t target = 5;
-    formAddNumberField(r.t.devices, r.form, target, c.templ);
+    formAddNumberField(r.t.devices.console, r.form, target, c.templ);
     const std::string row = rowText(r.t.console.screen, FieldRow);
     EXPECT_EQ(row.substr(FieldColumn - 1, c.shown.size() + 1), c.shown + ".");
     ASSERT_EQ(r.form.fields.size(), 1u);
@@ -328,9 +331,9 @@ TEST(Form, movesBetweenFieldsByTheEndingKey) {
     std::string text = "AB";
     std::int16_t number = 4;
     gotoXY(t.console, 10, 5);
-    formAddTextField(t.devices, form, text);
+    formAddTextField(t.devices.console, form, text);
     gotoXY(t.console, 10, 7);
-    formAddNumberField(t.devices, form, number, "99");
+    formAddNumberField(t.devices.console, form, number, "99");
     t.console.typeCodes(c.script);
     formRun(t.devices, form);
     EXPECT_EQ(text, c.text);
@@ -344,7 +347,7 @@ TEST(Form, aFieldAddedToAFullFormReplacesTheLast) {
   TestDevices t;
   FormState form;
   std::vector<std::int16_t> targets(FormCapacity + 1);
-  for (auto& target : targets) formAddNumberField(t.devices, form, target, "9");
+  for (auto& target : targets) formAddNumberField(t.devices.console, form, target, "9");
   ASSERT_EQ(form.fields.size(), FormCapacity);
   EXPECT_EQ(form.fields.back().numberTarget, &targets.back());
   EXPECT_EQ(form.fields[FormCapacity - 2].numberTarget, &targets[FormCapacity - 2]);
@@ -366,7 +369,7 @@ std::vector<std::string> frameRows(int x1, int y1, int x2, int y2, int style) {
     gotoXY(t.console, 1, row);
     writeText(t.console, std::string(6, '.'));
   }
-  drawFrame(t.devices, x1, y1, x2, y2, style);
+  drawFrame(t.devices.console, x1, y1, x2, y2, style);
   std::vector<std::string> rows;
   for (int row = 1; row <= 4; ++row) rows.push_back(cp437ToUtf8(rowText(t.console.screen, row).substr(0, 6)));
   return rows;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "config/internal.h"
 #include "config/config_menu.h"
 #include "config/help_pages.h"
 #include "text/cp437.h"
@@ -12,6 +13,8 @@
 
 namespace kavo {
 namespace {
+
+using namespace detail;
 
 constexpr int PromptRow = 24;
 

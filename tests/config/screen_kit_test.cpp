@@ -15,11 +15,11 @@ constexpr std::uint8_t YellowOnBlack = 0x0E;
 TEST(StandardColours, areWhiteOutsideAColourMode) {
   TestDevices t;
   t.console.screen.colourMode = false;
-  setStandardColours(t.devices);
+  setStandardColours(t.devices.console);
   EXPECT_EQ(t.console.screen.attribute, 0x0F);
   t.console.screen.colourMode = true;
   setTextBackground(t.console, 3);
-  setStandardColours(t.devices);
+  setStandardColours(t.devices.console);
   EXPECT_EQ(t.console.screen.attribute, YellowOnBlack);
 }
 
@@ -27,7 +27,7 @@ TEST(ScreenHeader, framesTitleAndSubtitle) {
   for (const bool lowerBox : {true, false}) {
     SCOPED_TRACE(lowerBox);
     TestDevices t;
-    drawScreenHeader(t.devices, "Réglages.", lowerBox);
+    drawScreenHeader(t.devices.console, "Réglages.", lowerBox);
     const auto glyphs = [&](int column, int row, int count) {
       return test::glyphsAt(t.console.screen, column, row, count);
     };
@@ -47,7 +47,7 @@ TEST(ScreenHeader, framesTitleAndSubtitle) {
 TEST(KeyPrompt, oneCodeThenClearedAndYellow) {
   TestDevices t;
   t.console.typeCodes({0, 77});  // Right
-  waitKeyPrompt(t.devices, "Appuyez une touche ... ");
+  waitKeyPrompt(t.devices.console, "Appuyez une touche ... ");
   EXPECT_EQ(t.console.keysLeft(), 1u) << "the scan code is left for the next read";
   EXPECT_EQ(rowText(t.console.screen, 24), std::string(80, ' '));
   EXPECT_EQ(t.console.screen.attribute & 0x8F, 14);

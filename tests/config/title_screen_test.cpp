@@ -1,5 +1,7 @@
 #include "config/title_screen.h"
 
+#include "config/internal.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +13,8 @@
 
 namespace kavo {
 namespace {
+
+using namespace detail;
 
 using test::RunEnd;
 
@@ -35,7 +39,7 @@ TEST(TitleScreen, diamondSizes) {
   for (int n = 1; n <= 8; ++n) {
     SCOPED_TRACE(n);
     TestDevices t;
-    drawDiamond(t.devices, n, '*');
+    drawDiamond(t.devices.console, n, '*');
     int cells = 0;
     for (int row = 1; row <= ScreenRows; ++row) {
       for (int column = 1; column <= ScreenColumns; ++column) cells += t.console.screen.at(column, row).ch == '*';
@@ -47,13 +51,13 @@ TEST(TitleScreen, diamondSizes) {
     EXPECT_EQ(t.console.screen.at(40 + 2 * (n - 1), 8).ch, '*') << "right";
   }
   TestDevices t;
-  drawDiamond(t.devices, 0, '*');
+  drawDiamond(t.devices.console, 0, '*');
   EXPECT_EQ(rowText(t.console.screen, 8), std::string(80, ' ')) << "size 0 draws nothing";
 }
 
 TEST(TitleScreen, notchedFrame) {
   TestDevices t;
-  drawNotchedFrame(t.devices, 1, 1, 6, 5);
+  drawNotchedFrame(t.devices.console, 1, 1, 6, 5);
   const std::vector<std::string> expected{" ╔══╗ ", "╔╝  ╚╗", "║    ║", "╚╗  ╔╝", " ╚══╝ "};
   for (int row = 1; row <= 5; ++row) EXPECT_EQ(test::glyphsAt(t.console.screen, 1, row, 6), expected[row - 1]) << row;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "daily/internal.h"
 #include "daily_run_support.h"
 #include "support/temp_dir.h"
 
@@ -21,7 +22,7 @@ TEST(AgendaAlert, columnCentresByLengthAndStartsLongTextsAtOne) {
     int column;
   };
   const Case cases[] = {{0, 40}, {3, 38}, {10, 35}, {11, 34}, {64, 8}, {78, 1}, {79, 1}, {80, 1}, {255, 1}};
-  for (const Case& c : cases) EXPECT_EQ(agendaTextColumn(c.length), c.column) << c.length;
+  for (const Case& c : cases) EXPECT_EQ(detail::agendaTextColumn(c.length), c.column) << c.length;
 }
 
 // One run without pause on 14 July 1996 with these settings lines.
@@ -63,7 +64,7 @@ TEST(AgendaAlert, eachLaterTextReplacesTheEarlierOneWhole) {
   std::string tooLong;
   for (int i = 0; i < 200; ++i) tooLong += static_cast<char>('a' + i % 26);
   const auto centred = [](const std::string& text) {
-    const std::size_t column = static_cast<std::size_t>(agendaTextColumn(text.size()));
+    const std::size_t column = static_cast<std::size_t>(detail::agendaTextColumn(text.size()));
     return std::string(column - 1, ' ') + text + std::string(80 - column + 1 - text.size(), ' ');
   };
   struct Case {

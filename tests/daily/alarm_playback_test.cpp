@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "daily/daily_state.h"
+#include "settings/settings.h"
 #include "daily/alarm_sounds.h"
 #include "support/alsa_device.h"
 #include "support/real_time_console.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "daily/daily_state.h"
+#include "settings/settings.h"
 #include "daily/alarm_sounds.h"
 #include "support/sound_analysis.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "daily/daily_state.h"
+#include "settings/settings.h"
 #include "devices/memory_devices.h"
 
 namespace kavo {

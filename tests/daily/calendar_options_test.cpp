@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/date.h"
 #include "daily/daily_run_support.h"
 #include "devices/memory_devices.h"
 #include "support/temp_dir.h"

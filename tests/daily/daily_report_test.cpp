@@ -1,4 +1,5 @@
 #include "daily/daily_report.h"
+#include "daily/report_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +183,7 @@ TEST(DailyReport, hintAndWarningFollowTheSettingsFile) {
     }
     // The prompt comes below the report, never over the warning.
     EXPECT_EQ(run.t.console.screen.cursorRow, c.warning ? 14 : 13);
-    EXPECT_EQ(run.t.console.rowsKeptAtEnd, c.warning ? 13 : 12) << "what an end from outside keeps";
+    EXPECT_EQ(run.t.console.keptRowsAtEnd(), c.warning ? 13 : 12) << "what an end from outside keeps";
   }
 }
 
@@ -205,8 +206,8 @@ TEST(DailyReport, ordinalOfTheDayOfTheYear) {
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_TRUE(lines[7].ends_with("  " + c.text)) << lines[7];
   }
-  EXPECT_EQ(ordinalText(1).size(), 20u);
-  EXPECT_EQ(ordinalText(2).size(), 20u);
+  EXPECT_EQ(texts::ordinalText(1).size(), 20u);
+  EXPECT_EQ(texts::ordinalText(2).size(), 20u);
 }
 
 TEST(ReportFile, goldenFileByteForByte) {

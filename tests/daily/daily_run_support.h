@@ -77,8 +77,7 @@ inline DailyEnd runDaily(Devices& dev, MemoryConsole& keys, const WatchedConsole
   keys.keysRanOut = false;
   DailyEnd end;
   try {
-    DailyState state;
-    runDailyComputation(dev, currentFolder(), state);
+    runDailyComputation(dev, currentFolder());
     end.exitCode = 0;  // the end without pause
   } catch (const ProgramEnd& programEnd) {
     end.exitCode = programEnd.exitCode;

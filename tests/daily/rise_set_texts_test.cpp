@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "astro/time_angle.h"
+#include "daily/internal.h"
 #include "support/daily_cases.h"
 
 namespace kavo {
@@ -121,7 +122,7 @@ TEST(EventTime, roundsToTheMinuteWithoutWrapping) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hours);
-    const EventTimeTexts t = formatEventTime(c.hours);
+    const detail::EventTimeTexts t = detail::formatEventTime(c.hours);
     EXPECT_EQ(t.screenField, c.screen);
     EXPECT_EQ(t.reportText, c.report);
   }

@@ -4,6 +4,7 @@
 
 #include "daily_run_support.h"
 #include "support/temp_dir.h"
+#include "terminal/key_codes.h"
 
 namespace kavo {
 namespace {
@@ -238,6 +239,45 @@ TEST(WaitingScreen, theNewDaysReportIsDrawnOnceNotOnEveryPassOfItsFirstSecond) {
   EXPECT_EQ(w.run.t.console.keysLeft(), 0u);
   EXPECT_EQ(w.run.t.mouse.resetCount, 2) << "the mouse is prepared once after each report";
   EXPECT_NE(rowText(w.screen(), 2).find("Dimanche 14 Juillet 1996"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kavo
+
+namespace kavo {
+namespace {
+
+// The waiting screen on its own, on the report of 13 July 1996 at 23:59:58.
+struct DirectWait {
+  TestDevices t;
+  DirectWait() { t.clock.set(1996, 7, 13, 23, 59, 58); }
+  WaitEnd wait(bool pause = true) { return waitForKeyOrClick(t.devices, Date{1996, 7, 13}, ColourSet, pause); }
+};
+
+TEST(WaitingScreen, returnsWhatEndedTheWait) {
+  {
+    DirectWait w;
+    EXPECT_EQ(w.wait(false), WaitEnd::NoPause);
+    EXPECT_EQ(w.t.mouse.resetCount, 1) << "the mouse is prepared all the same";
+  }
+  {
+    DirectWait w;
+    w.t.console.typeCodesAt(500, {KeyCode::CtrlL, 'x'});
+    EXPECT_EQ(w.wait(), WaitEnd::Key) << "Ctrl+L is passed over, x ends the wait";
+    EXPECT_EQ(w.t.console.keysLeft(), 0u);
+  }
+  {
+    DirectWait w;
+    w.t.mouse.holdAt(500, 1);
+    EXPECT_EQ(w.wait(), WaitEnd::Click);
+    EXPECT_EQ(w.t.mouse.resetCount, 2) << "prepared, then reset after the click";
+  }
+  {
+    DirectWait w;
+    EXPECT_EQ(w.wait(), WaitEnd::NewDay);
+    EXPECT_GE(w.t.time.nowMs, 2000) << "not before midnight";
+    EXPECT_EQ(rowText(w.t.console.screen, 12).substr(35, 8), "00:00:00");
+  }
 }
 
 }  // namespace

@@ -533,6 +533,40 @@ TEST(AgendaScan, onlyLinesOfExactlyTodaysDateMatch) {
   }
 }
 
+TEST(SettingsOfDay, theOptionsAndTheLastAgendaTextOfTodayInOnePass) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {"none of today", {"PAUSE=OUI", "13/07/96;Hier"}, std::nullopt},
+      {"the last of several", {"14/07/96;Feu", "SON=2", "14/07/96;Bal", "15/07/96;Demain"}, "Bal"},
+      {"an empty text", {"14/07/96;Feu", "14/07/96"}, ""},
+      {"a UTF-8 text in CP437", {"14/07/96;Réveillon"}, cp437("Réveillon")},
+      {"not exactly today", {"14/7/96;X", " 14/07/96;X"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", dosLines(c.lines));
+    const SettingsReading r = readSettingsOfDay(Here, Date{1996, 7, 14});
+    EXPECT_TRUE(r.found);
+    EXPECT_EQ(r.lastAgendaTextOfToday, c.text);
+    std::optional<std::string> shown;
+    showTodaysAgendaTexts(Here, Date{1996, 7, 14}, [&](const std::string& text) { shown = text; });
+    EXPECT_EQ(shown, c.text) << "the alert's last text is the report's";
+    const Loaded l = loadFrom(dosLines(c.lines));
+    EXPECT_EQ(r.settings.pauseEnabled, l.settings.pauseEnabled);
+    EXPECT_EQ(r.settings.soundMode, l.settings.soundMode);
+  }
+  test::TempDir none;
+  const SettingsReading r = readSettingsOfDay(Here, Date{1996, 7, 14});
+  EXPECT_FALSE(r.found);
+  EXPECT_FALSE(r.lastAgendaTextOfToday);
+  EXPECT_EQ(r.settings.reportFile, "kavo.txt");
+}
+
 TEST(AgendaScan, aValidUtf8LineIsShownInCp437) {
   struct Case {
     const char* name;

@@ -315,7 +315,7 @@ TEST(TerminalOutput, theEndOfTheInputClearsOrKeepsTheReport) {
     TerminalSession session(in.readEnd, pty.slave, {"xterm"});
     Console& con = session.console();
     writeAt(con, 1, 2, "report");
-    con.rowsKeptAtEnd = kept;
+    con.rowsKeptAtEnd = [kept](const TextScreen&) { return kept; };
     con.present();
     EXPECT_THROW(con.nextKeyCode(), ProgramEnd);
     session.finish();
@@ -550,7 +550,7 @@ TEST(TerminalSignals, endingSignalsGiveTheTerminalBackAndExitWith128PlusSignal) 
       TerminalSession session(pty.slave, pty.slave, {"xterm"});
       session.mouse().resetDriver();
       writeAt(session.console(), 1, 2, "report");
-      session.console().rowsKeptAtEnd = c.kept;
+      session.console().rowsKeptAtEnd = [kept = c.kept](const TextScreen&) { return kept; };
       session.console().present();
       raise(c.signal);
       _exit(0);  // not reached when the signal ends the program

@@ -1,0 +1,27 @@
+// The steps of the daily report, apart from the interfaces so that tests can reach them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "daily/day_report.h"
+
+namespace kavo::detail {
+
+struct EventTimeTexts {
+  std::string screenField;  // 9 characters: hour in 5 columns, ":", minutes, blank
+  std::string reportText;   // 5 characters: hour in 2 columns, ":", minutes
+};
+
+// The two texts of an event time in hours, rounded to the minute, no wrap at 24 h.
+EventTimeTexts formatEventTime(double hours);
+// The bar line: 79 "─" followed by "-" on the screen, 79 "─" alone in the file.
+std::string barLine(bool forScreen);
+// The eleven lines of the report file.
+std::vector<std::string> reportFileLines(const DayReport& report);
+// The first column of an agenda text of that length on row 10: centred, or 1 when it is too
+// long to centre (79 characters or more).
+int agendaTextColumn(std::size_t length);
+
+}  // namespace kavo::detail

@@ -1,0 +1,42 @@
+#include "daily/report_texts.h"
+
+#include <array>
+
+#include "text/cp437.h"
+
+namespace kavo::texts {
+namespace {
+
+// Indexed by CalendarFacts.weekday - 1 (1 = Sunday).
+constexpr std::array<std::string_view, 7> DayNames = {
+    "Dimanche", "Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi",
+};
+
+// Indexed by month - 1; "Aout" is written without its accent.
+constexpr std::array<std::string_view, 12> MonthNames = {
+    "Janvier", "Février", "Mars",      "Avril",   "Mai",      "Juin",
+    "Juillet", "Aout",    "Septembre", "Octobre", "Novembre", "Décembre",
+};
+
+}  // namespace
+
+std::string dayName(int weekday) {
+  if (weekday < 1 || weekday > static_cast<int>(DayNames.size())) return "";
+  return cp437(DayNames[weekday - 1]);
+}
+
+std::string monthName(int month) {
+  if (month < 1 || month > static_cast<int>(MonthNames.size())) return "";
+  return cp437(MonthNames[month - 1]);
+}
+
+std::string dateHeaderText(const CalendarFacts& facts) {
+  return " " + dayName(facts.weekday) + " " + twoDigits(facts.day) + " " + monthName(facts.month) + " " +
+         std::to_string(facts.year) + " ";
+}
+
+std::string ordinalText(int dayOfYear) {
+  return cp437(dayOfYear == 1 ? " ier jour de l'année" : " ème jour de l'année");
+}
+
+}  // namespace kavo::texts
