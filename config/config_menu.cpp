@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/internal.h"
+#include "config/screen_kit.h"
 #include "calendar/date.h"
 #include "settings/settings_file.h"
 #include "files/file_names.h"

@@ -2,11 +2,8 @@
 // name in block letters and a notched double frame with the program's name and version.
 #pragma once
 
-#include <cstdint>
-
 namespace kavo {
 
-class Console;
 struct Devices;
 
 // The whole title screen, in the colours in force; ends after one key, screen cleared.

@@ -31,6 +31,15 @@ TEST(LeapRule, everyFourthYearAcrossTheWholeRange) {
   }
 }
 
+TEST(LeapRule, isTheGregorianRuleThroughoutTheDocumentedRange) {
+  const auto gregorian = [](int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
+  for (int year = FirstGregorianYearOfRule; year <= LastGregorianYearOfRule; ++year) {
+    ASSERT_EQ(isLeapYear(year), gregorian(year)) << year;
+  }
+  EXPECT_NE(isLeapYear(FirstGregorianYearOfRule - 1), gregorian(FirstGregorianYearOfRule - 1));
+  EXPECT_NE(isLeapYear(LastGregorianYearOfRule + 1), gregorian(LastGregorianYearOfRule + 1));
+}
+
 TEST(LeapRule, monthLengths) {
   const int common[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   for (int month = 1; month <= 12; ++month) {

@@ -6,6 +6,7 @@
 #include "config/internal.h"
 #include "config/config_menu.h"
 #include "config/help_pages.h"
+#include "config/screen_kit.h"
 #include "text/cp437.h"
 #include "devices/memory_devices.h"
 #include "support/golden.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/config_menu.h"
+#include "config/screen_kit.h"
 #include "devices/memory_devices.h"
 #include "support/run_end.h"
 #include "support/temp_dir.h"
