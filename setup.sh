@@ -15,7 +15,7 @@ esac
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libasound2-dev alsa-utils libadplug-dev tmux faketime clang
-          libclang-rt-14-dev man-db groff-base python3 time file lintian locales)
+          libclang-rt-14-dev man-db groff-base python3 time file lintian locales mmdebstrap)
 # The reference ephemeris of the accuracy test.
 if [ "$mode" = test ]; then packages+=(python3-ephem); fi
 

@@ -1,8 +1,9 @@
 # Hardening as Debian builds its packages: the stack protector, stack clash and control-flow
-# protection, _FORTIFY_SOURCE=2 when optimising at -O2 or above, position-independent code, and
-# relocations made read-only and bound at start. The flags go in front of CMAKE_<LANG>_FLAGS and
-# the linker flags, which CMake fills from the packager's CFLAGS, CXXFLAGS and LDFLAGS, so that a
-# packager's own flag comes later on the command line and wins.
+# protection, format strings that are not literals refused, _FORTIFY_SOURCE=2 when optimising at
+# -O2 or above, position-independent code, and relocations made read-only and bound at start.
+# The flags go in front of CMAKE_<LANG>_FLAGS and the linker flags, which CMake fills from the
+# packager's CFLAGS, CXXFLAGS and LDFLAGS, so that a packager's own flag comes later on the
+# command line and wins.
 option(KAVO_HARDENING "Build with the hardening flags that Debian uses" ON)
 if(NOT KAVO_HARDENING)
   return()
@@ -32,9 +33,18 @@ function(kavo_harden_compile flag)
   endif()
 endfunction()
 
+# Control-flow protection marks every object of the program for IBT and SHSTK; the linker marks
+# the program only when every file it links is marked, the C library's start files included
+# (Scrt1.o, crti.o, crtn.o). Debian 12's are not, so there the program carries no such property;
+# tests/package/package_test.sh checks that it carries it exactly when they do.
 kavo_harden_compile(-fcf-protection)
 kavo_harden_compile(-fstack-clash-protection)
 kavo_harden_compile(-fstack-protector-strong)
+# -Werror=format-security needs -Wformat beside it, also in the configure checks.
+kavo_harden_compile(-Wformat)
+set(CMAKE_REQUIRED_FLAGS -Wformat)
+kavo_harden_compile(-Werror=format-security)
+unset(CMAKE_REQUIRED_FLAGS)
 
 # _FORTIFY_SOURCE=2 needs the optimiser: only when the last -O of the flags in effect is -O2 or
 # above (-O3, -Ofast, -Os), and never when the packager sets or unsets it, nor under the

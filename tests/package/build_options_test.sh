@@ -3,7 +3,8 @@
 # with BUILD_TESTING off neither GoogleTest nor Google Benchmark is looked for; the packager's
 # CFLAGS, CXXFLAGS and LDFLAGS come after the hardening flags, so that theirs win; _FORTIFY_SOURCE
 # only when optimising and never over the packager's own; the hardening and the static libstdc++
-# can be turned off.
+# can be turned off; the maintainer and home page are options; a build without the audio
+# libraries; the changelog's date and version.
 #   bash build_options_test.sh path/to/build/kavo   (the program is not used; the tree is)
 set -euo pipefail
 source=$(cd "$(dirname "$0")/../.." && pwd)
@@ -34,6 +35,7 @@ link=$(linkLine packager)
 before "$flags" -fstack-protector-strong -fstack-protector-all || fail "packager's CXXFLAGS not last: $flags"
 before "$flags" -fstack-clash-protection -fstack-protector-all || fail "no stack clash protection: $flags"
 before "$flags" -fcf-protection -fstack-protector-all || fail "no control-flow protection: $flags"
+[[ $flags == *-Werror=format-security* && $flags == *-Wformat* ]] || fail "no -Werror=format-security: $flags"
 [[ $flags != *_FORTIFY_SOURCE=2* ]] || fail "_FORTIFY_SOURCE=2 over the packager's own: $flags"
 before "$link" "-Wl,-z,relro,-z,now" "-Wl,-z,lazy" || fail "packager's LDFLAGS not after ours: $link"
 [[ $link == *-pie* && $flags == *-fPIE* ]] || fail "not position-independent: $flags / $link"
@@ -57,5 +59,45 @@ flags=$(compileFlags plain)
 configure plain -DCMAKE_BUILD_TYPE=RelWithDebInfo
 flags=$(compileFlags plain)
 [[ $flags == *-D_FORTIFY_SOURCE=2* ]] || fail "RelWithDebInfo without _FORTIFY_SOURCE=2: $flags"
+
+# The maintainer and the home page of cpack's package: debian/control's by default, or the
+# options'.
+cpackField() { sed -n "s/^set($1 \"\(.*\)\")$/\1/p" "$work/$2/CPackConfig.cmake"; }
+[ "$(cpackField CPACK_PACKAGE_CONTACT plain)" = "$(sed -n 's/^Maintainer: //p' "$source/debian/control")" ] ||
+  fail "the maintainer is not debian/control's: $(cpackField CPACK_PACKAGE_CONTACT plain)"
+[ -z "$(cpackField CPACK_DEBIAN_PACKAGE_HOMEPAGE plain)" ] || fail "a home page without one given"
+configure named -DKAVO_PACKAGE_MAINTAINER="A Packager <packager@example.net>" \
+  -DKAVO_PACKAGE_HOMEPAGE=https://example.net/kavo
+[ "$(cpackField CPACK_PACKAGE_CONTACT named)" = "A Packager <packager@example.net>" ] ||
+  fail "KAVO_PACKAGE_MAINTAINER not used: $(cpackField CPACK_PACKAGE_CONTACT named)"
+[ "$(cpackField CPACK_DEBIAN_PACKAGE_HOMEPAGE named)" = https://example.net/kavo ] ||
+  fail "KAVO_PACKAGE_HOMEPAGE not used: $(cpackField CPACK_DEBIAN_PACKAGE_HOMEPAGE named)"
+
+# Without the audio libraries: the two backends give way to the bell's, and the tests, which
+# play alarms, cannot be configured with it.
+configure silent -DKAVO_AUDIO=OFF -DBUILD_TESTING=OFF
+soundObjects=$(grep -o '[a-z_]*\.cpp\.o' "$work/silent/CMakeFiles/kavo_sound.dir/build.make" | sort -u | tr '\n' ' ')
+[[ $soundObjects == *no_audio_libraries.cpp.o* && $soundObjects != *alsa_output* && $soundObjects != *opl_library* ]] ||
+  fail "KAVO_AUDIO=OFF builds $soundObjects"
+grep -q no_audio_libraries "$work/plain/CMakeFiles/kavo_sound.dir/build.make" && fail "the bell's backend in the default build"
+if cmake -S "$source" -B "$work/silent-tests" -DKAVO_AUDIO=OFF >"$work/cmake.log" 2>&1; then
+  fail "KAVO_AUDIO=OFF configured with the tests"
+fi
+grep -q "BUILD_TESTING=OFF" "$work/cmake.log" || fail "KAVO_AUDIO=OFF with tests: $(tail -n 5 "$work/cmake.log")"
+
+# The changelog: its last entry's date is the packages' time (SOURCE_DATE_EPOCH of cpack, here a
+# leap day in a time zone west of Greenwich), and a version other than the program's is refused.
+# In a copy of the tree with another changelog.
+tree="$work/tree"
+mkdir "$tree"
+tar -C "$source" --exclude=.git --exclude='./build*' --exclude='./obj-*' -cf - . | tar -C "$tree" -xf -
+date='Tue, 29 Feb 2028 23:30:00 -0130'
+sed -i "s/^\( -- .*>  \).*/\1$date/" "$tree/debian/changelog"
+cmake -S "$tree" -B "$work/dated" -DBUILD_TESTING=OFF >"$work/cmake.log" 2>&1 || fail "dated: $(tail -n 5 "$work/cmake.log")"
+epoch=$(sed -n 's/.*SOURCE_DATE_EPOCH} \([0-9]*\))$/\1/p' "$work/dated/CPackTime.cmake")
+[ "$epoch" = "$(date -d "$date" +%s)" ] || fail "SOURCE_DATE_EPOCH $epoch for $date, not $(date -d "$date" +%s)"
+sed -i '1s/(.*)/(9.99)/' "$tree/debian/changelog"
+if cmake -S "$tree" -B "$work/dated" >"$work/cmake.log" 2>&1; then fail "a changelog of another version configured"; fi
+grep -q "debian/changelog's last entry is 9.99" "$work/cmake.log" || fail "changelog of 9.99: $(tail -n 5 "$work/cmake.log")"
 
 echo "build_options_test: ok"

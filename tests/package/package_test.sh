@@ -28,6 +28,7 @@ drwxr-xr-x ./usr/bin/
 drwxr-xr-x ./usr/share/
 drwxr-xr-x ./usr/share/doc/
 drwxr-xr-x ./usr/share/doc/kavo/
+-rw-r--r-- ./usr/share/doc/kavo/KAVO.DOC
 -rw-r--r-- ./usr/share/doc/kavo/README.md.gz
 -rw-r--r-- ./usr/share/doc/kavo/changelog.gz
 -rw-r--r-- ./usr/share/doc/kavo/copyright
@@ -63,6 +64,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Recommends) =~ ^libasound2[a-z0-9]*,\ libadplug-[0-9.]+-[0-9]+$ ]] ||
   fail "Recommends is \"$(field Recommends)\""
 description=$(field Description)
+# The description is debian/control's, as the package of dpkg-buildpackage has it.
+control=$(sed -n '/^Description: /,/^[^ ]/{s/^Description: //;/^[^ ]*:/d;p}' "$source/debian/control")
+[ "$description" = "$control" ] || fail "the description is not debian/control's:
+$(diff <(echo "$control") <(echo "$description"))"
 [ "$(head -n 1 <<<"$description")" = "French daily ephemeris and agenda for the text terminal" ] ||
   fail "the synopsis is \"$(head -n 1 <<<"$description")\""
 for text in "rise and set times" Moon Sun "report" "agenda" "alarm" "kavo /CONFIG" "Maidenhead"; do
@@ -99,6 +104,21 @@ grep -Eq '\(FLAGS\).*BIND_NOW|FLAGS_1.*NOW' <<<"$dynamic" || fail "no BIND_NOW"
 grep -q ' __stack_chk_fail@' <<<"$symbols" || fail "no stack protector (__stack_chk_fail)"
 grep -q ' __[a-z]*_chk@' <<<"$symbols" || fail "no fortified call (__printf_chk and the like)"
 if grep -Eq ' \.(symtab|comment) ' <<<"$sections"; then fail "the program is not stripped"; fi
+# Control-flow protection (x86): the program's objects are marked for IBT and SHSTK, and the
+# program is exactly when the C library's start files are too (cmake/hardening.cmake); Debian
+# 12's are not.
+if [ "$(uname -m)" = x86_64 ]; then
+  marked() { readelf -n "$1" | grep -q 'x86 feature: IBT, SHSTK'; }
+  marked "$build/CMakeFiles/kavo.dir/app/main.cpp.o" || fail "main.cpp.o is not marked for IBT and SHSTK"
+  startMarked=yes
+  for file in Scrt1.o crti.o crtn.o; do
+    marked "$(${CC:-cc} -print-file-name=$file)" || startMarked=no
+  done
+  programMarked=no
+  if marked "$bin"; then programMarked=yes; fi
+  [ $programMarked = $startMarked ] ||
+    fail "the program's IBT and SHSTK marking is $programMarked, that of the C library's start files $startMarked"
+fi
 needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic" | grep -v '^ld-linux' || true)
 [ "$needed" = libc.so.6 ] || fail "the program loads $(tr '\n' ' ' <<<"$needed")at start"
 
