@@ -210,9 +210,12 @@ namespace {
 
 // The text of a line of the file when it is an agenda line dated todayDate.
 std::optional<std::string> agendaTextOfToday(std::string_view line, std::string& storage, std::string_view todayDate) {
-  // Most lines are told apart by their first bytes alone: ASCII ones read the same as text.
+  // Most lines are told apart by their first bytes alone: ASCII ones read the same as text,
+  // and most differ from the date in the first.
+  const auto ascii = [](char c) { return (c & 0x80) == 0; };
+  if (line.empty() || (ascii(line[0]) && line[0] != todayDate[0])) return std::nullopt;
   const std::string_view head = characters(line, 0, DateTextLength);
-  const bool asciiHead = std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; });
+  const bool asciiHead = std::all_of(head.begin(), head.end(), ascii);
   if (asciiHead && head != todayDate) return std::nullopt;
   return detail::todaysAgendaLineText(lineText(line, storage), todayDate);
 }
