@@ -73,7 +73,11 @@ RiseSet findRiseAndSet(Body body, double startMjd, double longitudeEastDeg, doub
   do {
     const double y0 = sample(hour);
     const double yPlus = sample(hour + 1);
-    const detail::QuadraticFit fit = detail::quadraticFit(yMinus, y0, yPlus);
+    detail::QuadraticFit fit = detail::quadraticFit(yMinus, y0, yPlus);
+    // A root at or past the end of the span belongs to the next day: the fit is taken as if it
+    // had not found it (the window of a centre past the span's last hour reaches beyond it).
+    if (fit.rootCount == 2 && hour + fit.root2 >= hours) fit.rootCount = 1;
+    if (fit.rootCount == 1 && hour + fit.root1 >= hours) fit.rootCount = 0;
     if (fit.rootCount == 1) {
       (yMinus < 0 ? r.rise : r.set) = hour + fit.root1;
     } else if (fit.rootCount == 2) {
@@ -83,7 +87,7 @@ RiseSet findRiseAndSet(Body body, double startMjd, double longitudeEastDeg, doub
     }
     yMinus = yPlus;
     hour += 2;
-  } while (hour <= hours && !(r.rise && r.set));
+  } while (hour - 1 < hours && !(r.rise && r.set));
   return r;
 }
 

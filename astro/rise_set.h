@@ -27,7 +27,8 @@ struct DayRiseSet {
 
 // Rise and set of the body in the given hours from startMjd (any instant, not only 0 h), at a
 // longitude (degrees, positive east) and a latitude (degrees, positive north). The windows are
-// centred on 1, 3, 5 ... hours while the centre is within the span; the scan stops once both
+// centred on 1, 3, 5 ... hours while the centre less one is within the span (a 25-hour day has
+// a centre at 25); a root at or past the span's end is ignored; the scan stops once both
 // events are found.
 RiseSet findRiseAndSet(Body body, double startMjd, double longitudeEastDeg, double latitudeDeg,
                        double hours = HoursOfDay);

@@ -93,6 +93,30 @@ figure "daily run peak resident memory" "< 2.5 MiB" \
     'BEGIN { printf "%.2f MiB (%d KiB, %d-%d)", k / 1024, k, l, h }')" \
   "$(verdict "$medianKiB" '<' 2560)"
 
+# 2b. The daily run with HEURE=LOCALE, the zone read for the local day: time against /bin/true,
+# and the zone and locale files the run opens or looks at, with the option and without (the
+# clock's local time reads the zone once a process in either case; strace, when installed).
+localDaily=$(settingsDir local "PAUSE=NON" "SON=1" "HEURE=LOCALE" "${baseLines[@]}")
+timing=$(cd "$localDaily" && "$timer" paired "$pairs" "$kavo" /bin/true)
+read -r kavoUs trueUs ratio <<<"$timing"
+figure "daily run HEURE=LOCALE / /bin/true" "<= 1.5x" \
+  "${ratio}x (${kavoUs} us / ${trueUs} us)" "$(verdict "$ratio" '<=' 1.5)"
+if command -v strace >/dev/null; then
+  # zoneCalls DIR: the calls of one run on a zone or locale file (opened or looked at).
+  zoneCalls() {
+    (cd "$1" && strace -f -qq -e trace=open,openat,stat,newfstatat,statx -o "$work/strace" \
+      "$kavo" >/dev/null </dev/null)
+    grep -cE 'zoneinfo|/etc/localtime|locale' "$work/strace" || true
+  }
+  offCalls=$(zoneCalls "$daily")
+  onCalls=$(zoneCalls "$localDaily")
+  zoneVerdict=ok
+  [ "$offCalls" -le 1 ] && [ "$onCalls" -le $((offCalls + 1)) ] || zoneVerdict=MISSED
+  figure "zone/locale file calls, off / on" "<= 1 / +1" "$offCalls / $onCalls (TZ=${TZ:-unset})" "$zoneVerdict"
+else
+  figure "zone/locale file calls, off / on" "<= 1 / +1" "strace not installed" "not measured"
+fi
+
 # 3. The waiting screen on a real terminal: CPU over the wait, and the clock right to the second.
 waiting=$(settingsDir waiting "PAUSE=OUI" "SON=0" "${baseLines[@]}")
 startS=$EPOCHREALTIME

@@ -1,5 +1,6 @@
 #include "daily/daily_report.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,14 @@ constexpr int WeekColumn = 5, WeekRow = 7;
 constexpr int DayOfYearColumn = 5, DayOfYearRow = 8;
 constexpr int HeadingsColumn = 48, HeadingsRow = 7;
 constexpr int TimesColumn = 44, TimesRow = 8;
+constexpr int CaptionColumn = HeadingsColumn, CaptionRow = 9;  // under the times in local time
 constexpr int WarningColumn = 3, WarningRow = 13;
 
 // Report file: the texts of lines 2 and 4 start after this many blanks.
 constexpr std::size_t FileIndent = 29;
+// Line 8: the times' label ("GMT", or the local zone's name) and the blanks after it, up to
+// the day of the year.
+constexpr std::size_t LabelWidth = 18;
 
 // Writes the text on the row, centred on column 40 by the report's rule.
 void writeCentred(Console& con, int row, std::string_view cp437Text) {
@@ -83,6 +88,9 @@ void showDailyReportBody(Console& con, const DayReport& report, const ScreenColo
           std::to_string(report.facts.dayOfYear) + texts::ordinalText(report.facts.dayOfYear));
   writeAt(con, HeadingsColumn, HeadingsRow, texts::Headings);
   writeAt(con, TimesColumn, TimesRow, riseSetReportOf(report.riseSet).screenFields);
+  if (!report.zoneAbbreviation.empty()) {
+    writeAt(con, CaptionColumn, CaptionRow, std::string(texts::LocalTimeCaption) + report.zoneAbbreviation);
+  }
   writeCentred(con, SaintRow, report.saint);
   writeLine(con);
 }
@@ -108,6 +116,8 @@ std::vector<std::string> detail::reportFileLines(const DayReport& report) {
   const std::string& header = report.headerText;
   const RiseSetTexts t = riseSetReportOf(report.riseSet).texts;
   const std::string dayOfYear = std::to_string(report.facts.dayOfYear) + texts::ordinalText(report.facts.dayOfYear);
+  std::string label(report.zoneAbbreviation.empty() ? texts::UtLabel : report.zoneAbbreviation);
+  label.resize(std::max(LabelWidth, label.size() + 1), ' ');
   return {
       barLine(false),
       indent + header.substr(1, header.size() - 2),
@@ -116,8 +126,7 @@ std::vector<std::string> detail::reportFileLines(const DayReport& report) {
       "",
       std::string(texts::FileBodyNames),
       std::string(texts::FileHeadings) + std::to_string(report.facts.weekNumber),
-      "  " + t[0] + "   " + t[1] + "     " + t[2] + "   " + t[3] + std::string(texts::FileTimeZone) +
-          std::string(15, ' ') + dayOfYear,
+      "  " + t[0] + "   " + t[1] + "     " + t[2] + "   " + t[3] + "  " + label + dayOfYear,
       "",
       "      " + report.agendaText,
       barLine(false),
@@ -128,14 +137,22 @@ std::string reportFileSystemName(std::string_view reportFile, Charset nameCharse
   return encodedIn(reportFile, nameCharset).value_or(std::string(reportFile));
 }
 
-void writeReportFile(const Folder& folder, const DayReport& report, std::string_view name) {
+void writeReportFile(const Folder& folder, const DayReport& report, std::string_view name,
+                     ReportEncoding encoding) {
   if (name.empty()) return;
   // The report would wipe the options and the agenda, or their backup: refused by name here,
   // and by the file really opened in writeTextFile. A name with a control character is none.
   if (!hasControlCharacter(name) && isSettingsFileName(folder, name)) {
     throw RuntimeError{DosError::AccessDenied, std::string(name)};
   }
-  writeTextFile(folder, name, detail::reportFileLines(report), {SettingsFileName, BackupFileName});
+  std::vector<std::string> lines = detail::reportFileLines(report);
+  LineEnd lineEnd = LineEnd::CrLf;
+  if (encoding == ReportEncoding::Utf8) {
+    // The same characters for today's systems: UTF-8, lines ended by LF, no byte order mark.
+    for (std::string& line : lines) line = cp437TextToUtf8(line);
+    lineEnd = LineEnd::Lf;
+  }
+  writeTextFile(folder, name, lines, {SettingsFileName, BackupFileName}, lineEnd);
 }
 
 }  // namespace kavo

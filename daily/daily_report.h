@@ -29,10 +29,13 @@ int reportRows(const DayReport& report);
 // The rows of the report on the screen as drawn so far: 12 once the bars are there, 13 with the
 // warning, 0 for any other screen. An end from outside keeps these rows.
 int reportRowsOnScreen(const TextScreen& screen);
+// How the report file is written: code page 437 with CR LF, or UTF-8 with LF (CODAGE=UTF8).
+enum class ReportEncoding { Cp437, Utf8 };
 // Writes the report file of that name in folder, unless the name is empty; failures throw
 // RuntimeError, and so does a name that would be KAVO.DAT or KAVO.BAK (code 5), before anything
 // is written.
-void writeReportFile(const Folder& folder, const DayReport& report, std::string_view name);
+void writeReportFile(const Folder& folder, const DayReport& report, std::string_view name,
+                     ReportEncoding encoding = ReportEncoding::Cp437);
 // The name of the report file as it is made: Settings.reportFile in the locale's character set,
 // or its UTF-8 bytes as they stand when the set lacks one of its characters.
 std::string reportFileSystemName(std::string_view reportFile, Charset nameCharset);

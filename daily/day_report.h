@@ -3,11 +3,13 @@
 // report file are two renderings of it (daily/daily_report.h).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "astro/rise_set.h"
 #include "calendar/calendar.h"
 #include "calendar/date.h"
+#include "machine/local_day.h"
 #include "settings/settings_file.h"
 
 namespace kavo {
@@ -24,13 +26,17 @@ struct DayReport {
   std::string headerText;       // " Vendredi 05 Janvier 1996 ", CP437
   std::string clockText;        // HH:MM:SS of the reading, as the bar shows it
   std::string saint;            // empty for a date without one
-  DayRiseSet riseSet;           // each body's rise and set, hours of UT on the date
+  DayRiseSet riseSet;           // each body's rise and set: hours of UT on the date, or of the
+                                // local clock with HEURE=LOCALE
+  std::string zoneAbbreviation;  // with HEURE=LOCALE the zone's name at noon; empty: UT
   std::string agendaText = " ";  // the last agenda text dated today, for the report file
   bool setupHint = false;       // no KAVO.DAT: the hint to run the configuration
   bool coordinateWarning = false;  // a coordinate in use was not a number
 };
 
-// The day's report of a date and time with what KAVO.DAT gave (the place in its settings).
-DayReport computeDayReport(const Date& date, const TimeOfDay& time, const SettingsReading& reading);
+// The day's report of a date and time with what KAVO.DAT gave (the place in its settings); with
+// HEURE=LOCALE the local day of the date in the machine's zone, read by the caller.
+DayReport computeDayReport(const Date& date, const TimeOfDay& time, const SettingsReading& reading,
+                           const std::optional<LocalDay>& localDay = std::nullopt);
 
 }  // namespace kavo

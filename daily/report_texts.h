@@ -18,7 +18,10 @@ inline constexpr std::string_view SetupHint = "Lancez \"KAVO /SETUP\" pour confi
 inline constexpr std::string_view CoordinateWarning = "Pas de decalage horaire actif, erreur dans le fichier KAVO.INI";
 inline constexpr std::string_view FileBodyNames = "      Lune:             Soleil:";
 inline constexpr std::string_view FileHeadings = "  LEVER/COUCHER      LEVER/COUCHER                   Semaine ";
-inline constexpr std::string_view FileTimeZone = "  GMT";
+// What the times are: "GMT" in the report file, or with HEURE=LOCALE the zone's name there and
+// this caption before it under the times on the screen.
+inline constexpr std::string_view UtLabel = "GMT";
+inline constexpr std::string_view LocalTimeCaption = "heure locale ";
 // Rise and set results: both fields of a body that neither rises nor sets, 18 columns each.
 inline constexpr std::string_view AlwaysUpField = " toujours visible ";
 inline constexpr std::string_view AlwaysDownField = "   touj. invisible";

@@ -202,7 +202,7 @@ void removeLeftoverTemporaryFiles(const Folder& folder, std::string_view name) {
 }
 
 void writeTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines,
-                   std::initializer_list<std::string_view> notOver) {
+                   std::initializer_list<std::string_view> notOver, LineEnd lineEnd) {
   if (hasControlCharacter(name)) fail(name, ENOTDIR, true);  // no file can have that name
   const std::string path = trustedPathOf(folder, name);
   // Never waits: a FIFO without a reader fails at once (ENXIO). Written over in place and then
@@ -227,9 +227,10 @@ void writeTextFile(const Folder& folder, std::string_view name, const std::vecto
   // Written as a whole from here on: a reader of a FIFO or a terminal is waited for.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string bytes;
+  const std::string_view end = lineEnd == LineEnd::CrLf ? "\r\n" : "\n";
   for (const std::string& line : lines) {
     bytes += line;
-    bytes += "\r\n";
+    bytes += end;
   }
   // A regular file is never left half-written by a signal; a FIFO or a terminal may wait on its
   // reader for ever, so there a signal ends the program as anywhere else.

@@ -59,13 +59,15 @@ class FileReplacement {
 // and which no lock holds. Every other file stays.
 void removeLeftoverTemporaryFiles(const Folder& folder, std::string_view name);
 
-// Creates or empties the file and writes the lines, each ended by CR LF. Opening never waits
-// (a FIFO without a reader is an error); a FIFO or a character device is written, not cut to
-// length. Refused before a byte is written: a name with a control character (code 3); a link
-// that trustedPathOf refuses, a file of another kind (a block device), and the file
-// really opened being one of notOver (code 5).
+// How the lines of a file written whole end: CR LF as DOS writes them, or LF alone.
+enum class LineEnd { CrLf, Lf };
+// Creates or empties the file and writes the lines, each ended by CR LF or LF. Opening never
+// waits (a FIFO without a reader is an error); a FIFO or a character device is written, not cut
+// to length. Refused before a byte is written: a name with a control character (code 3); a link
+// that trustedPathOf refuses, a file of another kind (a block device), and the file really
+// opened being one of notOver (code 5).
 void writeTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines,
-                   std::initializer_list<std::string_view> notOver = {});
+                   std::initializer_list<std::string_view> notOver = {}, LineEnd lineEnd = LineEnd::CrLf);
 // Writes the lines to a new file that must not exist yet (see FileReplacement::commitAsNew); a
 // link to nowhere gets the file at its target, when it may be followed.
 void createTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines);

@@ -27,6 +27,11 @@ struct Settings {
   // With NotANumber: the 1-based position of the first bad character of the last longitude
   // value, or else of the last latitude value, that was not a number (1 for an empty value).
   int badCoordinateCharacter = 0;
+  // The calendar of the user's own clock and country, each off unless KAVO.DAT turns it on.
+  bool localTime = false;      // HEURE=LOCALE: rise and set in the machine's local time
+  bool movableFeasts = false;  // FETES=MOBILES: the feasts that move with Easter, this year's
+  bool isoWeeks = false;       // SEMAINE=ISO: the week number of ISO 8601
+  bool utf8Report = false;     // CODAGE=UTF8: the report file in UTF-8 with LF line ends
 };
 
 // The six colour numbers of the daily report.

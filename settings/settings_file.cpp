@@ -39,7 +39,7 @@ bool mayHoldAnOption(std::string_view line) {
   if (line.empty()) return false;
   switch (line[0]) {
     case 'L': case 'l': case 'P': case 'p': case 'S': case 's':
-    case 'F': case 'f': case 'C': case 'c':
+    case 'F': case 'f': case 'C': case 'c': case 'H': case 'h':
       return true;
     default:
       return false;
@@ -103,6 +103,14 @@ void applySettingsLine(std::string_view bytes, std::string_view line, Settings& 
   } else if (keyIs(line, 11, "COULEUR=NON")) {
     settings.colourEnabled = false;
     colours = MonochromeSet;
+  } else if (keyIs(line, 12, "HEURE=LOCALE")) {
+    settings.localTime = true;
+  } else if (keyIs(line, 13, "FETES=MOBILES")) {
+    settings.movableFeasts = true;
+  } else if (keyIs(line, 11, "SEMAINE=ISO")) {
+    settings.isoWeeks = true;
+  } else if (keyIs(line, 11, "CODAGE=UTF8")) {
+    settings.utf8Report = true;
   }
 }
 

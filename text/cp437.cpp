@@ -84,4 +84,17 @@ std::string cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string cp437TextToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  for (unsigned char b : bytes) {
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+    } else {
+      appendUtf8(out, cp437ToCodePoint(b));
+    }
+  }
+  return out;
+}
+
 }  // namespace kavo

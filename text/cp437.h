@@ -20,5 +20,8 @@ std::string cp437(std::string_view utf8);
 
 // CP437 bytes as UTF-8, each byte as its glyph (control range included).
 std::string cp437ToUtf8(std::string_view bytes);
+// The CP437 text of a file as UTF-8: the control codes (00h-1Fh, 7Fh) stay the control codes
+// they are in a text file, every other byte becomes its character.
+std::string cp437TextToUtf8(std::string_view bytes);
 
 }  // namespace kavo

@@ -125,6 +125,28 @@ TEST(RiseSet, aSearchStartsAtAnyInstantAndSpansItsHours) {
   EXPECT_FALSE(morning.set);
 }
 
+// The span of a local day of 23 to 25 hours: a window centred past hour 24 when the span
+// reaches beyond it, and no event at or after the span's end. Started 20 minutes after a
+// moonrise, the next moonrise comes some 24.5 hours later, as the next UT day's search says.
+TEST(RiseSet, aSpanOfMoreThan24HoursAndItsEnd) {
+  const double mjd0 = modifiedJulianDate(1, 1, 2000, 0);
+  const RiseSet first = findRiseAndSet(Body::Moon, mjd0, 2.35, 48.85);
+  const RiseSet next = findRiseAndSet(Body::Moon, mjd0 + 1, 2.35, 48.85);
+  ASSERT_TRUE(first.rise && next.rise);
+  const double start = mjd0 + (*first.rise + 1.0 / 3) / 24;
+  const double nextRise = 24 + *next.rise - (*first.rise + 1.0 / 3);  // hours from start
+  ASSERT_GT(nextRise, 24);
+  ASSERT_LT(nextRise, 25);
+  const RiseSet day25 = findRiseAndSet(Body::Moon, start, 2.35, 48.85, 25);
+  ASSERT_TRUE(day25.rise);
+  EXPECT_NEAR(*day25.rise, nextRise, 1 / 60.0);
+  EXPECT_TRUE(day25.set);
+  EXPECT_FALSE(findRiseAndSet(Body::Moon, start, 2.35, 48.85, 24).rise) << "no window past 24 h";
+  // A span that ends just before that rise has a window reaching it but takes no root there.
+  EXPECT_FALSE(findRiseAndSet(Body::Moon, start, 2.35, 48.85, nextRise - 0.01).rise);
+  EXPECT_TRUE(findRiseAndSet(Body::Moon, start, 2.35, 48.85, nextRise + 0.01).rise);
+}
+
 TEST(RiseSet, altitudeOfTheSunAtLocalNoonAndMidnight) {
   // At the equinox the Sun culminates near 90 - latitude and is lowest near latitude - 90.
   const double mjd0 = modifiedJulianDate(20, 3, 2024, 0);

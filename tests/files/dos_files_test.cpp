@@ -337,6 +337,15 @@ TEST(RemoveLeftoverTemporaryFiles, removesOnlyTheProgramsOwnUnlockedFiles) {
   EXPECT_EQ(entries(), expected);
 }
 
+TEST(WriteTextFile, linesEndInCrLfOrLfAndTheFormerContentGoes) {
+  test::TempDir dir;
+  writeBytes("R.TXT", "a much longer former report\r\nof two lines\r\n");
+  writeTextFile(Here, "R.TXT", {"a", "", "b"}, {}, LineEnd::Lf);
+  EXPECT_EQ(readBytes("R.TXT"), "a\n\nb\n");
+  writeTextFile(Here, "r.txt", {"a", "", "b"});
+  EXPECT_EQ(readBytes("R.TXT"), "a\r\n\r\nb\r\n");
+}
+
 TEST(WriteTextFile, devicesAndFifosAreWrittenWithoutWaiting) {
   test::TempDir dir;
   writeTextFile(Here, "/dev/null", {"a", "b"});

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "text/cp437.h"
@@ -106,6 +107,34 @@ void expectCoordinateStatus(const Settings& s, int status) {
   } else {
     EXPECT_EQ(s.coordinateLines, CoordinateLines::NotANumber);
     EXPECT_EQ(s.badCoordinateCharacter, status);
+  }
+}
+
+// The four options of today's systems: each turned on by its key and value in any case, with
+// more after the value as PAUSE=OUI takes it; any other value, or no line, leaves it off.
+TEST(LoadSettings, theOptionsOfTodaysSystems) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    bool localTime = false, movableFeasts = false, isoWeeks = false, utf8Report = false;
+  };
+  const Case cases[] = {
+      {"none", {"PAUSE=OUI", "SON=2"}},
+      {"all four", {"HEURE=LOCALE", "FETES=MOBILES", "SEMAINE=ISO", "CODAGE=UTF8"}, true, true, true, true},
+      {"any case", {"heure=locale", "Fetes=Mobiles", "semaine=iso", "codage=utf8"}, true, true, true, true},
+      {"more after the value", {"HEURE=LOCALE ", "SEMAINE=ISO 8601"}, true, false, true},
+      {"other values", {"HEURE=LOCAL", "HEURE=UT", "FETES=FIXES", "SEMAINE=", "CODAGE=UTF-8", "CODAGE=CP437"}},
+      {"a blank before the key", {" HEURE=LOCALE", " CODAGE=UTF8"}},
+      {"a later other value does not turn it off", {"FETES=MOBILES", "FETES=FIXES"}, false, true},
+      {"beside the other options", {"SON=0", "HEURE=LOCALE", "COULEUR=NON"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Loaded l = loadFrom(dosLines(c.lines));
+    EXPECT_EQ(l.settings.localTime, c.localTime);
+    EXPECT_EQ(l.settings.movableFeasts, c.movableFeasts);
+    EXPECT_EQ(l.settings.isoWeeks, c.isoWeeks);
+    EXPECT_EQ(l.settings.utf8Report, c.utf8Report);
   }
 }
 
@@ -342,6 +371,32 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), c.backupKept ? 2 : 1)
         << "no temporary file left behind";
+  }
+}
+
+// The option lines are no line of any change: every change copies them as they stand.
+TEST(SettingsChanges, theOptionLinesOfTodaysSystemsSurviveEveryChange) {
+  const std::vector<std::string> options = {"HEURE=LOCALE", "fetes=mobiles", "SEMAINE=ISO", "CODAGE=UTF8"};
+  const std::function<void()> changes[] = {
+      [] { saveBaseOptions(Here, true, false, SoundMode::Fm, "rap", "txt"); },
+      [] { saveCoordinates(Here, Coordinates{7.517, 48.52, true}); },
+      [] { addAgendaEntry(Here, {1, 6, 96, "Neuf"}, Date{1996, 5, 10}); },
+      [] { purgePastAgendaEntries(Here, Date{1996, 5, 10}); },
+  };
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    test::TempDir dir;
+    std::vector<std::string> before = {"PAUSE=NON", "SON=1", "LONG=2.333", "LAT=48.833"};
+    before.insert(before.begin() + 1, options.begin(), options.end());
+    writeBytes("KAVO.DAT", dosLines(before));
+    changes[i]();
+    const std::vector<std::string> after = detail::readTextLines(Here, "KAVO.DAT");
+    for (const std::string& option : options) {
+      EXPECT_EQ(std::count(after.begin(), after.end(), option), 1) << option;
+    }
+    Loaded l;
+    loadSettings(Here, l.settings, l.colours);
+    EXPECT_TRUE(l.settings.localTime && l.settings.movableFeasts && l.settings.isoWeeks && l.settings.utf8Report);
   }
 }
 

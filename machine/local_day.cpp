@@ -1,0 +1,94 @@
+#include "machine/local_day.h"
+
+#include <ctime>
+
+namespace kavo {
+namespace {
+
+constexpr long SecondsPerHour = 3600;
+constexpr long SecondsPerDay = 86400;
+constexpr double UnixEpochMjd = 40587;  // 1 January 1970, 0 h UT
+// Every zone's offset lies within this many seconds of UT (the zone database's span of
+// offsets, -12 h to +14 h, with room for the local mean times of old dates).
+constexpr long WidestOffset = 16 * SecondsPerHour;
+constexpr int MostChangesInADay = 4;
+
+// Days from 1 January 1970 to a Gregorian date (the days-from-civil count).
+long daysFromEpoch(int year, int month, int day) {
+  const int y = year - (month <= 2 ? 1 : 0);
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yearOfEra = y - era * 400;
+  const long dayOfYear = (153L * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+tm localAt(std::time_t t) {
+  tm local{};
+  localtime_r(&t, &local);
+  return local;
+}
+
+// A date as one comparable number, yyyymmdd.
+long dateKey(const tm& date) { return (date.tm_year + 1900L) * 10000 + (date.tm_mon + 1) * 100 + date.tm_mday; }
+
+long localDateKey(std::time_t t) { return dateKey(localAt(t)); }
+
+// The first instant (to the second) in (low, high] at which pred holds, pred being false at low
+// and true at high and turning true once.
+template <typename Pred>
+std::time_t firstInstant(std::time_t low, std::time_t high, Pred pred) {
+  while (high - low > 1) {
+    const std::time_t mid = low + (high - low) / 2;
+    (pred(mid) ? high : low) = mid;
+  }
+  return high;
+}
+
+// The first instant of the local date whose civil midnight, read as UT, is midnightAsUt.
+std::time_t firstInstantOfDate(std::time_t midnightAsUt, long dateKey) {
+  return firstInstant(midnightAsUt - WidestOffset, midnightAsUt + WidestOffset,
+                      [dateKey](std::time_t t) { return localDateKey(t) >= dateKey; });
+}
+
+}  // namespace
+
+LocalDay localDayOf(int year, int month, int day) {
+  tzset();
+  const std::time_t midnight = static_cast<std::time_t>(daysFromEpoch(year, month, day)) * SecondsPerDay;
+  const std::time_t nextMidnight = midnight + SecondsPerDay;
+  tm nextDate{};
+  gmtime_r(&nextMidnight, &nextDate);  // the civil date after, no zone involved
+  const std::time_t start = firstInstantOfDate(midnight, year * 10000L + month * 100 + day);
+  const std::time_t end = firstInstantOfDate(nextMidnight, dateKey(nextDate));
+
+  LocalDay d;
+  d.startMjd = UnixEpochMjd + static_cast<double>(start) / SecondsPerDay;
+  d.lengthHours = static_cast<double>(end - start) / SecondsPerHour;
+  d.startClockHours = static_cast<double>(start + localAt(start).tm_gmtoff - midnight) / SecondsPerHour;
+  d.offsets.front().secondsEast = static_cast<int>(localAt(start).tm_gmtoff);
+  // Each change of offset within the day, found from the one before.
+  for (std::time_t from = start; d.offsets.size() <= MostChangesInADay;) {
+    const long before = localAt(from).tm_gmtoff;
+    if (localAt(end - 1).tm_gmtoff == before) break;
+    from = firstInstant(from, end - 1, [before](std::time_t t) { return localAt(t).tm_gmtoff != before; });
+    d.offsets.push_back({static_cast<double>(from - start) / SecondsPerHour,
+                         static_cast<int>(localAt(from).tm_gmtoff)});
+  }
+  // Local noon: the civil noon less the offset in force then.
+  const std::time_t nearNoon = start + 12 * SecondsPerHour;
+  const tm noon = localAt(midnight + 12 * SecondsPerHour - localAt(nearNoon).tm_gmtoff);
+  if (noon.tm_zone) d.noonAbbreviation = noon.tm_zone;
+  return d;
+}
+
+double localClockHours(const LocalDay& localDay, double hoursFromStart) {
+  int secondsEast = localDay.offsets.front().secondsEast;
+  for (const ZoneOffset& o : localDay.offsets) {
+    if (hoursFromStart >= o.fromHour) secondsEast = o.secondsEast;
+  }
+  return localDay.startClockHours + hoursFromStart +
+         static_cast<double>(secondsEast - localDay.offsets.front().secondsEast) / SecondsPerHour;
+}
+
+}  // namespace kavo
