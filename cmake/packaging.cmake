@@ -184,7 +184,10 @@ if(KAVO_PACKAGE_HOMEPAGE)
 endif()
 # Depends from the program's symbols (dpkg-shlibdeps): the C library's version.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${kavo_alsa_package}, ${kavo_adplug_package}")
+# A program built without them opens neither: nothing to recommend.
+if(KAVO_AUDIO)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${kavo_alsa_package}, ${kavo_adplug_package}")
+endif()
 # The time of the package's files: the changelog's unless cpack is given SOURCE_DATE_EPOCH.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackTime.cmake)
 file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
