@@ -5,14 +5,14 @@
 #include "config/config_menu.h"
 #include "daily/daily_run.h"
 #include "daily/program_exit.h"
+#include "devices/devices.h"
+#include "files/program_end.h"
+#include "machine/clock.h"
 #include "terminal/colours.h"
 #include "terminal/cursor.h"
-#include "devices/devices.h"
 #include "text/cp437.h"
-#include "files/program_end.h"
 #include "text/text_helpers.h"
 #include "text/version.h"
-#include "machine/clock.h"
 
 namespace kavo {
 namespace {
@@ -75,7 +75,8 @@ void showUsage(Devices& dev) {
   writeText(con, cp437("tapez   \"KAVO\"         :   pour lancer le programme"));
   writeLine(con);
   gotoXY(con, CommandsColumn, SecondCommandRow);
-  writeText(con, cp437("        \"KAVO /CONFIG\" :   pour configurer le programme et obtenir l'aide"));
+  writeText(con,
+            cp437("        \"KAVO /CONFIG\" :   pour configurer le programme et obtenir l'aide"));
   writeLine(con);
   setTextColour(con, DosColour::BlinkingYellow);
   gotoXY(con, PromptColumn, PromptRow);

@@ -30,7 +30,8 @@ std::string versionLine();
 // wait. An orderly end returns its code; a run-time error is thrown on as RuntimeError.
 int runProgram(Devices& dev, const Folder& folder, const CommandLine& line);
 // The configuration mode or the usage screen, by the mode argument.
-[[noreturn]] void dispatchCommandLine(Devices& dev, const Folder& folder, const std::vector<std::string>& args);
+[[noreturn]] void dispatchCommandLine(Devices& dev, const Folder& folder,
+                                      const std::vector<std::string>& args);
 // The usage screen, then leaveProgram after one key.
 [[noreturn]] void showUsage(Devices& dev);
 

@@ -6,19 +6,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/entry.h"
 #include "app/options.h"
 #include "app/terminal_texts.h"
-#include "files/folder.h"
-#include "machine/clock.h"
 #include "devices/devices.h"
+#include "files/folder.h"
 #include "files/program_end.h"
+#include "machine/clock.h"
 #include "sound/system_sound.h"
 #include "terminal/terminal.h"
 
@@ -92,7 +92,7 @@ std::optional<std::string> settingsFolder(const kavo::CommandLine& line) {
 
 // A message when the settings folder is not a folder that is there.
 std::optional<std::string> folderFault(const std::string& folder) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     return "kavo: dossier introuvable « " + folder + " »";
   }
@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
   // The one place that chooses the folder of the program's files.
   kavo::Folder folder = kavo::currentFolder();
   if (const std::optional<std::string> chosen = settingsFolder(line)) {
-    if (const std::optional<std::string> fault = folderFault(*chosen)) return refuse(*fault, options.charset);
+    if (const std::optional<std::string> fault = folderFault(*chosen))
+      return refuse(*fault, options.charset);
     folder.path = *chosen;
   }
   // Another day's report is plain lines, as when the output is no terminal.

@@ -19,13 +19,16 @@ struct OptionRow {
 };
 
 constexpr std::array<OptionRow, 7> Options = {{
-    {OptionName::Date,    "date",     true,  "  --date=AAAA-MM-JJ  le rapport de ce jour (ou JJ/MM/AAAA), en lignes"},
-    {OptionName::Place,   "place",    true,  "  --place=LIEU       le lieu : locator (JN18, JN18ET) ou LAT,LONG en degrés"},
+    {OptionName::Date, "date", true,
+     "  --date=AAAA-MM-JJ  le rapport de ce jour (ou JJ/MM/AAAA), en lignes"},
+    {OptionName::Place, "place", true,
+     "  --place=LIEU       le lieu : locator (JN18, JN18ET) ou LAT,LONG en degrés"},
     {OptionName::NoSound, "no-sound", false, "  --no-sound         pas d'alarme"},
     {OptionName::NoPause, "no-pause", false, "  --no-pause         fin immédiate, comme PAUSE=NON"},
-    {OptionName::Dir,     "dir",      true,  "  --dir=DOSSIER      le dossier de KAVO.DAT et du rapport (sinon KAVO_DIR)"},
-    {OptionName::Help,    "help",     false, "  --help             ces lignes"},
-    {OptionName::Version, "version",  false, "  --version          la version"},
+    {OptionName::Dir, "dir", true,
+     "  --dir=DOSSIER      le dossier de KAVO.DAT et du rapport (sinon KAVO_DIR)"},
+    {OptionName::Help, "help", false, "  --help             ces lignes"},
+    {OptionName::Version, "version", false, "  --version          la version"},
 }};
 
 const OptionRow* optionNamed(std::string_view name) {
@@ -86,7 +89,8 @@ std::optional<Date> parseReportDay(std::string_view text) {
   if (!year || !month || !day) return std::nullopt;
   // The years where the program's leap rule is the calendar's: a day outside them is no day.
   if (*year < FirstGregorianYearOfRule || *year > LastGregorianYearOfRule) return std::nullopt;
-  if (*month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*month, *year)) return std::nullopt;
+  if (*month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*month, *year))
+    return std::nullopt;
   return Date{*year, *month, *day};
 }
 
@@ -100,7 +104,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       break;
     }
     const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    const std::string name =
+        arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     const OptionRow* row = optionNamed(name);
     if (!row) {
       parsed.error = "kavo: option inconnue " + quoted("--" + name);

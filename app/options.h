@@ -17,11 +17,11 @@ namespace kavo {
 
 // The options of one run; an option given twice takes its last value.
 struct CommandLine {
-  std::optional<Date> date;           // --date: that day's report as plain lines, nothing else
-  RunOptions run;                     // --place, --no-sound, --no-pause
-  std::optional<std::string> folder;  // --dir: the folder of KAVO.DAT, KAVO.BAK, the report
-  bool help = false;                  // --help
-  bool version = false;               // --version
+  std::optional<Date> date;                // --date: that day's report as plain lines, nothing else
+  RunOptions run;                          // --place, --no-sound, --no-pause
+  std::optional<std::string> folder;       // --dir: the folder of KAVO.DAT, KAVO.BAK, the report
+  bool help = false;                       // --help
+  bool version = false;                    // --version
   std::vector<std::string> modeArguments;  // the mode argument and those after it
 };
 

@@ -15,8 +15,9 @@ std::string plural(int n, std::string_view word) {
 
 std::string tooSmallNotice(int neededColumns, int neededRows, int windowColumns, int windowRows) {
   return "Fenêtre trop petite : " + plural(neededColumns, "colonne") + " sur " +
-         plural(neededRows, "ligne") + " nécessaires (actuellement " + std::to_string(windowColumns) +
-         NoBreakSpace + "×" + NoBreakSpace + std::to_string(windowRows) + ").";
+         plural(neededRows, "ligne") + " nécessaires (actuellement " +
+         std::to_string(windowColumns) + NoBreakSpace + "×" + NoBreakSpace +
+         std::to_string(windowRows) + ").";
 }
 
 }  // namespace kavo

@@ -89,7 +89,8 @@ EquatorialPosition moonPosition(double t) {
   const double x = cb * cosineRad(lambda);
   const double v = cb * sineRad(lambda);
   const double w = sineRad(beta);
-  return detail::equatorialFromVector(x, CosObliquity * v - SinObliquity * w, SinObliquity * v + CosObliquity * w);
+  return detail::equatorialFromVector(x, CosObliquity * v - SinObliquity * w,
+                                      SinObliquity * v + CosObliquity * w);
 }
 
 EquatorialPosition sunPosition(double t) {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "astro/positions.h"
 #include "astro/internal.h"
+#include "astro/positions.h"
 #include "astro/time_angle.h"
 
 namespace kavo {
@@ -64,7 +64,8 @@ RiseSet findRiseAndSet(Body body, double startMjd, double longitudeEastDeg, doub
   const double sinLat = sinDeg(latitudeDeg);
   const double cosLat = cosDeg(latitudeDeg);
   const auto sample = [&](double hour) {
-    return detail::sineOfAltitude(body, startMjd, hour, longitudeWestDeg, cosLat, sinLat) - threshold;
+    return detail::sineOfAltitude(body, startMjd, hour, longitudeWestDeg, cosLat, sinLat) -
+           threshold;
   };
   RiseSet r;
   double hour = FirstWindowHour;

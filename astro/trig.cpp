@@ -44,7 +44,8 @@ double sineKernel(double r) {
 double cosineKernel(double r) {
   const double r2 = r * r;
   double p = 0;
-  for (int i = static_cast<int>(std::size(CosineTerms)) - 1; i >= 0; --i) p = p * r2 + CosineTerms[i];
+  for (int i = static_cast<int>(std::size(CosineTerms)) - 1; i >= 0; --i)
+    p = p * r2 + CosineTerms[i];
   return 1 + r2 * p;
 }
 

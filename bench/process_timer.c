@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     return measurePaired(atoi(argv[2]) > 0 ? atoi(argv[2]) : 1, argv[3], argv[4]);
   if (argc == 8 && strcmp(argv[1], "alarm") == 0)
     return measureAlarm(argv[2], argv[3], atoi(argv[4]), atoi(argv[5]) > 0 ? atoi(argv[5]) : 1,
-                  atoi(argv[6]), argv[7]);
+                        atoi(argv[6]), argv[7]);
   fprintf(stderr,
           "usage: process_timer paired PAIRS CMD_A CMD_B\n"
           "       process_timer alarm FIFO MARKER RATE_HZ CHANNELS TIMEOUT_S CMD\n");

@@ -19,7 +19,8 @@ struct Place {
 void riseSetReport(benchmark::State& state, Place place) {
   const double mjd0 = modifiedJulianDate(place.day, place.month, place.year, 0);
   for (auto _ : state) {
-    RiseSetReport report = riseSetReportOf(riseAndSetOfDay(mjd0, -place.longitudeWest, place.latitude));
+    RiseSetReport report =
+        riseSetReportOf(riseAndSetOfDay(mjd0, -place.longitudeWest, place.latitude));
     benchmark::DoNotOptimize(report);
   }
 }

@@ -7,14 +7,16 @@
 
 namespace kavo {
 
-using detail::monthOffset;
 using detail::mondayOffset;
+using detail::monthOffset;
 using detail::padTwoDigits;
 
 namespace {
 
 // Day of the month and month as the two date texts start: "dd/mm/".
-std::string dayAndMonth(int day, int month) { return twoDigits(day) + "/" + twoDigits(month) + "/"; }
+std::string dayAndMonth(int day, int month) {
+  return twoDigits(day) + "/" + twoDigits(month) + "/";
+}
 
 }  // namespace
 

@@ -14,7 +14,7 @@ namespace kavo {
 struct CalendarFacts {
   std::int16_t day = 0;
   std::int16_t month = 0;
-  std::int16_t year = 0;  // four digits
+  std::int16_t year = 0;     // four digits
   std::int16_t weekday = 0;  // 1 = Sunday .. 7 = Saturday
   std::int16_t dayOfYear = 0;
   std::int16_t weekNumber = 0;

@@ -16,7 +16,9 @@ constexpr double MonthDaysFactor = 30.6001;
 constexpr std::int32_t DayNumberOrigin = 679004 + 15;
 
 // a / b rounded toward minus infinity.
-std::int32_t floorDiv(std::int32_t a, std::int32_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+std::int32_t floorDiv(std::int32_t a, std::int32_t b) {
+  return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
 
 }  // namespace
 

@@ -8,7 +8,8 @@
 namespace kavo::detail {
 
 // Days before the first of each month in a common year, months 1..12 (index 0 unused).
-inline constexpr std::int16_t MonthOffsets[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+inline constexpr std::int16_t MonthOffsets[13] = {0,   0,   31,  59,  90,  120, 151,
+                                                  181, 212, 243, 273, 304, 334};
 
 // The month offset, 0 for a month outside 1..12.
 std::int16_t monthOffset(int month);

@@ -14,16 +14,11 @@ struct FeastRow {
   std::string_view name;
 };
 constexpr FeastRow EasterFeasts[] = {
-    {-47, "Mardi gras"},
-    {-46, "Mercredi des Cendres"},
-    {-42, "Careme"},
-    {-7, "les Rameaux"},
-    {-2, "Vendredi Saint"},
-    {0, "PAQUES"},
-    {1, "Lundi de Paques"},
-    {39, "Ascension"},
-    {49, "Pentecote"},
-    {50, "Lundi de Pentecote"},
+    {-47, "Mardi gras"},    {-46, "Mercredi des Cendres"},
+    {-42, "Careme"},        {-7, "les Rameaux"},
+    {-2, "Vendredi Saint"}, {0, "PAQUES"},
+    {1, "Lundi de Paques"}, {39, "Ascension"},
+    {49, "Pentecote"},      {50, "Lundi de Pentecote"},
     {63, "Fete Dieu"},
 };
 constexpr std::string_view MothersDay = "Fete des Meres";  // the last row: it wins over Fete Dieu
@@ -37,10 +32,9 @@ struct DateSaint {
   std::string_view name;
 };
 constexpr DateSaint VacatedDateSaints[] = {
-    {28, 2, "St Romain"},   {1, 3, "St Aubin"},          {5, 3, "Ste Olive"},
-    {9, 4, "St Gautier"},   {14, 4, "St Maxime"},        {16, 4, "St Benoit-Joseph"},
-    {17, 4, "St Anicet"},   {25, 5, "Ste Sophie"},       {28, 5, "St Germain"},
-    {4, 6, "Ste Clotilde"}, {5, 6, "St Igor"},           {18, 6, "St Leonce"},
+    {28, 2, "St Romain"},  {1, 3, "St Aubin"},          {5, 3, "Ste Olive"},  {9, 4, "St Gautier"},
+    {14, 4, "St Maxime"},  {16, 4, "St Benoit-Joseph"}, {17, 4, "St Anicet"}, {25, 5, "Ste Sophie"},
+    {28, 5, "St Germain"}, {4, 6, "Ste Clotilde"},      {5, 6, "St Igor"},    {18, 6, "St Leonce"},
 };
 static_assert(std::size(VacatedDateSaints) == std::size(EasterFeasts) + 1,
               "one saint for each feast's date in the table, Fete des Meres's included");
@@ -86,7 +80,9 @@ std::optional<std::string_view> movableFeastOn(const Date& date) {
 
 std::optional<std::string_view> saintOrMovableFeast(const CalendarFacts& facts) {
   if (const auto feast = movableFeastOn(Date{facts.year, facts.month, facts.day})) return feast;
-  const auto isDate = [&](const DateSaint& s) { return s.day == facts.day && s.month == facts.month; };
+  const auto isDate = [&](const DateSaint& s) {
+    return s.day == facts.day && s.month == facts.month;
+  };
   if (isDate(LeapDaySaint)) return LeapDaySaint.name;
   for (const DateSaint& s : VacatedDateSaints) {
     if (isDate(s)) return s.name;

@@ -4,14 +4,14 @@
 #include <string_view>
 
 #include "calendar/date.h"
-#include "settings/settings_file.h"
-#include "text/text_helpers.h"
-#include "config/screen_kit.h"
 #include "config/form.h"
-#include "terminal/console.h"
-#include "text/cp437.h"
-#include "terminal/cursor.h"
+#include "config/screen_kit.h"
 #include "devices/devices.h"
+#include "settings/settings_file.h"
+#include "terminal/console.h"
+#include "terminal/cursor.h"
+#include "text/cp437.h"
+#include "text/text_helpers.h"
 
 namespace kavo {
 namespace {
@@ -55,9 +55,9 @@ void runAgendaEntryScreen(Devices& dev, const Folder& folder, ConfigState& confi
 
   // The full stop and the blanks after it erase the end of the earlier hint.
   writeUtf8At(con, HintColumn, FirstHintRow,
-          "Inscrivez votre texte pour le " + std::to_string(config.agendaDay) + "/" +
-              std::to_string(config.agendaMonth) + "/" + std::to_string(config.agendaYear) +
-              ".                        ");
+              "Inscrivez votre texte pour le " + std::to_string(config.agendaDay) + "/" +
+                  std::to_string(config.agendaMonth) + "/" + std::to_string(config.agendaYear) +
+                  ".                        ");
   writeUtf8At(con, HintColumn, SecondHintRow, "(Maximum 64 caractères)");
   writeUtf8At(con, LabelColumn, TextRow, "TEXTE :  ");
   setTextBackground(con, DosColour::Cyan);

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "settings/settings_file.h"
 #include "config/form.h"
 #include "config/screen_kit.h"
-#include "text/cp437.h"
-#include "terminal/cursor.h"
 #include "devices/devices.h"
+#include "settings/settings_file.h"
+#include "terminal/cursor.h"
+#include "text/cp437.h"
 #include "text/text_helpers.h"
 
 namespace kavo {
@@ -91,20 +91,23 @@ void runBaseSettingsScreen(Devices& dev, const Folder& folder, ConfigState& conf
   writeQuestion(con, ColourRow, " COULEUR:  ", " O / N ");
   const char colourAnswer = readChoice(con, YesNo);
 
-  writeUtf8At(con, WideHintColumn, FirstHintRow, "Avertissement lors d'un message agenda.                      ");
+  writeUtf8At(con, WideHintColumn, FirstHintRow,
+              "Avertissement lors d'un message agenda.                      ");
   writeUtf8At(con, WideHintColumn, SecondHintRow,
-          "'0'= pas d'avertissement, '1'= HP interne du PC, '2'= SoundBlaster/Adlib");
+              "'0'= pas d'avertissement, '1'= HP interne du PC, '2'= SoundBlaster/Adlib");
   writeQuestion(con, SoundRow, " SON:      ", " 0 / 1 / 2 ");
   const char soundDigit = readChoice(con, SoundDigits);
 
-  writeUtf8At(con, WideHintColumn, FirstHintRow, "Récupération des données de KAVO dans un fichier.         ");
+  writeUtf8At(con, WideHintColumn, FirstHintRow,
+              "Récupération des données de KAVO dans un fichier.         ");
   writeUtf8At(con, WideHintColumn, SecondHintRow,
-          "Si vous ne désirez pas de fichier, tapez 2 fois 'ENTER'                 ");
+              "Si vous ne désirez pas de fichier, tapez 2 fois 'ENTER'                 ");
   const ReportFileAnswer report = askReportFile(dev, folder, config);
 
   hideCursor(con);
-  saveBaseOptions(folder, isYes(pauseAnswer), isYes(colourAnswer), static_cast<SoundMode>(soundDigit - '0'),
-                  report.name, report.extension, lockWaitShownOn(dev));
+  saveBaseOptions(folder, isYes(pauseAnswer), isYes(colourAnswer),
+                  static_cast<SoundMode>(soundDigit - '0'), report.name, report.extension,
+                  lockWaitShownOn(dev));
   clearScreen(con);
 }
 

@@ -2,35 +2,35 @@
 
 #include <algorithm>
 
-#include "config/internal.h"
-#include "config/screen_kit.h"
 #include "calendar/date.h"
-#include "settings/settings_file.h"
-#include "files/file_names.h"
-#include "text/text_helpers.h"
 #include "config/agenda_screen.h"
 #include "config/base_settings_screen.h"
 #include "config/coordinates_screen.h"
 #include "config/help_pages.h"
+#include "config/internal.h"
+#include "config/screen_kit.h"
 #include "config/title_screen.h"
-#include "text/cp437.h"
-#include "terminal/cursor.h"
-#include "terminal/colours.h"
 #include "devices/devices.h"
+#include "files/file_names.h"
+#include "settings/settings_file.h"
+#include "terminal/colours.h"
+#include "terminal/cursor.h"
 #include "terminal/key_codes.h"
+#include "text/cp437.h"
+#include "text/text_helpers.h"
 
 namespace kavo {
 
 using detail::Menu;
-using detail::MenuItem;
+using detail::menuAddItem;
 using detail::MenuCapacity;
-using detail::MenuTextCapacity;
-using detail::showMainMenu;
+using detail::menuChoose;
+using detail::MenuItem;
 using detail::menuReset;
 using detail::menuSetDescriptionPosition;
-using detail::menuAddItem;
 using detail::menuShowItem;
-using detail::menuChoose;
+using detail::MenuTextCapacity;
+using detail::showMainMenu;
 
 namespace {
 
@@ -63,7 +63,8 @@ static_assert(std::size(MainMenuItems) == ChoiceQuit);
 void runConfiguration(Devices& dev, const Folder& folder) {
   ConfigState config{};
   hideCursor(dev.console);
-  if (!fileExists(folder, SettingsFileName)) createDefaultSettingsFile(folder, lockWaitShownOn(dev));
+  if (!fileExists(folder, SettingsFileName))
+    createDefaultSettingsFile(folder, lockWaitShownOn(dev));
   showTitleScreen(dev);
   for (;;) {
     const int choice = showMainMenu(dev.console);
@@ -100,7 +101,7 @@ void detail::menuSetDescriptionPosition(Menu& menu, int column, int row) {
 }
 
 void detail::menuAddItem(Console& con, Menu& menu, int column, int row, const std::string& label,
-                 const std::string& description) {
+                         const std::string& description) {
   if (menu.items.size() >= MenuCapacity) return;
   MenuItem item{column, row, cutTo(cp437(label), MenuTextCapacity),
                 cutTo(cp437(description), MenuTextCapacity)};
@@ -135,8 +136,14 @@ int detail::menuChoose(Console& con, Menu& menu, int start) {
     const int code = readFormKey(con).code;
     int next = current;
     switch (code) {
-      case ScanCode::Left: case ScanCode::Up: if (current > 1) next = current - 1; break;
-      case ScanCode::Right: case ScanCode::Down: if (current < count) next = current + 1; break;
+      case ScanCode::Left:
+      case ScanCode::Up:
+        if (current > 1) next = current - 1;
+        break;
+      case ScanCode::Right:
+      case ScanCode::Down:
+        if (current < count) next = current + 1;
+        break;
       case ScanCode::Home: next = 1; break;
       case ScanCode::End: next = count; break;
       default: break;

@@ -3,14 +3,14 @@
 #include <string>
 #include <string_view>
 
-#include "settings/settings_file.h"
-#include "config/screen_kit.h"
 #include "config/form.h"
-#include "terminal/console.h"
-#include "text/cp437.h"
-#include "terminal/cursor.h"
+#include "config/screen_kit.h"
 #include "devices/devices.h"
 #include "geo/locator.h"
+#include "settings/settings_file.h"
+#include "terminal/console.h"
+#include "terminal/cursor.h"
+#include "text/cp437.h"
 
 namespace kavo {
 namespace {
@@ -82,8 +82,9 @@ bool askAngle(Devices& dev, ConfigState& config, const AngleQuestion& q) {
 Coordinates askDegreesAndMinutes(Devices& dev, ConfigState& config) {
   const bool westward = askAngle(dev, config, LongitudeQuestion);
   const bool southward = askAngle(dev, config, LatitudeQuestion);
-  return coordinatesFromDegreesAndMinutes(westward, config.longitudeDegrees, config.longitudeMinutes,
-                                          southward, config.latitudeDegrees, config.latitudeMinutes);
+  return coordinatesFromDegreesAndMinutes(westward, config.longitudeDegrees,
+                                          config.longitudeMinutes, southward,
+                                          config.latitudeDegrees, config.latitudeMinutes);
 }
 
 // The six characters of the locator field exactly as returned, trailing blanks included.
@@ -101,12 +102,16 @@ std::string askLocator(Devices& dev, ConfigState& config) {
 // The place over the lower box: locator, degrees-minutes-seconds and decimal degrees.
 void showSummary(Console& con, const Coordinates& place) {
   writeUtf8At(con, 25, LowerBoxTopRow, "Vos Données géographiques sont:");
-  writeUtf8At(con, 1, LowerBoxTopRow + 1, "│  Locator                                          :  ");
+  writeUtf8At(con, 1, LowerBoxTopRow + 1,
+              "│  Locator                                          :  ");
   writeText(con, formatMaidenheadLocator(place.longitudeEastDeg, place.latitudeDeg));
-  writeUtf8At(con, 1, LowerBoxTopRow + 2, "│  Coordonnées géographiques (Long/Lat en °,',\")    :  ");
+  writeUtf8At(con, 1, LowerBoxTopRow + 2,
+              "│  Coordonnées géographiques (Long/Lat en °,',\")    :  ");
   writeText(con, formatDegreesMinutesSeconds(place.longitudeEastDeg, place.latitudeDeg));
-  writeUtf8At(con, 1, LowerBoxTopRow + 3, "│  Coordonnées géographiques (Long/Lat en décimal)  :  ");
-  writeText(con, formatCoordinateText(place.longitudeEastDeg) + "/" + formatCoordinateText(place.latitudeDeg));
+  writeUtf8At(con, 1, LowerBoxTopRow + 3,
+              "│  Coordonnées géographiques (Long/Lat en décimal)  :  ");
+  writeText(con, formatCoordinateText(place.longitudeEastDeg) + "/" +
+                     formatCoordinateText(place.latitudeDeg));
 }
 
 }  // namespace
@@ -126,8 +131,8 @@ void runCoordinatesScreen(Devices& dev, const Folder& folder, ConfigState& confi
   while (method != '1' && method != '2') method = readPlainKey(con);
 
   showCursor(con);
-  const Coordinates place =
-      method == '1' ? askDegreesAndMinutes(dev, config) : parseCoordinateInput(askLocator(dev, config));
+  const Coordinates place = method == '1' ? askDegreesAndMinutes(dev, config)
+                                          : parseCoordinateInput(askLocator(dev, config));
   hideCursor(con);
 
   if (place.ok) {

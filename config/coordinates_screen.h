@@ -8,7 +8,8 @@ namespace kavo {
 struct Devices;
 struct ConfigState;
 
-// Runs the screen on a cleared screen, on folder's KAVO.DAT; returns on a cleared screen, foreground yellow.
+// Runs the screen on a cleared screen, on folder's KAVO.DAT; returns on a cleared screen,
+// foreground yellow.
 void runCoordinatesScreen(Devices& dev, const Folder& folder, ConfigState& config);
 
 }  // namespace kavo

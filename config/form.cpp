@@ -9,9 +9,9 @@
 
 namespace kavo {
 
-using detail::formReset;
-using detail::formAddTextField;
 using detail::formAddNumberField;
+using detail::formAddTextField;
+using detail::formReset;
 using detail::formRun;
 
 namespace {
@@ -60,12 +60,16 @@ constexpr std::size_t MaxNumberWidth = 3;
 
 bool endsField(int code) {
   switch (code) {
-    case WordStarCode::PgDn: case WordStarCode::Up: case KeyCode::Enter: case WordStarCode::PgUp:
-    case WordStarCode::CtrlEnd: case WordStarCode::Down: case KeyCode::Esc:
-    case WordStarCode::CtrlPgDn: case WordStarCode::CtrlPgUp:
-      return true;
-    default:
-      return false;
+    case WordStarCode::PgDn:
+    case WordStarCode::Up:
+    case KeyCode::Enter:
+    case WordStarCode::PgUp:
+    case WordStarCode::CtrlEnd:
+    case WordStarCode::Down:
+    case KeyCode::Esc:
+    case WordStarCode::CtrlPgDn:
+    case WordStarCode::CtrlPgUp: return true;
+    default: return false;
   }
 }
 
@@ -90,8 +94,8 @@ struct FieldEdit {
   std::string entryText;  // for Ctrl+U
   int x0;
   int y0;
-  int p = 1;              // cursor position in the field, 1-based; 0 leaves a number field
-  bool clearMark = false; // number field: the first accepted character blanks the field
+  int p = 1;               // cursor position in the field, 1-based; 0 leaves a number field
+  bool clearMark = false;  // number field: the first accepted character blanks the field
 
   int width() const { return static_cast<int>(text.size()); }
   int lastPosition() const { return std::max(width(), 1); }
@@ -264,8 +268,9 @@ FormKey readFormKey(Console& con) {
 }
 
 void drawFrame(Console& con, int x1, int y1, int x2, int y2, int style) {
-  const FrameChars& f =
-      style >= 0 && style < static_cast<int>(std::size(FrameStyles)) ? FrameStyles[style] : FrameStyles[1];
+  const FrameChars& f = style >= 0 && style < static_cast<int>(std::size(FrameStyles))
+                            ? FrameStyles[style]
+                            : FrameStyles[1];
   const int horizontals = std::max(x2 - x1 - 1, 0);
   auto edge = [&](int row, std::uint8_t left, std::uint8_t right) {
     gotoXY(con, x1, row);
@@ -295,12 +300,14 @@ void detail::formAddTextField(Console& con, FormState& form, std::string& target
   writeText(con, target);
 }
 
-void detail::formAddNumberField(Console& con, FormState& form, std::int16_t& target, const std::string& templ) {
+void detail::formAddNumberField(Console& con, FormState& form, std::int16_t& target,
+                                const std::string& templ) {
   FormField field;
   field.kind = FieldKind::Number;
   field.numberTarget = &target;
   field.mask = "9";
-  for (std::size_t i = 1; i < MaxNumberWidth && i < templ.size() && templ[i] == '9'; ++i) field.mask += '9';
+  for (std::size_t i = 1; i < MaxNumberWidth && i < templ.size() && templ[i] == '9'; ++i)
+    field.mask += '9';
   field.column = whereX(con);
   field.row = whereY(con);
   addField(form, field);
@@ -333,7 +340,8 @@ std::string inputText(Devices& dev, FormState& form, const std::string& initial)
 std::int16_t inputNumber(Devices& dev, FormState& form, std::int16_t value, int digits) {
   formReset(form);
   std::int16_t target = value;
-  formAddNumberField(dev.console, form, target, std::string(static_cast<std::size_t>(std::max(digits, 0)), '9'));
+  formAddNumberField(dev.console, form, target,
+                     std::string(static_cast<std::size_t>(std::max(digits, 0)), '9'));
   formRun(dev, form);
   return target;
 }

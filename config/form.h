@@ -16,9 +16,9 @@ enum class FieldKind { Text, Number };
 
 struct FormField {
   FieldKind kind = FieldKind::Text;
-  std::string* textTarget = nullptr;       // text field
-  std::int16_t* numberTarget = nullptr;    // number field
-  std::string mask;                        // number field: "9".."999"
+  std::string* textTarget = nullptr;     // text field
+  std::int16_t* numberTarget = nullptr;  // number field
+  std::string mask;                      // number field: "9".."999"
   int column = 1;
   int row = 1;
 };

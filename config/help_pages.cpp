@@ -5,9 +5,9 @@
 
 #include "config/internal.h"
 #include "config/screen_kit.h"
+#include "devices/devices.h"
 #include "terminal/console.h"
 #include "text/cp437.h"
-#include "devices/devices.h"
 
 namespace kavo {
 

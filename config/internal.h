@@ -55,7 +55,8 @@ void formReset(FormState& form);
 // Adds a text field at the cursor and writes the target's text there.
 void formAddTextField(Console& con, FormState& form, std::string& target);
 // Adds a number field at the cursor, width from the template's leading 9s, value right-aligned.
-void formAddNumberField(Console& con, FormState& form, std::int16_t& target, const std::string& templ);
+void formAddNumberField(Console& con, FormState& form, std::int16_t& target,
+                        const std::string& templ);
 // Edits the fields from field 1 until the form ends; stores each value as its field is left.
 void formRun(Devices& dev, FormState& form);
 

@@ -46,7 +46,8 @@ LockWait lockWaitShownOn(Devices& dev) {
   return LockWait{[&con](bool waiting) {
     const int column = whereX(con), row = whereY(con);
     const std::string notice = cp437(LockNotice);
-    writeAt(con, LockNoticeColumn, LockNoticeRow, waiting ? notice : std::string(notice.size(), ' '));
+    writeAt(con, LockNoticeColumn, LockNoticeRow,
+            waiting ? notice : std::string(notice.size(), ' '));
     gotoXY(con, column, row);
     con.present();
   }};

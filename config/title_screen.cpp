@@ -59,7 +59,8 @@ void putChar(Console& con, int column, int row, std::uint8_t ch) {
   writeChar(con, ch);
 }
 
-void horizontalEdge(Console& con, int column, int row, std::uint8_t left, int count, std::uint8_t right) {
+void horizontalEdge(Console& con, int column, int row, std::uint8_t left, int count,
+                    std::uint8_t right) {
   gotoXY(con, column, row);
   writeChar(con, left);
   for (int i = 0; i < count; ++i) writeChar(con, DoubleHorizontal);

@@ -20,8 +20,8 @@ int detail::agendaTextColumn(std::size_t length) {
   return (ScreenColumns - static_cast<int>(length)) / 2;
 }
 
-void raiseAgendaAlert(Devices& dev, const Folder& folder, const Date& today, const ScreenColours& colours,
-                      SoundMode sound) {
+void raiseAgendaAlert(Devices& dev, const Folder& folder, const Date& today,
+                      const ScreenColours& colours, SoundMode sound) {
   Console& con = dev.console;
   int shownColumn = 1;
   std::size_t shownLength = 0;  // the cells of row 10 that the earlier text took

@@ -12,7 +12,7 @@ namespace kavo {
 struct Devices;
 
 // Shows and sounds today's agenda lines of folder's KAVO.DAT in the report's colours.
-void raiseAgendaAlert(Devices& dev, const Folder& folder, const Date& today, const ScreenColours& colours,
-                      SoundMode sound);
+void raiseAgendaAlert(Devices& dev, const Folder& folder, const Date& today,
+                      const ScreenColours& colours, SoundMode sound);
 
 }  // namespace kavo

@@ -130,16 +130,13 @@ void fmAlarm(Devices& dev) {
 
 void soundAgendaAlarm(Devices& dev, SoundMode mode) {
   switch (mode) {
-    case SoundMode::Fm:
-      fmAlarm(dev);
-      break;
+    case SoundMode::Fm: fmAlarm(dev); break;
     case SoundMode::Speaker:
       speakerAlarm(dev);
       dev.sound.speakerOff();
       dev.sound.endAlarm();
       break;
-    case SoundMode::None:
-      break;
+    case SoundMode::None: break;
   }
 }
 

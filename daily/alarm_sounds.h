@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "sound/sound.h"
 #include "settings/settings.h"
+#include "sound/sound.h"
 
 namespace kavo {
 

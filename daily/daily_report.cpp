@@ -50,7 +50,8 @@ void writeCentred(Console& con, int row, std::string_view cp437Text) {
 
 // True when the row holds a bar line of the screen: "─" from column 1 to 79, "-" in column 80.
 bool isBarRow(const TextScreen& screen, int row) {
-  return screen.at(1, row).ch == BoxHorizontal && screen.at(BarLineLength, row).ch == BoxHorizontal &&
+  return screen.at(1, row).ch == BoxHorizontal &&
+         screen.at(BarLineLength, row).ch == BoxHorizontal &&
          screen.at(ScreenColumns, row).ch == '-';
 }
 
@@ -83,13 +84,15 @@ void showDailyReportBody(Console& con, const DayReport& report, const ScreenColo
     writeLine(con);
   }
   writeAt(con, BodyNamesColumn, BodyNamesRow, texts::BodyNames);
-  writeAt(con, WeekColumn, WeekRow, std::string(texts::WeekLabel) + std::to_string(report.facts.weekNumber));
+  writeAt(con, WeekColumn, WeekRow,
+          std::string(texts::WeekLabel) + std::to_string(report.facts.weekNumber));
   writeAt(con, DayOfYearColumn, DayOfYearRow,
           std::to_string(report.facts.dayOfYear) + texts::ordinalText(report.facts.dayOfYear));
   writeAt(con, HeadingsColumn, HeadingsRow, texts::Headings);
   writeAt(con, TimesColumn, TimesRow, riseSetReportOf(report.riseSet).screenFields);
   if (!report.zoneAbbreviation.empty()) {
-    writeAt(con, CaptionColumn, CaptionRow, std::string(texts::LocalTimeCaption) + report.zoneAbbreviation);
+    writeAt(con, CaptionColumn, CaptionRow,
+            std::string(texts::LocalTimeCaption) + report.zoneAbbreviation);
   }
   writeCentred(con, SaintRow, report.saint);
   writeLine(con);
@@ -102,12 +105,15 @@ void showCoordinateWarning(Console& con, const ScreenColours& colours) {
   writeLine(con);
 }
 
-int reportRows(const DayReport& report) { return report.coordinateWarning ? WarningRow : BarRowBottom; }
+int reportRows(const DayReport& report) {
+  return report.coordinateWarning ? WarningRow : BarRowBottom;
+}
 
 int reportRowsOnScreen(const TextScreen& screen) {
   if (!isBarRow(screen, BarRowTop) || !isBarRow(screen, BarRowBottom)) return 0;
   const std::string warningRow = rowText(screen, WarningRow);
-  const bool warned = warningRow.compare(WarningColumn - 1, texts::CoordinateWarning.size(), texts::CoordinateWarning) == 0;
+  const bool warned = warningRow.compare(WarningColumn - 1, texts::CoordinateWarning.size(),
+                                         texts::CoordinateWarning) == 0;
   return warned ? WarningRow : BarRowBottom;
 }
 
@@ -115,7 +121,8 @@ std::vector<std::string> detail::reportFileLines(const DayReport& report) {
   const std::string indent(FileIndent, ' ');
   const std::string& header = report.headerText;
   const RiseSetTexts t = riseSetReportOf(report.riseSet).texts;
-  const std::string dayOfYear = std::to_string(report.facts.dayOfYear) + texts::ordinalText(report.facts.dayOfYear);
+  const std::string dayOfYear =
+      std::to_string(report.facts.dayOfYear) + texts::ordinalText(report.facts.dayOfYear);
   std::string label(report.zoneAbbreviation.empty() ? texts::UtLabel : report.zoneAbbreviation);
   label.resize(std::max(LabelWidth, label.size() + 1), ' ');
   return {

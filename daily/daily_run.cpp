@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "daily/agenda_alert.h"
-#include "daily/day_report.h"
 #include "daily/daily_report.h"
+#include "daily/day_report.h"
 #include "daily/program_exit.h"
 #include "daily/waiting_screen.h"
 #include "devices/devices.h"
@@ -41,12 +41,14 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
     // With HEURE=LOCALE the zone is read here, once a pass; never without it.
     std::optional<LocalDay> localDay;
     if (read.settings.localTime) localDay = localDayOf(today.year, today.month, today.day);
-    const DayReport report = computeDayReport(today, {now.hour, now.minute, now.second}, read, localDay);
+    const DayReport report =
+        computeDayReport(today, {now.hour, now.minute, now.second}, read, localDay);
     const ScreenColours& colours = read.colours;
     showDailyReportBars(con, report, colours);
     raiseAgendaAlert(dev, folder, report.date, colours, read.settings.soundMode);
     showDailyReportBody(con, report, colours);
-    writeReportFile(folder, report, reportFileSystemName(read.settings.reportFile, options.nameCharset),
+    writeReportFile(folder, report,
+                    reportFileSystemName(read.settings.reportFile, options.nameCharset),
                     read.settings.utf8Report ? ReportEncoding::Utf8 : ReportEncoding::Cp437);
     if (report.coordinateWarning) showCoordinateWarning(con, colours);
     switch (waitForKeyOrClick(dev, report.date, colours, read.settings.pauseEnabled)) {

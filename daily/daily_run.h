@@ -19,10 +19,10 @@ struct Place {
 
 // What the command line and the locale give every pass of one run; KAVO.DAT stays as it is.
 struct RunOptions {
-  bool noSound = false;        // no alarm, as SON=0
-  bool noPause = false;        // the end without pause, as PAUSE=NON
-  bool noReportFile = false;   // no report file, as FICHIER=.
-  std::optional<Place> place;  // in place of LONG= and LAT=: no coordinate warning
+  bool noSound = false;                 // no alarm, as SON=0
+  bool noPause = false;                 // the end without pause, as PAUSE=NON
+  bool noReportFile = false;            // no report file, as FICHIER=.
+  std::optional<Place> place;           // in place of LONG= and LAT=: no coordinate warning
   Charset nameCharset = Charset::Utf8;  // the locale's: the report file's name is made in it
 };
 

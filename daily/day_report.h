@@ -22,15 +22,15 @@ struct TimeOfDay {
 
 struct DayReport {
   Date date;
-  CalendarFacts facts;          // weekday, day of the year, week number
-  std::string headerText;       // " Vendredi 05 Janvier 1996 ", CP437
-  std::string clockText;        // HH:MM:SS of the reading, as the bar shows it
-  std::string saint;            // empty for a date without one
-  DayRiseSet riseSet;           // each body's rise and set: hours of UT on the date, or of the
-                                // local clock with HEURE=LOCALE
-  std::string zoneAbbreviation;  // with HEURE=LOCALE the zone's name at noon; empty: UT
-  std::string agendaText = " ";  // the last agenda text dated today, for the report file
-  bool setupHint = false;       // no KAVO.DAT: the hint to run the configuration
+  CalendarFacts facts;             // weekday, day of the year, week number
+  std::string headerText;          // " Vendredi 05 Janvier 1996 ", CP437
+  std::string clockText;           // HH:MM:SS of the reading, as the bar shows it
+  std::string saint;               // empty for a date without one
+  DayRiseSet riseSet;              // each body's rise and set: hours of UT on the date, or of the
+                                   // local clock with HEURE=LOCALE
+  std::string zoneAbbreviation;    // with HEURE=LOCALE the zone's name at noon; empty: UT
+  std::string agendaText = " ";    // the last agenda text dated today, for the report file
+  bool setupHint = false;          // no KAVO.DAT: the hint to run the configuration
   bool coordinateWarning = false;  // a coordinate in use was not a number
 };
 

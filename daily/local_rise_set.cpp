@@ -14,7 +14,8 @@ RiseSet inLocalClockHours(RiseSet events, const LocalDay& day) {
 
 DayRiseSet localRiseAndSetOfDay(const LocalDay& day, double longitudeEastDeg, double latitudeDeg) {
   const auto search = [&](Body body) {
-    return inLocalClockHours(findRiseAndSet(body, day.startMjd, longitudeEastDeg, latitudeDeg, day.lengthHours), day);
+    return inLocalClockHours(
+        findRiseAndSet(body, day.startMjd, longitudeEastDeg, latitudeDeg, day.lengthHours), day);
   };
   return {search(Body::Moon), search(Body::Sun)};
 }

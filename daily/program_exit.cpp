@@ -1,8 +1,8 @@
 #include "daily/program_exit.h"
 
+#include "files/program_end.h"
 #include "terminal/console.h"
 #include "terminal/cursor.h"
-#include "files/program_end.h"
 
 namespace kavo {
 namespace {

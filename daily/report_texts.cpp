@@ -31,8 +31,8 @@ std::string monthName(int month) {
 }
 
 std::string dateHeaderText(const CalendarFacts& facts) {
-  return " " + dayName(facts.weekday) + " " + twoDigits(facts.day) + " " + monthName(facts.month) + " " +
-         std::to_string(facts.year) + " ";
+  return " " + dayName(facts.weekday) + " " + twoDigits(facts.day) + " " + monthName(facts.month) +
+         " " + std::to_string(facts.year) + " ";
 }
 
 std::string ordinalText(int dayOfYear) {

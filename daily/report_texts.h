@@ -14,10 +14,13 @@ inline constexpr std::string_view BodyNames = "LUNE             SOLEIL";
 inline constexpr std::string_view Headings = "Lever/Coucher     Lever/Coucher";
 inline constexpr std::string_view WeekLabel = "Semaine ";
 // The hint without KAVO.DAT, UTF-8; the version follows it.
-inline constexpr std::string_view SetupHint = "Lancez \"KAVO /SETUP\" pour configurer les différents paramètres de ";
-inline constexpr std::string_view CoordinateWarning = "Pas de decalage horaire actif, erreur dans le fichier KAVO.INI";
+inline constexpr std::string_view SetupHint =
+    "Lancez \"KAVO /SETUP\" pour configurer les différents paramètres de ";
+inline constexpr std::string_view CoordinateWarning =
+    "Pas de decalage horaire actif, erreur dans le fichier KAVO.INI";
 inline constexpr std::string_view FileBodyNames = "      Lune:             Soleil:";
-inline constexpr std::string_view FileHeadings = "  LEVER/COUCHER      LEVER/COUCHER                   Semaine ";
+inline constexpr std::string_view FileHeadings =
+    "  LEVER/COUCHER      LEVER/COUCHER                   Semaine ";
 // What the times are: "GMT" in the report file, or with HEURE=LOCALE the zone's name there and
 // this caption before it under the times on the screen.
 inline constexpr std::string_view UtLabel = "GMT";

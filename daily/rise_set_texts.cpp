@@ -21,7 +21,8 @@ std::string colonAndMinutes(int minutes) {
 }
 
 // Appends one event's screen field and keeps its report text.
-void reportEvent(const std::optional<double>& hoursUt, std::string& screenFields, std::string& reportText) {
+void reportEvent(const std::optional<double>& hoursUt, std::string& screenFields,
+                 std::string& reportText) {
   if (!hoursUt) {
     screenFields += MissingEventField;
     reportText = MissingEventText;

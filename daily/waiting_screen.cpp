@@ -12,7 +12,8 @@ namespace {
 constexpr int ClockColumn = 35;
 constexpr int ClockRow = 12;
 constexpr std::int16_t LeftButtonOnly = 1;
-constexpr int LastIgnoredKeyCode = KeyCode::CtrlL;  // Ctrl+A .. Ctrl+L, Backspace and Tab among them
+constexpr int LastIgnoredKeyCode =
+    KeyCode::CtrlL;  // Ctrl+A .. Ctrl+L, Backspace and Tab among them
 
 void drawClock(Console& con, const ScreenColours& colours, const ClockReading& now) {
   gotoXY(con, ClockColumn, ClockRow);
@@ -31,7 +32,8 @@ bool endingKeyRead(Console& con) {
 
 }  // namespace
 
-WaitEnd waitForKeyOrClick(Devices& dev, const Date& reportDate, const ScreenColours& colours, bool pauseEnabled) {
+WaitEnd waitForKeyOrClick(Devices& dev, const Date& reportDate, const ScreenColours& colours,
+                          bool pauseEnabled) {
   Console& con = dev.console;
   mouseInit(dev.mouse);
   // A clock nobody sees is no use: output that is no terminal gets the report and the end.

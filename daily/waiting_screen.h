@@ -20,6 +20,7 @@ enum class WaitEnd {
 };
 
 // Waits as above on the report of the given date, drawn in these colours.
-WaitEnd waitForKeyOrClick(Devices& dev, const Date& reportDate, const ScreenColours& colours, bool pauseEnabled);
+WaitEnd waitForKeyOrClick(Devices& dev, const Date& reportDate, const ScreenColours& colours,
+                          bool pauseEnabled);
 
 }  // namespace kavo

@@ -22,7 +22,8 @@ constexpr int RetryMs = 50;
 std::string lockPathOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::size_t dot = path.rfind('.');
-  const std::size_t stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
+  const std::size_t stem =
+      dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
   return path.substr(0, stem) + std::string(LockFileSuffix);
 }
 
@@ -56,9 +57,10 @@ ChangeLock::ChangeLock(const Folder& folder, std::string_view name, const LockWa
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
       // The holder before removes the lock file when it is done: a lock on a file no longer
       // under the name locks nothing, and the name is tried again.
-      struct stat held{}, named{};
-      if (::fstat(fd_, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-          held.st_ino == named.st_ino) {
+      struct stat held {
+      }, named{};
+      if (::fstat(fd_, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+          held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
         if (told && wait.waiting) wait.waiting(false);
         return;
       }
@@ -79,7 +81,7 @@ ChangeLock::ChangeLock(const Folder& folder, std::string_view name, const LockWa
 }
 
 bool ChangeLock::openLockFile(const std::string& file, std::string_view name) {
-  struct stat fileStatus{};
+  struct stat fileStatus {};
   const bool fileThere = ::stat(file.c_str(), &fileStatus) == 0 && S_ISREG(fileStatus.st_mode);
   const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   fd_ = ::open(path_.c_str(), flags | O_CREAT | O_EXCL, 0600);
@@ -87,7 +89,8 @@ bool ChangeLock::openLockFile(const std::string& file, std::string_view name) {
     // A new lock file: the file's owner, group and right to write decide who may lock.
     if (fileThere) {
       if (::fchown(fd_, fileStatus.st_uid, fileStatus.st_gid) != 0) {
-        [[maybe_unused]] const int groupOnly = ::fchown(fd_, static_cast<uid_t>(-1), fileStatus.st_gid);
+        [[maybe_unused]] const int groupOnly =
+            ::fchown(fd_, static_cast<uid_t>(-1), fileStatus.st_gid);
       }
       ::fchmod(fd_, lockModeOf(fileStatus.st_mode));
     } else {
@@ -100,10 +103,11 @@ bool ChangeLock::openLockFile(const std::string& file, std::string_view name) {
   }
   if (fd_ < 0) {
     // Where no file can be made at all, the change fails on its own writes, with their error.
-    if (errno == EROFS || errno == ENOENT || errno == ENOTDIR || errno == ENOSPC || errno == EDQUOT) return false;
+    if (errno == EROFS || errno == ENOENT || errno == ENOTDIR || errno == ENOSPC || errno == EDQUOT)
+      return false;
     throw RuntimeError{DosError::AccessDenied, std::string(name)};
   }
-  struct stat lockStatus{};
+  struct stat lockStatus {};
   if (::fstat(fd_, &lockStatus) != 0 || !S_ISREG(lockStatus.st_mode)) {
     release(false);
     throw RuntimeError{DosError::AccessDenied, std::string(name)};
@@ -115,7 +119,7 @@ void ChangeLock::release(bool removeName) {
   if (fd_ < 0) return;
   // The program never writes to a lock file: one that holds bytes is a file of the user's,
   // which serves as the lock but stays.
-  struct stat st{};
+  struct stat st {};
   if (removeName && ::fstat(fd_, &st) == 0 && st.st_size == 0) ::unlink(path_.c_str());
   ::close(fd_);
   fd_ = -1;

@@ -17,7 +17,7 @@ inline constexpr std::string_view LockFileSuffix = ".LCK";
 struct LockWait {
   // Told true once when the lock is found taken, and false when it is had after all.
   std::function<void(bool)> waiting;
-  int limitMs = 10000;            // then the change gives up
+  int limitMs = 10000;  // then the change gives up
 };
 
 // Holds the lock of the changes of name's file for its lifetime. The lock file is the file's

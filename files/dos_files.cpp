@@ -122,7 +122,8 @@ std::size_t TextFileReader::nextOf(char c, std::size_t& cached) {
   // Each byte of a block is searched once for each character, however short the lines.
   if (cached == Unknown || cached < begin_) {
     const void* found = std::memchr(buffer_.get() + begin_, c, end_ - begin_);
-    cached = found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get()) : end_;
+    cached =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get()) : end_;
   }
   return cached;
 }
@@ -137,7 +138,8 @@ bool TextFileReader::nextLine(std::string& line) {
     if (atFirstByte_) {
       // A UTF-8 byte order mark is no part of the first line; a change keeps it.
       atFirstByte_ = false;
-      if (end_ >= Utf8ByteOrderMark.size() && std::string_view(data, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark) {
+      if (end_ >= Utf8ByteOrderMark.size() &&
+          std::string_view(data, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark) {
         begin_ += Utf8ByteOrderMark.size();
         continue;
       }
@@ -153,7 +155,8 @@ bool TextFileReader::nextLine(std::string& line) {
       placed = true;
       lineStart_ = lineContentEnd_ = blockStart_ + static_cast<off_t>(begin_);
     }
-    const std::size_t stop = std::min({nextOf('\n', nextLf_), nextOf('\r', nextCr_), nextOf(CtrlZ, nextCtrlZ_)});
+    const std::size_t stop =
+        std::min({nextOf('\n', nextLf_), nextOf('\r', nextCr_), nextOf(CtrlZ, nextCtrlZ_)});
     if (stop > begin_) started = true;
     if (line.size() < LineBytesKept) {
       line.append(data + begin_, std::min(stop - begin_, LineBytesKept - line.size()));
@@ -183,7 +186,9 @@ void TextFileReader::requireWritable() const {
 void TextFileReader::copyBytes(off_t from, off_t to, FileReplacement& out) {
   if (!copyBuffer_) copyBuffer_.reset(new char[ReadBufferSize]);
   while (to < 0 || from < to) {
-    const std::size_t wanted = to < 0 ? ReadBufferSize : std::min<std::size_t>(ReadBufferSize, static_cast<std::size_t>(to - from));
+    const std::size_t wanted =
+        to < 0 ? ReadBufferSize
+               : std::min<std::size_t>(ReadBufferSize, static_cast<std::size_t>(to - from));
     const ssize_t n = ::pread(fd_, copyBuffer_.get(), wanted, from);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail(name_, errno, false);

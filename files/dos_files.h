@@ -74,15 +74,15 @@ class TextFileReader {
   std::string name_;
   std::string path_;
   int fd_ = -1;
-  struct stat status_{};
+  struct stat status_ {};
   std::unique_ptr<char[]> buffer_;
   std::unique_ptr<char[]> copyBuffer_;
   static constexpr std::size_t Unknown = static_cast<std::size_t>(-1);
   off_t blockStart_ = 0;  // the file offset of buffer_[0]
   std::size_t begin_ = 0, end_ = 0;
   std::size_t nextLf_ = Unknown, nextCr_ = Unknown, nextCtrlZ_ = Unknown;
-  bool atEnd_ = false;      // no more bytes, or Ctrl-Z
-  bool skipLf_ = false;     // the last line ended with CR: an LF right after it belongs to it
+  bool atEnd_ = false;   // no more bytes, or Ctrl-Z
+  bool skipLf_ = false;  // the last line ended with CR: an LF right after it belongs to it
   bool atFirstByte_ = true;
   off_t lineStart_ = 0, lineContentEnd_ = 0, textEnd_ = 0;
 };

@@ -31,25 +31,32 @@ std::string baseNameOf(const std::string& path) {
 
 enum class Trust { AnyLink, OwnLinks };
 
-bool isTrustedLink(const struct stat& link) { return link.st_uid == ::geteuid() || link.st_uid == 0; }
+bool isTrustedLink(const struct stat& link) {
+  return link.st_uid == ::geteuid() || link.st_uid == 0;
+}
 
 // Fails unless every link among the directories of path, past its first `from` bytes, may be
 // followed: a link to a directory leads as far as a link to the file.
 void requireTrustedDirectories(const std::string& path, std::size_t from, std::string_view name) {
-  for (std::size_t slash = path.find('/', from + 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    struct stat st{};
-    if (::lstat(path.substr(0, slash).c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !isTrustedLink(st)) {
+  for (std::size_t slash = path.find('/', from + 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    struct stat st {};
+    if (::lstat(path.substr(0, slash).c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+        !isTrustedLink(st)) {
       throw RuntimeError{DosError::AccessDenied, std::string(name)};
     }
   }
 }
 
-std::string followLinksWith(std::string path, Trust trust, std::string_view name, std::size_t trustedPrefix = 0) {
+std::string followLinksWith(std::string path, Trust trust, std::string_view name,
+                            std::size_t trustedPrefix = 0) {
   for (int depth = 0; depth < LinkLimit; ++depth) {
-    if (trust == Trust::OwnLinks) requireTrustedDirectories(path, depth == 0 ? trustedPrefix : 0, name);
-    struct stat st{};
+    if (trust == Trust::OwnLinks)
+      requireTrustedDirectories(path, depth == 0 ? trustedPrefix : 0, name);
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    if (trust == Trust::OwnLinks && !isTrustedLink(st)) throw RuntimeError{DosError::AccessDenied, std::string(name)};
+    if (trust == Trust::OwnLinks && !isTrustedLink(st))
+      throw RuntimeError{DosError::AccessDenied, std::string(name)};
     std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
     if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return path;
@@ -64,7 +71,8 @@ std::string followLinksWith(std::string path, Trust trust, std::string_view name
 }  // namespace
 
 std::string dosFileName(std::string_view name) {
-  if (name.size() >= 2 && name.ends_with('.') && name[name.size() - 2] != '.' && name[name.size() - 2] != '/') {
+  if (name.size() >= 2 && name.ends_with('.') && name[name.size() - 2] != '.' &&
+      name[name.size() - 2] != '/') {
     name.remove_suffix(1);
   }
   return std::string(name);
@@ -95,7 +103,7 @@ std::string resolveFileName(const Folder& folder, std::string_view name) {
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) return path;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) return path;  // exact name wins
   DIR* d = ::opendir(dir.c_str());
   if (!d) return path;
@@ -115,7 +123,7 @@ bool detail::canOpenForReading(const Folder& folder, std::string_view name) {
   const std::string path = resolveFileName(folder, name);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   ::close(fd);
   return regular;
@@ -131,31 +139,35 @@ bool detail::sameFile(const Folder& folder, std::string_view a, std::string_view
   return sameFileAsAny(folder, a, {b});
 }
 
-bool sameFileAsAny(const Folder& folder, std::string_view name, std::initializer_list<std::string_view> others) {
+bool sameFileAsAny(const Folder& folder, std::string_view name,
+                   std::initializer_list<std::string_view> others) {
   const std::string pathA = followLinks(resolveFileName(folder, name));
-  struct stat sa{};
+  struct stat sa {};
   const bool foundA = ::stat(pathA.c_str(), &sa) == 0;
   for (const std::string_view other : others) {
     const std::string pathB = followLinks(resolveFileName(folder, other));
-    struct stat sb{};
+    struct stat sb {};
     const bool foundB = ::stat(pathB.c_str(), &sb) == 0;
     if (foundA && foundB) {
       if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
       continue;
     }
     if (foundA || foundB) continue;
-    struct stat da{};
-    struct stat db{};
+    struct stat da {};
+    struct stat db {};
     if (sameIgnoringCase(baseNameOf(pathA), baseNameOf(pathB)) &&
-        ::stat(directoryOf(pathA).c_str(), &da) == 0 && ::stat(directoryOf(pathB).c_str(), &db) == 0 &&
-        da.st_dev == db.st_dev && da.st_ino == db.st_ino) {
+        ::stat(directoryOf(pathA).c_str(), &da) == 0 &&
+        ::stat(directoryOf(pathB).c_str(), &db) == 0 && da.st_dev == db.st_dev &&
+        da.st_ino == db.st_ino) {
       return true;
     }
   }
   return false;
 }
 
-std::string followLinks(std::string path) { return followLinksWith(std::move(path), Trust::AnyLink, ""); }
+std::string followLinks(std::string path) {
+  return followLinksWith(std::move(path), Trust::AnyLink, "");
+}
 
 std::string trustedPathOf(const Folder& folder, std::string_view name) {
   const std::string path = resolveFileName(folder, name);

@@ -25,7 +25,8 @@ bool fileExists(const Folder& folder, std::string_view name);
 // True when name and any of the others are one file: the same device and inode (through links),
 // or, for a file not there yet, the same entry of the same directory without regard to case;
 // name is looked up once.
-bool sameFileAsAny(const Folder& folder, std::string_view name, std::initializer_list<std::string_view> others);
+bool sameFileAsAny(const Folder& folder, std::string_view name,
+                   std::initializer_list<std::string_view> others);
 
 // The bytes of the control character at s[i]: 1 for C0 and DEL, 2 for a C1 code as UTF-8
 // (C2 80 to C2 9F), 0 for none.

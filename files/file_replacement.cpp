@@ -2,11 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-#include <signal.h>
 
 #include <cerrno>
 #include <limits>
@@ -65,7 +64,9 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
-bool isLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool isLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 // The PID in a temporary file's name, or 0 when the name is none of the program's.
 pid_t writerOfTemporaryName(std::string_view name) {
@@ -94,11 +95,13 @@ bool isReportKind(mode_t mode) { return S_ISREG(mode) || S_ISFIFO(mode) || S_ISC
 
 }  // namespace
 
-FileReplacement::FileReplacement(const Folder& folder, std::string_view name, const struct stat* like,
-                                 Links links)
-    : name_(name), target_(links == Links::Followed ? trustedPathOf(folder, name) : resolveFileName(folder, name)) {
-  temp_ = directoryOf(target_) + "/" + std::string(TemporaryPrefix) + std::to_string(::getpid()) + "." +
-          std::string(TemporarySuffixLength, 'X');
+FileReplacement::FileReplacement(const Folder& folder, std::string_view name,
+                                 const struct stat* like, Links links)
+    : name_(name),
+      target_(links == Links::Followed ? trustedPathOf(folder, name)
+                                       : resolveFileName(folder, name)) {
+  temp_ = directoryOf(target_) + "/" + std::string(TemporaryPrefix) + std::to_string(::getpid()) +
+          "." + std::string(TemporarySuffixLength, 'X');
   fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) {
     temp_.clear();
@@ -170,7 +173,9 @@ void FileReplacement::commitAsNew() {
   finish();
   // RENAME_NOREPLACE, or a hard link where the file system lacks it: neither replaces a file.
   bool linked = false;
-  int err = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+  int err = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0
+                ? 0
+                : errno;
   if (err == EINVAL || err == ENOSYS) {
     err = ::link(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno;
     linked = true;
@@ -191,7 +196,7 @@ void removeLeftoverTemporaryFiles(const Folder& folder, std::string_view name) {
     const std::string path = dir + "/" + e->d_name;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) continue;
-    struct stat st{};
+    struct stat st {};
     // Unlocked: no running change writes it.
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       ::unlink(path.c_str());
@@ -201,22 +206,24 @@ void removeLeftoverTemporaryFiles(const Folder& folder, std::string_view name) {
   ::closedir(d);
 }
 
-void writeTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines,
+void writeTextFile(const Folder& folder, std::string_view name,
+                   const std::vector<std::string>& lines,
                    std::initializer_list<std::string_view> notOver, LineEnd lineEnd) {
   if (hasControlCharacter(name)) fail(name, ENOTDIR, true);  // no file can have that name
   const std::string path = trustedPathOf(folder, name);
   // Never waits: a FIFO without a reader fails at once (ENXIO). Written over in place and then
   // cut to its new length: emptying a file first (O_TRUNC) frees its blocks, which costs more
   // than the whole daily computation. The links were followed above, by their owners' leave.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0666);
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0666);
   if (fd < 0) fail(name, errno == EISDIR || errno == ELOOP ? EACCES : creationErrno(errno), true);
-  struct stat st{};
+  struct stat st {};
   bool refused = ::fstat(fd, &st) != 0 || !isReportKind(st.st_mode);
   // The file really opened is compared, whatever name led to it.
   for (const std::string_view other : notOver) {
-    struct stat so{};
-    if (!refused && ::stat(resolveFileName(folder, other).c_str(), &so) == 0 && so.st_dev == st.st_dev &&
-        so.st_ino == st.st_ino) {
+    struct stat so {};
+    if (!refused && ::stat(resolveFileName(folder, other).c_str(), &so) == 0 &&
+        so.st_dev == st.st_dev && so.st_ino == st.st_ino) {
       refused = true;
     }
   }
@@ -237,12 +244,14 @@ void writeTextFile(const Folder& folder, std::string_view name, const std::vecto
   std::optional<EndingSignalsHeld> held;
   if (S_ISREG(st.st_mode)) held.emplace();
   int err = writeAll(fd, bytes);
-  if (err == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
+  if (err == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+    err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) fail(name, err, true);
 }
 
-void createTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines) {
+void createTextFile(const Folder& folder, std::string_view name,
+                    const std::vector<std::string>& lines) {
   const EndingSignalsHeld held;
   FileReplacement created(folder, name, nullptr);
   for (const std::string& line : lines) created.writeLine(line);

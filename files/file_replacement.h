@@ -66,11 +66,14 @@ enum class LineEnd { CrLf, Lf };
 // to length. Refused before a byte is written: a name with a control character (code 3); a link
 // that trustedPathOf refuses, a file of another kind (a block device), and the file really
 // opened being one of notOver (code 5).
-void writeTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines,
-                   std::initializer_list<std::string_view> notOver = {}, LineEnd lineEnd = LineEnd::CrLf);
+void writeTextFile(const Folder& folder, std::string_view name,
+                   const std::vector<std::string>& lines,
+                   std::initializer_list<std::string_view> notOver = {},
+                   LineEnd lineEnd = LineEnd::CrLf);
 // Writes the lines to a new file that must not exist yet (see FileReplacement::commitAsNew); a
 // link to nowhere gets the file at its target, when it may be followed.
-void createTextFile(const Folder& folder, std::string_view name, const std::vector<std::string>& lines);
+void createTextFile(const Folder& folder, std::string_view name,
+                    const std::vector<std::string>& lines);
 // Deletes the file; one that is not there (any more) is no error.
 void deleteFileIfPresent(const Folder& folder, std::string_view name);
 

@@ -20,7 +20,8 @@ std::string printableName(std::string_view name) {
   for (std::size_t i = 0; i < name.size();) {
     const auto byte = static_cast<unsigned char>(name[i]);
     const std::size_t length = utf8SequenceLength(name, i);
-    const bool control = byte < 0x20 || byte == 0x7F || length == 0 || (length == 2 && isC1Control(name, i));
+    const bool control =
+        byte < 0x20 || byte == 0x7F || length == 0 || (length == 2 && isC1Control(name, i));
     if (!control) {
       out.append(name.substr(i, length));
       i += length;

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "text/text_helpers.h"
-#include "geo/locator.h"
 #include "geo/internal.h"
+#include "geo/locator.h"
+#include "text/text_helpers.h"
 
 namespace {
 
@@ -28,13 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const Coordinates place = parseCoordinateInput(text);
   if (place.ok) {
-    require(std::isfinite(place.longitudeEastDeg) && std::isfinite(place.latitudeDeg), "a place not finite");
-    require(std::fabs(place.longitudeEastDeg) <= 180 && std::fabs(place.latitudeDeg) <= 90, "a place out of range");
-    require(formatMaidenheadLocator(place.longitudeEastDeg, place.latitudeDeg).size() == LocatorLength,
-            "a locator not of six characters");
-    require(formatDegreesMinutesSeconds(place.longitudeEastDeg, place.latitudeDeg).size() <= CoordinateTextCapacity,
+    require(std::isfinite(place.longitudeEastDeg) && std::isfinite(place.latitudeDeg),
+            "a place not finite");
+    require(std::fabs(place.longitudeEastDeg) <= 180 && std::fabs(place.latitudeDeg) <= 90,
+            "a place out of range");
+    require(
+        formatMaidenheadLocator(place.longitudeEastDeg, place.latitudeDeg).size() == LocatorLength,
+        "a locator not of six characters");
+    require(formatDegreesMinutesSeconds(place.longitudeEastDeg, place.latitudeDeg).size() <=
+                CoordinateTextCapacity,
             "a degrees-minutes-seconds text over 20 characters");
-    require(formatCoordinateText(place.longitudeEastDeg).size() <= 7 && formatCoordinateText(place.latitudeDeg).size() <= 7,
+    require(formatCoordinateText(place.longitudeEastDeg).size() <= 7 &&
+                formatCoordinateText(place.latitudeDeg).size() <= 7,
             "a settings coordinate over 7 characters");
   }
   if (isMaidenheadLocator(text)) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "config/form.h"
-#include "terminal/console.h"
 #include "devices/memory_devices.h"
+#include "terminal/console.h"
 
 namespace {
 
@@ -59,9 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(result >= 0 && result < limit, "a number outside its digits");
   } else {
     const std::string padded = initial + std::string(width - initial.size(), ' ');
-    require(inputText(t.devices, form, padded).size() == padded.size(), "a text that changed its width");
+    require(inputText(t.devices, form, padded).size() == padded.size(),
+            "a text that changed its width");
   }
-  require(whereX(t.console) >= 1 && whereX(t.console) <= ScreenColumns, "cursor column off the screen");
+  require(whereX(t.console) >= 1 && whereX(t.console) <= ScreenColumns,
+          "cursor column off the screen");
   require(whereY(t.console) >= 1 && whereY(t.console) <= ScreenRows, "cursor row off the screen");
   require(form.fields.empty(), "the form is not empty after the input");
   return 0;

@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   // The terminal's character set and where the keys come from, the same for all three decoders.
   KeyDecoder settings;
-  settings.charset = input.PickValueInArray({Charset::Utf8, Charset::Latin1, Charset::Latin9, Charset::Ascii});
+  settings.charset =
+      input.PickValueInArray({Charset::Utf8, Charset::Latin1, Charset::Latin9, Charset::Ascii});
   settings.lineFeedIsEnter = input.ConsumeBool();
   KeyDecoder timed = settings;
   DecodedInput timedOut;

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "daily/agenda_alert.h"
+#include "devices/memory_devices.h"
 #include "files/dos_files.h"
 #include "files/folder.h"
 #include "files/internal.h"
-#include "settings/settings_file.h"
 #include "settings/internal.h"
-#include "devices/memory_devices.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ std::string fileBytes(std::string_view name) {
   const int fd = open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC);
   require(fd >= 0, "cannot open a file");
   char block[65536];
-  for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;) bytes.append(block, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;)
+    bytes.append(block, static_cast<std::size_t>(n));
   close(fd);
   return bytes;
 }
@@ -87,9 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Settings& s = read.settings;
   // At most the line's characters, each at most a four-byte UTF-8 sequence.
   require(s.reportFile.size() <= 4 * TextLineCapacity, "report file name over the line's length");
-  require(s.coordinateLines != CoordinateLines::NotANumber || (s.badCoordinateCharacter >= 1 && s.badCoordinateCharacter <= 13),
+  require(s.coordinateLines != CoordinateLines::NotANumber ||
+              (s.badCoordinateCharacter >= 1 && s.badCoordinateCharacter <= 13),
           "coordinate status out of range");
-  require(std::isfinite(s.longitudeEastDeg) && std::isfinite(s.latitudeDeg), "coordinate not finite");
+  require(std::isfinite(s.longitudeEastDeg) && std::isfinite(s.latitudeDeg),
+          "coordinate not finite");
   require(static_cast<int>(s.soundMode) <= 2, "sound mode out of range");
 
   std::optional<std::string> lastShown;
@@ -98,15 +101,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(lastShown.has_value() == read.lastAgendaTextOfToday.has_value(),
           "the alert and the report found different agenda lines");
   for (const char c : read.lastAgendaTextOfToday.value_or("")) {
-    require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "a control character in the report's agenda text");
+    require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F,
+            "a control character in the report's agenda text");
   }
   raiseAgendaAlert(t.devices, Here, today, read.colours, s.soundMode);
-  require(read.lastAgendaTextOfToday.value_or("").size() <= TextLineCapacity, "agenda text over a line's capacity");
+  require(read.lastAgendaTextOfToday.value_or("").size() <= TextLineCapacity,
+          "agenda text over a line's capacity");
 
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> before = detail::readTextLines(Here, SettingsFileName);
   saveCoordinates(Here, Coordinates{});
-  require(detail::readTextLines(Here, SettingsFileName) == before, "an unconverted place changed KAVO.DAT");
+  require(detail::readTextLines(Here, SettingsFileName) == before,
+          "an unconverted place changed KAVO.DAT");
   require(fileBytes(SettingsFileName) == input, "an unconverted place changed a byte of KAVO.DAT");
   require(fileBytes(BackupFileName) == input, "KAVO.BAK is not the former file byte for byte");
 
@@ -123,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (text.starts_with("LAT=")) {
       require(moved[i] == "LAT=-48.520", "a LAT= line not replaced");
     } else {
-      require(moved[i] == before[i], "a line that the change does not concern is not byte for byte");
+      require(moved[i] == before[i],
+              "a line that the change does not concern is not byte for byte");
     }
   }
 
@@ -135,13 +142,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (kept < after.size() && after[kept] == line) {
       ++kept;
     } else {
-      require(detail::isPastAgendaLine(lineText(line, storage), today), "the purge dropped a line that is not a past agenda line");
+      require(detail::isPastAgendaLine(lineText(line, storage), today),
+              "the purge dropped a line that is not a past agenda line");
     }
   }
   require(kept == after.size(), "the purge added or reordered lines");
   if (after == moved) {
     // Nothing to purge: both files stay as they were.
-    require(fileBytes(SettingsFileName) == movedBytes, "a purge that dropped nothing changed KAVO.DAT");
+    require(fileBytes(SettingsFileName) == movedBytes,
+            "a purge that dropped nothing changed KAVO.DAT");
     require(fileBytes(BackupFileName) == placed, "a purge that dropped nothing changed KAVO.BAK");
   } else {
     require(access("KAVO.BAK", F_OK) != 0, "KAVO.BAK left after the purge");

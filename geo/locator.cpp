@@ -1,12 +1,12 @@
 #include "geo/locator.h"
 
-#include "geo/internal.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "geo/internal.h"
 
 namespace kavo {
 namespace {
@@ -45,8 +45,8 @@ double readNumber(std::string_view text) {
     text.remove_prefix(1);
   }
   double value = 0;
-  if (std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed)
-          .ec != std::errc{}) {
+  if (std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed).ec !=
+      std::errc{}) {
     value = 0;
   }
   return negative ? -value : value;
@@ -90,11 +90,13 @@ struct SexagesimalSum {
 };
 
 bool inRange(const Coordinates& c) {
-  return std::abs(c.latitudeDeg) <= MaxLatitudeDeg && std::abs(c.longitudeEastDeg) <= MaxLongitudeDeg;
+  return std::abs(c.latitudeDeg) <= MaxLatitudeDeg &&
+         std::abs(c.longitudeEastDeg) <= MaxLongitudeDeg;
 }
 
 double halfToDegrees(std::string_view half) {
-  return half.find('.') != std::string_view::npos ? readNumber(half) : detail::dmsTextToDegrees(half);
+  return half.find('.') != std::string_view::npos ? readNumber(half)
+                                                  : detail::dmsTextToDegrees(half);
 }
 
 // Whole sub-squares in degreesFromCorner (0 up to a full turn or half turn).
@@ -171,8 +173,9 @@ double detail::dmsTextToDegrees(std::string_view text) {
   return sum.total;
 }
 
-Coordinates coordinatesFromDegreesAndMinutes(bool longitudeNegative, int longitudeDegrees, int longitudeMinutes,
-                                             bool latitudeNegative, int latitudeDegrees, int latitudeMinutes) {
+Coordinates coordinatesFromDegreesAndMinutes(bool longitudeNegative, int longitudeDegrees,
+                                             int longitudeMinutes, bool latitudeNegative,
+                                             int latitudeDegrees, int latitudeMinutes) {
   // Summed as the text [sign]d:m:00 of each half would be, so that the place is the same.
   const auto half = [](bool negative, double degrees, double minutes) {
     SexagesimalSum sum(negative ? -1 : 1);
@@ -189,9 +192,9 @@ Coordinates coordinatesFromDegreesAndMinutes(bool longitudeNegative, int longitu
 }
 
 bool detail::isMaidenheadLocator(std::string_view text) {
-  return text.size() == LocatorLength && isLetterUpTo(text[0], 'R') &&
-         isLetterUpTo(text[1], 'R') && isDigit(text[2]) && isDigit(text[3]) &&
-         isLetterUpTo(text[4], 'X') && isLetterUpTo(text[5], 'X');
+  return text.size() == LocatorLength && isLetterUpTo(text[0], 'R') && isLetterUpTo(text[1], 'R') &&
+         isDigit(text[2]) && isDigit(text[3]) && isLetterUpTo(text[4], 'X') &&
+         isLetterUpTo(text[5], 'X');
 }
 
 Coordinates detail::maidenheadToCoordinates(std::string_view text) {
@@ -202,25 +205,27 @@ Coordinates detail::maidenheadToCoordinates(std::string_view text) {
   // Whole degrees first, then the sub-square's centre: the sum is then exact (JN18ET gives
   // 48.8125, not 48.81249999), so that the stored value rounds like the exact one.
   Coordinates result;
-  result.longitudeEastDeg = (FieldLongitudeDeg * value(0) + SquareLongitudeDeg * value(2) -
-                      MaxLongitudeDeg) +
-                     (value(4) + 0.5) / SubsquaresPerLongitudeDeg;
-  result.latitudeDeg = (FieldLatitudeDeg * value(1) + SquareLatitudeDeg * value(3) -
-                     MaxLatitudeDeg) +
-                    (value(5) + 0.5) / SubsquaresPerLatitudeDeg;
+  result.longitudeEastDeg =
+      (FieldLongitudeDeg * value(0) + SquareLongitudeDeg * value(2) - MaxLongitudeDeg) +
+      (value(4) + 0.5) / SubsquaresPerLongitudeDeg;
+  result.latitudeDeg =
+      (FieldLatitudeDeg * value(1) + SquareLatitudeDeg * value(3) - MaxLatitudeDeg) +
+      (value(5) + 0.5) / SubsquaresPerLatitudeDeg;
   result.ok = true;
   return result;
 }
 
 Coordinates parsePlaceText(std::string_view text) {
   constexpr std::size_t SquareLocatorLength = 4;
-  if (text.size() == SquareLocatorLength && isLetterUpTo(text[0], 'R') && isLetterUpTo(text[1], 'R') &&
-      isDigit(text[2]) && isDigit(text[3])) {
+  if (text.size() == SquareLocatorLength && isLetterUpTo(text[0], 'R') &&
+      isLetterUpTo(text[1], 'R') && isDigit(text[2]) && isDigit(text[3])) {
     Coordinates result;
-    result.longitudeEastDeg = FieldLongitudeDeg * (upper(text[0]) - 'A') + SquareLongitudeDeg * (text[2] - '0') -
-                       MaxLongitudeDeg + SquareLongitudeDeg / 2;
-    result.latitudeDeg = FieldLatitudeDeg * (upper(text[1]) - 'A') + SquareLatitudeDeg * (text[3] - '0') -
-                      MaxLatitudeDeg + SquareLatitudeDeg / 2;
+    result.longitudeEastDeg = FieldLongitudeDeg * (upper(text[0]) - 'A') +
+                              SquareLongitudeDeg * (text[2] - '0') - MaxLongitudeDeg +
+                              SquareLongitudeDeg / 2;
+    result.latitudeDeg = FieldLatitudeDeg * (upper(text[1]) - 'A') +
+                         SquareLatitudeDeg * (text[3] - '0') - MaxLatitudeDeg +
+                         SquareLatitudeDeg / 2;
     result.ok = true;
     return result;
   }
@@ -234,16 +239,19 @@ Coordinates parsePlaceText(std::string_view text) {
     const bool minus = half.starts_with('-');
     if (minus || half.starts_with('+')) half.remove_prefix(1);
     if (half.empty() || !isDigit(half.front())) return false;
-    const auto [end, ec] = std::from_chars(half.data(), half.data() + half.size(), value, std::chars_format::fixed);
+    const auto [end, ec] =
+        std::from_chars(half.data(), half.data() + half.size(), value, std::chars_format::fixed);
     if (ec != std::errc{} || end != half.data() + half.size() || half.back() == '.') return false;
     if (minus) value = -value;
     return true;
   };
   Coordinates result;
-  if (!number(text.substr(0, comma), result.latitudeDeg) || !number(text.substr(comma + 1), result.longitudeEastDeg)) {
+  if (!number(text.substr(0, comma), result.latitudeDeg) ||
+      !number(text.substr(comma + 1), result.longitudeEastDeg)) {
     return {};
   }
-  result.ok = std::abs(result.latitudeDeg) <= MaxLatitudeDeg && std::abs(result.longitudeEastDeg) <= MaxLongitudeDeg;
+  result.ok = std::abs(result.latitudeDeg) <= MaxLatitudeDeg &&
+              std::abs(result.longitudeEastDeg) <= MaxLongitudeDeg;
   return result;
 }
 
@@ -253,10 +261,12 @@ std::string formatMaidenheadLocator(double longitude, double latitude) {
   // instead of the fraction left by repeated divisions dropping it into the one before.
   const long lonSubs = subSquareCount(longitude + MaxLongitudeDeg, SubsquaresPerLongitudeDeg);
   const long latSubs = subSquareCount(latitude + MaxLatitudeDeg, SubsquaresPerLatitudeDeg);
-  return {letter(lonSubs / SubsquaresPerField), letter(latSubs / SubsquaresPerField),
+  return {letter(lonSubs / SubsquaresPerField),
+          letter(latSubs / SubsquaresPerField),
           digit(lonSubs % SubsquaresPerField / SubsquaresPerSquare),
           digit(latSubs % SubsquaresPerField / SubsquaresPerSquare),
-          letter(lonSubs % SubsquaresPerSquare), letter(latSubs % SubsquaresPerSquare)};
+          letter(lonSubs % SubsquaresPerSquare),
+          letter(latSubs % SubsquaresPerSquare)};
 }
 
 std::string formatDegreesMinutesSeconds(double longitude, double latitude) {

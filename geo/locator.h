@@ -13,7 +13,7 @@ namespace kavo {
 struct Coordinates {
   double longitudeEastDeg = 0;
   double latitudeDeg = 0;  // north positive
-  bool ok = false;       // the degrees mean something only when true
+  bool ok = false;         // the degrees mean something only when true
 };
 
 inline constexpr std::size_t CoordinateTextCapacity = 20;
@@ -41,8 +41,9 @@ inline constexpr std::array<std::string_view, 10> CoordinateTemplates = {
 Coordinates parseCoordinateInput(std::string_view text);
 // The place of a longitude and a latitude given as signed degrees and minutes, each exactly as
 // the coordinate text "+d:m:00/+d:m:00" gives it; ok when both are in range.
-Coordinates coordinatesFromDegreesAndMinutes(bool longitudeNegative, int longitudeDegrees, int longitudeMinutes,
-                                             bool latitudeNegative, int latitudeDegrees, int latitudeMinutes);
+Coordinates coordinatesFromDegreesAndMinutes(bool longitudeNegative, int longitudeDegrees,
+                                             int longitudeMinutes, bool latitudeNegative,
+                                             int latitudeDegrees, int latitudeMinutes);
 // A place as the command line gives it: a Maidenhead locator of four characters (the centre of
 // its square) or six (of its sub-square), any case, or "LAT,LONG" in decimal degrees, north and
 // east positive, as maps give them (blanks beside the numbers allowed); ok false otherwise.

@@ -30,7 +30,9 @@ tm localAt(std::time_t t) {
 }
 
 // A date as one comparable number, yyyymmdd.
-long dateKey(const tm& date) { return (date.tm_year + 1900L) * 10000 + (date.tm_mon + 1) * 100 + date.tm_mday; }
+long dateKey(const tm& date) {
+  return (date.tm_year + 1900L) * 10000 + (date.tm_mon + 1) * 100 + date.tm_mday;
+}
 
 long localDateKey(std::time_t t) { return dateKey(localAt(t)); }
 
@@ -55,7 +57,8 @@ std::time_t firstInstantOfDate(std::time_t midnightAsUt, long dateKey) {
 
 LocalDay localDayOf(int year, int month, int day) {
   tzset();
-  const std::time_t midnight = static_cast<std::time_t>(daysFromEpoch(year, month, day)) * SecondsPerDay;
+  const std::time_t midnight =
+      static_cast<std::time_t>(daysFromEpoch(year, month, day)) * SecondsPerDay;
   const std::time_t nextMidnight = midnight + SecondsPerDay;
   tm nextDate{};
   gmtime_r(&nextMidnight, &nextDate);  // the civil date after, no zone involved
@@ -65,13 +68,15 @@ LocalDay localDayOf(int year, int month, int day) {
   LocalDay d;
   d.startMjd = UnixEpochMjd + static_cast<double>(start) / SecondsPerDay;
   d.lengthHours = static_cast<double>(end - start) / SecondsPerHour;
-  d.startClockHours = static_cast<double>(start + localAt(start).tm_gmtoff - midnight) / SecondsPerHour;
+  d.startClockHours =
+      static_cast<double>(start + localAt(start).tm_gmtoff - midnight) / SecondsPerHour;
   d.offsets.front().secondsEast = static_cast<int>(localAt(start).tm_gmtoff);
   // Each change of offset within the day, found from the one before.
   for (std::time_t from = start; d.offsets.size() <= MostChangesInADay;) {
     const long before = localAt(from).tm_gmtoff;
     if (localAt(end - 1).tm_gmtoff == before) break;
-    from = firstInstant(from, end - 1, [before](std::time_t t) { return localAt(t).tm_gmtoff != before; });
+    from = firstInstant(from, end - 1,
+                        [before](std::time_t t) { return localAt(t).tm_gmtoff != before; });
     d.offsets.push_back({static_cast<double>(from - start) / SecondsPerHour,
                          static_cast<int>(localAt(from).tm_gmtoff)});
   }

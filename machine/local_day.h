@@ -11,14 +11,14 @@ namespace kavo {
 
 // The offset from UT in force from an instant of the day on.
 struct ZoneOffset {
-  double fromHour = 0;     // hours from the start of the day
-  int secondsEast = 0;     // local time minus UT
+  double fromHour = 0;  // hours from the start of the day
+  int secondsEast = 0;  // local time minus UT
 };
 
 struct LocalDay {
-  double startMjd = 0;          // UT instant of local 00:00, as a Modified Julian Date
-  double lengthHours = 24;      // to the next local 00:00: 23, 23.5, 24, 24.5 or 25
-  double startClockHours = 0;   // the local clock at the start: 0 unless the zone skips 00:00
+  double startMjd = 0;         // UT instant of local 00:00, as a Modified Julian Date
+  double lengthHours = 24;     // to the next local 00:00: 23, 23.5, 24, 24.5 or 25
+  double startClockHours = 0;  // the local clock at the start: 0 unless the zone skips 00:00
   std::vector<ZoneOffset> offsets{ZoneOffset{}};  // the first from hour 0, then each change
   std::string noonAbbreviation = "UTC";           // "CET", "CEST", "+0545"...
 };

@@ -11,9 +11,9 @@ enum class SoundMode : std::uint8_t { None = 0, Speaker = 1, Fm = 2 };
 
 // What the LONG= and LAT= lines gave the coordinates in use.
 enum class CoordinateLines : std::uint8_t {
-  Absent,     // no coordinate line: the defaults
-  ReadWhole,  // both values in use were read whole (or are the defaults)
-  NotANumber, // a value in use was not a number; it counts 0
+  Absent,      // no coordinate line: the defaults
+  ReadWhole,   // both values in use were read whole (or are the defaults)
+  NotANumber,  // a value in use was not a number; it counts 0
 };
 
 struct Settings {

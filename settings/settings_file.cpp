@@ -38,11 +38,19 @@ bool keyIs(std::string_view line, std::size_t n, std::string_view key) {
 bool mayHoldAnOption(std::string_view line) {
   if (line.empty()) return false;
   switch (line[0]) {
-    case 'L': case 'l': case 'P': case 'p': case 'S': case 's':
-    case 'F': case 'f': case 'C': case 'c': case 'H': case 'h':
-      return true;
-    default:
-      return false;
+    case 'L':
+    case 'l':
+    case 'P':
+    case 'p':
+    case 'S':
+    case 's':
+    case 'F':
+    case 'f':
+    case 'C':
+    case 'c':
+    case 'H':
+    case 'h': return true;
+    default: return false;
   }
 }
 
@@ -99,7 +107,8 @@ void applySettingsLine(std::string_view bytes, std::string_view line, Settings& 
     settings.soundMode = SoundMode::Fm;
   } else if (keyIs(line, 8, "FICHIER=")) {
     const std::string_view rest = characters(bytes, 8, bytes.size());
-    settings.reportFile = rest.starts_with('.') ? "" : dosFileName(reportNameText(trim(rest), isUtf8Line(bytes)));
+    settings.reportFile =
+        rest.starts_with('.') ? "" : dosFileName(reportNameText(trim(rest), isUtf8Line(bytes)));
   } else if (keyIs(line, 11, "COULEUR=NON")) {
     settings.colourEnabled = false;
     colours = MonochromeSet;
@@ -116,7 +125,9 @@ void applySettingsLine(std::string_view bytes, std::string_view line, Settings& 
 
 // True when a number out of the range of a real (grammar checked) is too small rather than too
 // large: strtod gives 0 or a subnormal for it, and HUGE_VAL for a large one.
-bool tinyNumber(std::string_view number) { return std::fabs(std::strtod(std::string(number).c_str(), nullptr)) < 1.0; }
+bool tinyNumber(std::string_view number) {
+  return std::fabs(std::strtod(std::string(number).c_str(), nullptr)) < 1.0;
+}
 
 // The line's bytes with each control character as "?": C0 and DEL, and in a UTF-8 line the C1
 // codes, which terminals obey as well.
@@ -161,8 +172,8 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
   removeLeftoverTemporaryFiles(folder, BackupFileName);
   const EndingSignalsHeld held;
   FileReplacement changed(folder, SettingsFileName, &settings.status());
-  off_t copied = 0;        // the bytes before this offset are written or dropped
-  bool dropping = false;   // the last line was dropped: its line end goes with it
+  off_t copied = 0;       // the bytes before this offset are written or dropped
+  bool dropping = false;  // the last line was dropped: its line end goes with it
   bool changedAny = false;
   bool lastKept = false;
   std::string line, storage, replacement;
@@ -171,7 +182,8 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
       copied = settings.lineStart();
       // A lone CR before the dropped lines and an empty line ended by LF after them would read
       // as one CR LF: the CR gets its LF, so that the empty line stays a line.
-      if (changed.lastByte() == '\r' && line.empty() && settings.byteAt(copied) == '\n') changed.write("\n");
+      if (changed.lastByte() == '\r' && line.empty() && settings.byteAt(copied) == '\n')
+        changed.write("\n");
     }
     const LineChange change = rule(lineText(line, storage), replacement);
     dropping = change == LineChange::Drop;
@@ -198,7 +210,8 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
   }
   settings.copyBytes(textEnd, -1, changed);  // the Ctrl-Z and what follows it
   // Never written through a link: a link of that name is replaced by the backup itself.
-  FileReplacement backup(folder, BackupFileName, &settings.status(), FileReplacement::Links::NotFollowed);
+  FileReplacement backup(folder, BackupFileName, &settings.status(),
+                         FileReplacement::Links::NotFollowed);
   settings.copyAllBytes(backup);
   backup.commit();
   changed.commit();
@@ -227,7 +240,9 @@ RealReading readReal(std::string_view text) {
     while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
     return j;
   };
-  const auto failAt = [](std::size_t index) { return RealReading{std::nullopt, static_cast<int>(index + 1)}; };
+  const auto failAt = [](std::size_t index) {
+    return RealReading{std::nullopt, static_cast<int>(index + 1)};
+  };
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   std::size_t j = digitsFrom(i);
   if (j == i) return failAt(i);
@@ -248,7 +263,8 @@ RealReading readReal(std::string_view text) {
   // A value too small for a real is 0; one too large is no number.
   const bool underflow = result.ec == std::errc::result_out_of_range && tinyNumber(number);
   if (underflow) parsed = 0;
-  if ((result.ec != std::errc{} && !underflow) || !std::isfinite(parsed)) return failAt(text.size());
+  if ((result.ec != std::errc{} && !underflow) || !std::isfinite(parsed))
+    return failAt(text.size());
   return {parsed, 0};
 }
 
@@ -265,9 +281,10 @@ std::optional<std::string> todaysAgendaLineText(std::string_view line, std::stri
 
 bool isPastAgendaLine(std::string_view line, const Date& today) {
   if (line.size() < 3 || line[2] != '/') return false;
-  const Date date{AgendaCentury + textToInteger(characters(line, 6, 2)), textToInteger(characters(line, 3, 2)),
-                  textToInteger(characters(line, 0, 2))};
-  return dayNumber(date) < dayNumber(Date{AgendaCentury + today.year % 100, today.month, today.day});
+  const Date date{AgendaCentury + textToInteger(characters(line, 6, 2)),
+                  textToInteger(characters(line, 3, 2)), textToInteger(characters(line, 0, 2))};
+  return dayNumber(date) <
+         dayNumber(Date{AgendaCentury + today.year % 100, today.month, today.day});
 }
 
 }  // namespace detail
@@ -275,7 +292,8 @@ bool isPastAgendaLine(std::string_view line, const Date& today) {
 namespace {
 
 // The text of a line of the file when it is an agenda line dated todayDate.
-std::optional<std::string> agendaTextOfToday(std::string_view line, std::string& storage, std::string_view todayDate) {
+std::optional<std::string> agendaTextOfToday(std::string_view line, std::string& storage,
+                                             std::string_view todayDate) {
   // Most lines are told apart by their first bytes alone: ASCII ones read the same as text,
   // and most differ from the date in the first.
   const auto ascii = [](char c) { return (c & 0x80) == 0; };
@@ -288,14 +306,15 @@ std::optional<std::string> agendaTextOfToday(std::string_view line, std::string&
 
 // The options of the file into settings and colours, and, with a todayDate, the text of the
 // last agenda line of that date into lastAgendaText; false without a file.
-bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& colours, const std::string* todayDate,
-                      std::optional<std::string>* lastAgendaText) {
+bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& colours,
+                      const std::string* todayDate, std::optional<std::string>* lastAgendaText) {
   TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsNoFile);
   if (!file.found()) return false;
   CoordinateReadings readings;
   std::string line, storage;
   while (file.nextLine(line)) {
-    if (mayHoldAnOption(line)) applySettingsLine(line, lineText(line, storage), settings, colours, readings);
+    if (mayHoldAnOption(line))
+      applySettingsLine(line, lineText(line, storage), settings, colours, readings);
     if (!todayDate) continue;
     // The report file is sent on to other terminals: its text has each control character as "?".
     if (agendaTextOfToday(line, storage, *todayDate)) {
@@ -325,7 +344,8 @@ void showTodaysAgendaTexts(const Folder& folder, const Date& today,
   TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsNoFile);
   std::string line, storage;
   while (file.nextLine(line)) {
-    if (const std::optional<std::string> text = agendaTextOfToday(line, storage, todayDate)) show(*text);
+    if (const std::optional<std::string> text = agendaTextOfToday(line, storage, todayDate))
+      show(*text);
   }
 }
 
@@ -342,8 +362,9 @@ void createDefaultSettingsFile(const Folder& folder, const LockWait& wait) {
                  {"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT="});
 }
 
-void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
-                     std::string_view reportName, std::string_view reportExtension, const LockWait& wait) {
+void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled,
+                     SoundMode soundMode, std::string_view reportName,
+                     std::string_view reportExtension, const LockWait& wait) {
   const auto yesNo = [](bool yes) { return yes ? "OUI" : "NON"; };
   const std::string reportLine = "FICHIER=" + trim(reportName) + "." + trim(reportExtension);
   const char soundDigit = static_cast<char>('0' + static_cast<int>(soundMode));
@@ -376,7 +397,8 @@ void saveCoordinates(const Folder& folder, const Coordinates& place, const LockW
   });
 }
 
-void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, const Date& today, const LockWait& wait) {
+void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, const Date& today,
+                    const LockWait& wait) {
   changeSettingsFile(folder, wait, dropPastAgendaLines(today), detail::agendaLine(entry));
 }
 

@@ -1,6 +1,6 @@
-// The settings file KAVO.DAT of a folder: reading the options, the scan for today's agenda lines, creating
-// it with default lines, and the four changes the configuration screens make, each through the
-// backup file KAVO.BAK. The file is read one line at a time, never whole. A line that is valid
+// The settings file KAVO.DAT of a folder: reading the options, the scan for today's agenda lines,
+// creating it with default lines, and the four changes the configuration screens make, each through
+// the backup file KAVO.BAK. The file is read one line at a time, never whole. A line that is valid
 // UTF-8 is read as UTF-8 (its text turned into CP437); every other line is CP437.
 // Every change holds the lock of KAVO.DAT's changes (KAVO.LCK beside it, see ChangeLock) from
 // its reading to the rename of the new file, so that changes made at once by several sessions
@@ -31,9 +31,9 @@ inline constexpr std::string_view SettingsFileName = "KAVO.DAT";
 inline constexpr std::string_view BackupFileName = "KAVO.BAK";
 
 struct AgendaEntry {
-  int day = 1;    // 1..31, written as two digits
-  int month = 1;  // 1..12
-  int year2 = 1;  // 1..99, the last two digits of the year
+  int day = 1;       // 1..31, written as two digits
+  int month = 1;     // 1..12
+  int year2 = 1;     // 1..99, the last two digits of the year
   std::string text;  // trimmed, at most 64 characters
 };
 
@@ -63,13 +63,15 @@ bool isSettingsFileName(const Folder& folder, std::string_view name);
 // meanwhile by another session stays as it is.
 void createDefaultSettingsFile(const Folder& folder, const LockWait& wait = {});
 // Rewrites the PAUSE=, COULEUR=, SON= and FICHIER= lines from the base settings screen's answers.
-void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled, SoundMode soundMode,
-                     std::string_view reportName, std::string_view reportExtension, const LockWait& wait = {});
+void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled,
+                     SoundMode soundMode, std::string_view reportName,
+                     std::string_view reportExtension, const LockWait& wait = {});
 // Rewrites the LONG= and LAT= lines with the place (formatCoordinateText) when it is ok;
 // otherwise passes the file through unchanged.
 void saveCoordinates(const Folder& folder, const Coordinates& place, const LockWait& wait = {});
 // Drops agenda lines dated before today and appends the entry's line.
-void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, const Date& today, const LockWait& wait = {});
+void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, const Date& today,
+                    const LockWait& wait = {});
 // Drops agenda lines dated before today and deletes KAVO.BAK (already gone is no error); when no
 // line is dropped, KAVO.DAT and KAVO.BAK stay as they are.
 void purgePastAgendaEntries(const Folder& folder, const Date& today, const LockWait& wait = {});

@@ -29,8 +29,7 @@ AlsaLibraryHandle openAlsaLibrary();
 // Opens the default device for mono (or, failing that, stereo) samples at rateHz with a buffer
 // of about bufferMs, which starts playing once it holds startFrames; null when there is no
 // usable device.
-AlsaPcmHandle openDefaultPcm(const AlsaLibrary& library, int rateHz, int bufferMs,
-                             int startFrames);
+AlsaPcmHandle openDefaultPcm(const AlsaLibrary& library, int rateHz, int bufferMs, int startFrames);
 // Writes mono samples (the same on both channels of a stereo device). After an underrun the
 // device is prepared again and waits for startFrames before it plays on, which gives it back
 // its cushion. Once the device has failed for good nothing more is written; false from then on.

@@ -34,10 +34,9 @@ std::unique_ptr<OplLibrary> openOplLibrary() {
   library->handle = openSharedLibrary({"libadplug-2.3.3.so.0", "libadplug.so"});
   if (!library->handle) return nullptr;
   void* h = library->handle;
-  const bool complete = bindEntry(h, "OPLCreate", library->create) &&
-                        bindEntry(h, "OPLDestroy", library->destroy) &&
-                        bindEntry(h, "OPLWrite", library->write) &&
-                        bindEntry(h, "YM3812UpdateOne", library->update);
+  const bool complete =
+      bindEntry(h, "OPLCreate", library->create) && bindEntry(h, "OPLDestroy", library->destroy) &&
+      bindEntry(h, "OPLWrite", library->write) && bindEntry(h, "YM3812UpdateOne", library->update);
   return complete ? std::move(library) : nullptr;
 }
 

@@ -1,10 +1,10 @@
 #include "sound/sound_mixer.h"
-#include "sound/internal.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
+#include "sound/internal.h"
 #include "sound/sound.h"
 
 namespace kavo {

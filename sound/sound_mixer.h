@@ -56,8 +56,8 @@ struct SoundMixer {
   int keyOnWatchLeft = 0;
   double chipOffset = 0;
   double chipLast[2]{};
-  bool muted = false;   // faded out: silent until a skip fades in again
-  int fadeInLeft = 0;   // samples left of the fade-in after a skip
+  bool muted = false;  // faded out: silent until a skip fades in again
+  int fadeInLeft = 0;  // samples left of the fade-in after a skip
 };
 
 // Gives the mixer an FM chip of this emulator, if it has none; false when none can be made.

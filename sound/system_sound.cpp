@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "files/ending_signals.h"
 #include "machine/clock.h"
 #include "machine/suspend_notice.h"
-#include "files/ending_signals.h"
 #include "sound/alsa_output.h"
 #include "sound/opl_library.h"
 #include "sound/sound_mixer.h"
@@ -74,7 +74,10 @@ enum class Phase {
 struct AudioLink {
   AudioLink(AlsaLibraryHandle library, int wake, int notices, const sigset_t& normal,
             std::function<void()> bell)
-      : alsa(std::move(library)), wakeFd(wake), noticeFd(notices), normalSignals(normal),
+      : alsa(std::move(library)),
+        wakeFd(wake),
+        noticeFd(notices),
+        normalSignals(normal),
         ringBell(std::move(bell)) {}
   AudioLink(const AudioLink&) = delete;
   AudioLink& operator=(const AudioLink&) = delete;
@@ -84,25 +87,25 @@ struct AudioLink {
   }
 
   const AlsaLibraryHandle alsa;
-  const int wakeFd;    // an eventfd: the program thread wakes the audio thread
-  const int noticeFd;  // the audio thread's end of the console's suspend socket
+  const int wakeFd;              // an eventfd: the program thread wakes the audio thread
+  const int noticeFd;            // the audio thread's end of the console's suspend socket
   const sigset_t normalSignals;  // the program's signal mask, which the commands of a device get
   const std::function<void()> ringBell;  // the host's; rung under the lock, never once forsaken
   bool noticesOpen = true;  // the console's end is still there (the audio thread's own)
 
-  std::mutex mutex;  // guards everything below
+  std::mutex mutex;                  // guards everything below
   std::condition_variable answered;  // the audio thread left Opening or Ending
   std::unique_ptr<OplLibrary> opl;   // before the mixer, whose chip uses it
   SoundMixer mixer;
   Phase phase = Phase::Idle;
   std::int64_t endNs = 0;  // when the alarm ended
   bool quit = false;
-  bool forsaken = false;  // the program gave up on the device: the thread only ends
+  bool forsaken = false;                  // the program gave up on the device: the thread only ends
   std::condition_variable writesChanged;  // a write began or ended, or the link ends
-  bool writing = false;             // a write into the device is under way
-  std::uint64_t writeCount = 0;     // the writes begun
-  bool writeStalled = false;        // the write under way, or the last one, stalled
-  bool alarmFailed = false;         // the device failed in this alarm: the bell has rung for it
+  bool writing = false;                   // a write into the device is under way
+  std::uint64_t writeCount = 0;           // the writes begun
+  bool writeStalled = false;              // the write under way, or the last one, stalled
+  bool alarmFailed = false;  // the device failed in this alarm: the bell has rung for it
 };
 
 // The device failed before the tune's end (an error, or it stopped taking samples): the bell
@@ -175,7 +178,8 @@ Notice waitForWake(AudioLink& link, std::int64_t timeoutNs) {
         if (bytes[i] == ResumeNotice) notice = Notice::Resume;
       }
     }
-    if (n == 0 || (n < 0 && errno != EAGAIN)) link.noticesOpen = false;  // the console's end is gone
+    if (n == 0 || (n < 0 && errno != EAGAIN))
+      link.noticesOpen = false;  // the console's end is gone
   }
   return notice;
 }
@@ -236,8 +240,8 @@ void play(AudioLink& link, std::unique_lock<std::mutex>& lock, AlsaPcm& pcm) {
     const bool ending = link.phase == Phase::Ending;
     std::int64_t endSample = mixer.renderedSamples + BlockFrames;
     if (ending)
-      endSample = std::max(mixer.renderedSamples,
-                           std::min(endSample, mixerSampleAt(mixer, link.endNs)));
+      endSample =
+          std::max(mixer.renderedSamples, std::min(endSample, mixerSampleAt(mixer, link.endNs)));
     const std::int64_t dueNs = mixer.originNs + endSample * NsPerSecond / MixerRateHz;
     if (!suspended && !holding && nowNs - dueNs > LostPlaceNs) {
       restart();
@@ -351,8 +355,8 @@ class SystemSound final : public Sound {
   void post(SoundEvent event);
   void forsake();
 
-  SoundHost host_;  // rings the bell, tells of suspends
-  int alarmDepth_ = 0;  // begin and end pairs nest: only the outermost pair is an alarm
+  SoundHost host_;          // rings the bell, tells of suspends
+  int alarmDepth_ = 0;      // begin and end pairs nest: only the outermost pair is an alarm
   bool streaming_ = false;  // the outermost alarm plays into the device
   bool alsaTried_ = false;
   bool oplTried_ = false;

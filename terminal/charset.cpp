@@ -195,7 +195,8 @@ void appendShown(std::string& out, char32_t c, Charset set) {
     own = latin9ByteOf(c);
   }
   if (!own && (set == Charset::Latin1 || set == Charset::Latin9)) {
-    if (const std::optional<char32_t> latin = latinLookAlike(c)) return appendShown(out, *latin, set);
+    if (const std::optional<char32_t> latin = latinLookAlike(c))
+      return appendShown(out, *latin, set);
   }
   out += static_cast<char>(own ? *own : lookAlike(c));
 }

@@ -18,7 +18,7 @@ inline constexpr int ScreenRows = 25;
 inline constexpr std::uint8_t BlinkBit = 0x80;
 
 struct Cell {
-  std::uint8_t ch = ' ';         // code page 437 byte
+  std::uint8_t ch = ' ';  // code page 437 byte
   std::uint8_t attribute = 0x07;
   bool operator==(const Cell&) const = default;
 };
@@ -35,8 +35,8 @@ inline constexpr std::uint8_t DefaultAttribute = 0x07;  // light grey on black
 
 struct TextScreen {
   std::array<std::array<Cell, ScreenColumns>, ScreenRows> cells{};  // [row - 1][column - 1]
-  int cursorColumn = 1;  // 1..80
-  int cursorRow = 1;     // 1..25
+  int cursorColumn = 1;                                             // 1..80
+  int cursorRow = 1;                                                // 1..25
   std::uint8_t attribute = 0x0E;
   bool colourMode = true;
   CursorShape cursorShape{};

@@ -13,9 +13,9 @@ inline constexpr int Backspace = 8;       // Ctrl+H
 inline constexpr int Tab = 9;             // Ctrl+I
 inline constexpr int LineFeed = 10;       // Ctrl+J, Ctrl+Enter
 inline constexpr int CtrlL = 12;
-inline constexpr int Enter = 13;          // Ctrl+M
+inline constexpr int Enter = 13;  // Ctrl+M
 inline constexpr int CtrlU = 21;
-inline constexpr int Esc = 27;            // also readDeviceKey's first code of an extended key
+inline constexpr int Esc = 27;  // also readDeviceKey's first code of an extended key
 inline constexpr int Space = 32;
 // A typed character that code page 437 cannot hold and that has no look-alike in it (255 is
 // code page 437's no-break space, which is typed as a blank).

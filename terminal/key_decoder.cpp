@@ -169,9 +169,9 @@ struct Step {
   Outcome outcome = Outcome::Invalid;
   std::size_t length = 1;  // bytes used up (Complete) or dropped (Invalid)
   int key = -1;            // key value to hand out, -1 for none
-  std::string typed;       // CP437 codes of a typed character's transliteration, handed out after key
+  std::string typed;  // CP437 codes of a typed character's transliteration, handed out after key
   std::optional<MouseReport> mouse;
-  bool overlong = false;   // the sequence was cut off: drop the rest of it as it comes
+  bool overlong = false;  // the sequence was cut off: drop the rest of it as it comes
 };
 
 Step complete(std::size_t length, int key = -1) {

@@ -24,7 +24,7 @@ struct MouseReport {
   int buttonBit;  // 1 left, 2 right, 4 middle (the DOS driver's bits); 7 for an X10 release,
                   // which does not say which button went up
   bool pressed;
-  int column;     // 1-based cells
+  int column;  // 1-based cells
   int row;
   bool operator==(const MouseReport&) const = default;
 };
@@ -37,9 +37,9 @@ struct DecodedInput {
 struct KeyDecoder {
   Charset charset = Charset::Utf8;  // of the typed bytes
   bool lineFeedIsEnter = true;      // from a pipe; a terminal sends CR for Enter, LF for Ctrl+J
-  std::string pending;          // the start of a sequence or a UTF-8 character, a few bytes
-  std::int64_t lastByteMs = 0;  // when the last pending byte arrived
-  bool discarding = false;      // inside an over-long sequence: its bytes are dropped up to its end
+  std::string pending;              // the start of a sequence or a UTF-8 character, a few bytes
+  std::int64_t lastByteMs = 0;      // when the last pending byte arrived
+  bool discarding = false;  // inside an over-long sequence: its bytes are dropped up to its end
 };
 
 // Feeds bytes that arrived at nowMs; complete keys and mouse reports are appended to out.

@@ -8,7 +8,6 @@
 
 namespace kavo {
 
-
 class Mouse {
  public:
   virtual ~Mouse() = default;

@@ -5,7 +5,9 @@
 namespace kavo {
 namespace {
 
-int clampToRange(int value, int a, int b) { return std::clamp(value, std::min(a, b), std::max(a, b)); }
+int clampToRange(int value, int a, int b) {
+  return std::clamp(value, std::min(a, b), std::max(a, b));
+}
 
 }  // namespace
 

@@ -16,10 +16,10 @@ inline constexpr int MouseButtons = 3;  // 0 left, 1 right, 2 middle
 
 // What driver function 5 answers: buttons held now, presses counted, pixel place of the last one.
 struct MousePressInfo {
-  int buttonsHeld = 0;   // bit 0 left, bit 1 right, bit 2 middle
-  int pressCount = 0;    // presses of the queried button since the previous query
-  int x = 0;             // pixels, 8 per text column, 0 = column 1
-  int y = 0;             // pixels, 8 per text row, 0 = row 1
+  int buttonsHeld = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  int pressCount = 0;   // presses of the queried button since the previous query
+  int x = 0;            // pixels, 8 per text column, 0 = column 1
+  int y = 0;            // pixels, 8 per text row, 0 = row 1
 };
 
 struct MouseDriverState {

@@ -24,7 +24,7 @@ constexpr char ClearWindow[] = "\x1b[2J";
 constexpr char ResetColours[] = "\x1b[0m";
 constexpr char HideCursor[] = "\x1b[?25l";
 constexpr char ShowCursor[] = "\x1b[?25h";
-constexpr int MaxResentGap = 6;  // cells; a cursor move takes 6 to 8 bytes
+constexpr int MaxResentGap = 6;            // cells; a cursor move takes 6 to 8 bytes
 constexpr char NoBreakSpace[] = "\u00A0";  // binds the words of the notice that stay together
 
 int foregroundSgr(int dosColour) {  // 8-15 are the bright colours 90-97
@@ -34,7 +34,7 @@ int backgroundSgr(int dosColour) { return 40 + AnsiOfDos[dosColour & 7]; }
 
 // What the bytes sent so far have left on the terminal.
 struct TerminalState {
-  int column = 0;      // 1-based, 0 when unknown
+  int column = 0;  // 1-based, 0 when unknown
   int row = 0;
   int attribute = -1;  // -1 when unknown
 };
@@ -162,7 +162,8 @@ bool fitsWindow(ScreenExtent extent, const TerminalLook& look) {
   return extent.columns <= look.columns && extent.rows <= look.rows;
 }
 
-std::string presentFrame(const TextScreen* before, const TextScreen& after, const TerminalLook& look) {
+std::string presentFrame(const TextScreen* before, const TextScreen& after,
+                         const TerminalLook& look) {
   const bool whole = !before || before->clears != after.clears;
   if (!whole && before->cells == after.cells && sameCursor(*before, after)) return {};
   std::string out;
@@ -181,7 +182,8 @@ std::string presentFrame(const TextScreen* before, const TextScreen& after, cons
       // A short gap of cells in the attribute in force is cheaper sent again than jumped over.
       if (t.row == row && t.column < column && column - t.column <= MaxResentGap) {
         bool sameAttribute = true;
-        for (int c = t.column; c < column; ++c) sameAttribute &= after.at(c, row).attribute == t.attribute;
+        for (int c = t.column; c < column; ++c)
+          sameAttribute &= after.at(c, row).attribute == t.attribute;
         if (sameAttribute) {
           for (int c = t.column; c < column; ++c) putCell(out, t, c, row, after.at(c, row), look);
         }
@@ -219,7 +221,8 @@ std::string presentEmptyEnd(const TextScreen& screen, const TerminalLook& look) 
   std::string out = ResetColours;
   out += ClearWindow;
   TerminalState t;
-  moveTo(out, t, std::clamp(screen.cursorColumn, 1, std::max(std::min(ScreenColumns, look.columns), 1)),
+  moveTo(out, t,
+         std::clamp(screen.cursorColumn, 1, std::max(std::min(ScreenColumns, look.columns), 1)),
          std::clamp(screen.cursorRow, 1, std::max(std::min(ScreenRows, look.rows), 1)));
   out += screen.cursorShape.visible() ? ShowCursor : HideCursor;
   return out;

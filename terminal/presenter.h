@@ -20,8 +20,8 @@ struct TerminalLook {
   int columns = ScreenColumns;  // the window
   int rows = ScreenRows;
   Charset charset = Charset::Utf8;
-  bool colour = true;           // false: no colour codes (NO_COLOR); blink stays, reverse video
-                                // stands in for a cyan background
+  bool colour = true;  // false: no colour codes (NO_COLOR); blink stays, reverse video
+                       // stands in for a cyan background
 };
 
 // The columns and rows a screen's content reaches.
@@ -41,13 +41,15 @@ bool fitsWindow(ScreenExtent extent, const TerminalLook& look);
 // before is unknown or the screen was cleared since, the whole window is cleared first in the
 // attribute of that clear. Cells beyond the window are not sent. The terminal is left with its
 // default colours ("\x1b[0m") whenever a colour was set.
-std::string presentFrame(const TextScreen* before, const TextScreen& after, const TerminalLook& look = {});
+std::string presentFrame(const TextScreen* before, const TextScreen& after,
+                         const TerminalLook& look = {});
 // The window cleared and the notice (UTF-8, no-break spaces where a line must not break) written
 // from the top left in the default colours, its words wrapped to the window's width and its
 // lines cut at the window's last row, cursor hidden.
 std::string presentNotice(std::string_view notice, const TerminalLook& look);
 // The last frame of a run that ends on an empty screen: colours reset, then the window cleared
-// (so the shell keeps its own background), the cursor placed and shown or hidden as the screen says.
+// (so the shell keeps its own background), the cursor placed and shown or hidden as the screen
+// says.
 std::string presentEmptyEnd(const TextScreen& screen, const TerminalLook& look);
 // How an end from outside leaves the terminal, colours reset first: keptRows 0, the window
 // cleared with the cursor at the top left; otherwise the cursor at column 1 of row keptRows + 1

@@ -1,8 +1,5 @@
 #include "terminal/signal_give_back.h"
 
-#include "terminal/console.h"
-#include "machine/suspend_notice.h"
-
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,6 +8,9 @@
 #include <cerrno>
 #include <cstddef>
 #include <iterator>
+
+#include "machine/suspend_notice.h"
+#include "terminal/console.h"
 
 namespace kavo {
 namespace {
@@ -61,27 +61,28 @@ constexpr std::size_t HandledCount = std::size(HandledSignals);
 // the modes to give back and to take again and the descriptors; the handlers only read these,
 // set the flags and write to the wake pipe. Only one session exists at a time.
 struct SignalShared {
-  volatile sig_atomic_t active = 0;   // a session holds the terminal
+  volatile sig_atomic_t active = 0;  // a session holds the terminal
   TerminalHold hold;
-  volatile sig_atomic_t mouseOn = 0;  // mouse reporting is switched on
-  volatile sig_atomic_t redraw = 0;   // resized or resumed: the next present redraws everything
-  volatile sig_atomic_t alternate = 0;  // the program shows its screens on the alternate screen
+  volatile sig_atomic_t mouseOn = 0;     // mouse reporting is switched on
+  volatile sig_atomic_t redraw = 0;      // resized or resumed: the next present redraws everything
+  volatile sig_atomic_t alternate = 0;   // the program shows its screens on the alternate screen
   volatile sig_atomic_t suspendFd = -1;  // where a suspend and a resume are told (the sound's)
-  volatile sig_atomic_t endInOrder = 0;     // an alarm sounds: ending signals are recorded
-  volatile sig_atomic_t endingSignal = 0;   // recorded for the program to end in order
-  volatile sig_atomic_t endingTaken = 0;    // ... and the program took it: its end is under way
-  bool installed[HandledCount]{};     // which handlers to take away again
+  volatile sig_atomic_t endInOrder = 0;  // an alarm sounds: ending signals are recorded
+  volatile sig_atomic_t endingSignal = 0;  // recorded for the program to end in order
+  volatile sig_atomic_t endingTaken = 0;   // ... and the program took it: its end is under way
+  bool installed[HandledCount]{};          // which handlers to take away again
   // The end-of-run bytes in two buffers: the program fills the one not in use, then switches.
   char endOfRun[2][EndOfRunCapacity]{};
   std::size_t endOfRunSize[2]{};
   volatile sig_atomic_t endOfRunInUse = 0;
-  struct sigaction former[NSIG]{};    // what each handled signal did before the session
+  struct sigaction former[NSIG] {};  // what each handled signal did before the session
 };
 SignalShared shared;
 
 void wakeSession() {
   const char byte = 1;
-  [[maybe_unused]] const ssize_t n = write(shared.hold.wakeFd, &byte, 1);  // a full pipe is awake anyway
+  [[maybe_unused]] const ssize_t n =
+      write(shared.hold.wakeFd, &byte, 1);  // a full pipe is awake anyway
 }
 
 extern "C" void onEndingSignal(int signal) {
@@ -98,7 +99,8 @@ extern "C" void onEndingSignal(int signal) {
   }
   if (shared.active) {
     const int i = shared.endOfRunInUse;
-    if (shared.hold.outEscapes) writeFully(shared.hold.outFd, shared.endOfRun[i], shared.endOfRunSize[i]);
+    if (shared.hold.outEscapes)
+      writeFully(shared.hold.outFd, shared.endOfRun[i], shared.endOfRunSize[i]);
     giveBackTerminal();
   }
   _exit(128 + signal);
@@ -139,7 +141,8 @@ void takeTerminalAgain() {
   {
     const TtouHeld held;
     if (h.inTty) tcsetattr(h.inFd, TCSANOW, &h.raw);
-    if (h.outEscapes && shared.alternate) writeBytes(AlternateScreenOn, sizeof AlternateScreenOn - 1);
+    if (h.outEscapes && shared.alternate)
+      writeBytes(AlternateScreenOn, sizeof AlternateScreenOn - 1);
     if (h.outEscapes && shared.mouseOn) writeBytes(MouseOnBytes, sizeof MouseOnBytes - 1);
   }
   shared.redraw = 1;
@@ -166,7 +169,8 @@ bool resumePending() {
 bool stopUntilResumed() {
   kill(0, SIGTTIN);
   if (!resumePending()) return false;
-  struct sigaction ignore{}, mine{};
+  struct sigaction ignore {
+  }, mine{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGCONT, &ignore, &mine);
@@ -209,8 +213,8 @@ extern "C" void onSuspend(int) {
     if (shared.hold.outEscapes) writeBytes(shared.endOfRun[i], shared.endOfRunSize[i]);
     giveBackTerminal();
   }
-  struct sigaction stop{};
-  struct sigaction mine{};
+  struct sigaction stop {};
+  struct sigaction mine {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   sigaction(SIGTSTP, &stop, &mine);
@@ -274,7 +278,7 @@ void holdTerminal(const TerminalHold& hold) {
   shared.active = 1;
   for (std::size_t i = 0; i < HandledCount; ++i) {
     const auto [number, role] = HandledSignals[i];
-    struct sigaction action{};
+    struct sigaction action {};
     sigemptyset(&action.sa_mask);
     switch (role) {
       case SignalRole::End: action.sa_handler = onEndingSignal; break;
@@ -288,8 +292,14 @@ void holdTerminal(const TerminalHold& hold) {
         action.sa_flags = SA_RESTART;
         sigaddset(&action.sa_mask, SIGCONT);
         break;
-      case SignalRole::Resume: action.sa_handler = onResume; action.sa_flags = SA_RESTART; break;
-      case SignalRole::Resize: action.sa_handler = onResize; action.sa_flags = SA_RESTART; break;
+      case SignalRole::Resume:
+        action.sa_handler = onResume;
+        action.sa_flags = SA_RESTART;
+        break;
+      case SignalRole::Resize:
+        action.sa_handler = onResize;
+        action.sa_flags = SA_RESTART;
+        break;
     }
     struct sigaction& former = shared.former[number];
     sigaction(number, nullptr, &former);
@@ -329,7 +339,8 @@ void giveBackTerminal() {
   const TerminalHold& h = shared.hold;
   const TtouHeld held;
   if (h.outEscapes) writeBytes(GiveBackBytes, sizeof GiveBackBytes - 1);
-  if (h.outEscapes && shared.alternate) writeBytes(AlternateScreenOff, sizeof AlternateScreenOff - 1);
+  if (h.outEscapes && shared.alternate)
+    writeBytes(AlternateScreenOff, sizeof AlternateScreenOff - 1);
   if (h.inTty) tcsetattr(h.inFd, TCSANOW, &h.saved);
 }
 

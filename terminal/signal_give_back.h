@@ -30,9 +30,9 @@ struct TerminalHold {
   int outFd = -1;
   bool inTty = false;
   bool outEscapes = false;  // the output is a terminal that takes escape sequences (not TERM=dumb)
-  termios saved{};  // the modes found at the start
-  termios raw{};    // the modes of the run
-  int wakeFd = -1;  // write end of the session's wake pipe
+  termios saved{};          // the modes found at the start
+  termios raw{};            // the modes of the run
+  int wakeFd = -1;          // write end of the session's wake pipe
 };
 
 // The modes of the run: no echo, no line editing, bytes as typed; Ctrl+C, Ctrl+\ and Ctrl+Z

@@ -17,12 +17,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "files/program_end.h"
 #include "machine/clock.h"
 #include "terminal/key_decoder.h"
 #include "terminal/mouse_driver.h"
 #include "terminal/presenter.h"
 #include "terminal/signal_give_back.h"
-#include "files/program_end.h"
 
 namespace kavo {
 namespace {
@@ -130,14 +130,14 @@ class TerminalConsole final : public Console {
   int wakeRead_ = -1, wakeWrite_ = -1;
   bool finished_ = false;
   bool givenBack_ = false;
-  bool mouseOn_ = false;  // reporting switched on: reports are kept for the driver
+  bool mouseOn_ = false;                // reporting switched on: reports are kept for the driver
   std::int64_t lastDelayEndNs_ = 0;     // monotonic deadline of the last delay, for its cadence
   std::int64_t lastDelayReturnNs_ = 0;  // when the last delay returned
 
   KeyDecoder decoder_;
   std::deque<int> codes_;
   bool inputEnded_ = false;
-  bool endedByInput_ = false;  // a key read met the end of the input
+  bool endedByInput_ = false;   // a key read met the end of the input
   bool endedBySignal_ = false;  // an ending signal recorded in an alarm ends the run
   // Mouse reports wait here until a query takes them, so that a press and its release that
   // arrive together are still seen as a held button once.
@@ -154,7 +154,7 @@ class TerminalConsole final : public Console {
   bool linesWritten_ = false;
   std::string typed_;
   bool afterExtendedKey_ = false;
-  std::string endOfRun_;         // what an ending signal writes now
+  std::string endOfRun_;  // what an ending signal writes now
 };
 
 TerminalConsole::TerminalConsole(int inFd, int outFd, const TerminalOptions& options)
@@ -167,14 +167,17 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, const TerminalOptions& opt
   outClosed_ = holdOpen(outFd_, O_WRONLY);
   inTty_ = isatty(inFd_) == 1;
   outTty_ = isatty(outFd_) == 1 && !options.plainLinesAtEnd;
-  view = !outTty_ ? ConsoleView::Final : options.term == "dumb" ? ConsoleView::Lines : ConsoleView::Live;
+  view = !outTty_                 ? ConsoleView::Final
+         : options.term == "dumb" ? ConsoleView::Lines
+                                  : ConsoleView::Live;
   look_.charset = options.charset;
   look_.colour = options.colour;
   if (view == ConsoleView::Live) readWindowSize(outFd_, look_);
   decoder_.charset = options.charset;
   decoder_.lineFeedIsEnter = !inTty_;  // a terminal sends CR for Enter; LF is Ctrl+J
   int wake[2];
-  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("no pipe for the terminal session");
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
+    throw std::runtime_error("no pipe for the terminal session");
   wakeRead_ = wake[0];
   wakeWrite_ = wake[1];
   termios found{};
@@ -250,7 +253,8 @@ void TerminalConsole::presentLive(bool finishing) {
     return;
   }
   if (!finishing && !fitsWindow(needed, look_)) {
-    if (shown_ != Shown::Notice || noticeFor_ != needed) writeAll(outFd_, presentNotice(noticeText(needed), look_));
+    if (shown_ != Shown::Notice || noticeFor_ != needed)
+      writeAll(outFd_, presentNotice(noticeText(needed), look_));
     shown_ = Shown::Notice;
     noticeFor_ = needed;
     keepEndOfRunBytes(0);  // the report is not on view: nothing to keep
@@ -302,7 +306,8 @@ void TerminalConsole::noteTyped(int code) {
 }
 
 std::string TerminalConsole::noticeText(ScreenExtent needed) const {
-  if (tooSmallNotice_) return tooSmallNotice_(needed.columns, needed.rows, look_.columns, look_.rows);
+  if (tooSmallNotice_)
+    return tooSmallNotice_(needed.columns, needed.rows, look_.columns, look_.rows);
   return std::to_string(needed.columns) + "×" + std::to_string(needed.rows) + " > " +
          std::to_string(look_.columns) + "×" + std::to_string(look_.rows);
 }
@@ -356,7 +361,8 @@ void TerminalConsole::readInput() {
   const ssize_t n = read(inFd_, bytes, sizeof bytes);
   DecodedInput decoded;
   if (n > 0) {
-    decodeBytes(decoder_, std::string_view(bytes, static_cast<std::size_t>(n)), monotonicMs(), decoded);
+    decodeBytes(decoder_, std::string_view(bytes, static_cast<std::size_t>(n)), monotonicMs(),
+                decoded);
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     // The end of the input: nothing more can complete what is pending.
     inputEnded_ = true;
@@ -399,7 +405,8 @@ void TerminalConsole::delayMs(int ms) {
   endOnRecordedSignal();
   const std::int64_t nowNs = monotonicNs();
   const bool continuing = lastDelayEndNs_ > 0 && nowNs - lastDelayReturnNs_ < CadenceSlackNs;
-  const std::int64_t deadlineNs = (continuing ? lastDelayEndNs_ : nowNs) + std::int64_t{std::max(ms, 0)} * 1'000'000;
+  const std::int64_t deadlineNs =
+      (continuing ? lastDelayEndNs_ : nowNs) + std::int64_t{std::max(ms, 0)} * 1'000'000;
   // A wait whose time went by while the program was stopped ends at once, and the sound hears
   // of what follows it at once: the next wait presents the screen.
   if (continuing && deadlineNs <= nowNs) {

@@ -41,7 +41,7 @@ struct TerminalOptions {
   Charset charset = Charset::Utf8;  // of the locale: the bytes shown and typed
   bool colour = true;               // false: no colour codes
   TooSmallNotice tooSmallNotice = nullptr;  // nullptr: the two sizes alone ("80×25 > 80×24")
-  bool plainLinesAtEnd = false;     // as output that is no terminal: the last screen as text
+  bool plainLinesAtEnd = false;  // as output that is no terminal: the last screen as text
 };
 
 // TERM, NO_COLOR (set and not empty: no colour) and the locale's character set (LC_ALL, then

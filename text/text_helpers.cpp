@@ -78,7 +78,8 @@ std::int16_t textToInteger(std::string_view text) {
   const std::string s = trim(text.substr(0, point));
   std::int32_t value = 0;
   if (s.empty() || !readInteger32(s, value)) return 0;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF));
+  return static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF));
 }
 
 std::string integerToText(std::int32_t value, std::uint8_t width) {

@@ -1,10 +1,11 @@
+#include "support/config_session.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/entry.h"
-#include "support/config_session.h"
 
 namespace kavo {
 namespace {
@@ -12,7 +13,9 @@ namespace {
 using namespace test;
 
 // The program started with /config, as its entry runs it.
-int configCommand(Devices& dev) { return runProgram(dev, currentFolder(), parseCommandLine({"/config"}).line); }
+int configCommand(Devices& dev) {
+  return runProgram(dev, currentFolder(), parseCommandLine({"/config"}).line);
+}
 
 struct ProgramSession : Session {
   explicit ProgramSession(const std::vector<std::string>& lines = {})
@@ -33,9 +36,10 @@ TEST(ConfigSession, anExistingSettingsFileIsLeftAlone) {
   EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines({"SON=2"}));
 }
 
-const std::vector<std::string> RichLines{
-    "PAUSE=NON", "; my own note", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT",
-    "LONG=7.517", "LAT=48.520", "20/07/96;plus tard", "14/07/96;aujourd'hui", "pause=oui"};
+const std::vector<std::string> RichLines{"PAUSE=NON",  "; my own note",      "COULEUR=OUI",
+                                         "SON=1",      "FICHIER=KAVO.TXT",   "LONG=7.517",
+                                         "LAT=48.520", "20/07/96;plus tard", "14/07/96;aujourd'hui",
+                                         "pause=oui"};
 
 TEST(ConfigSession, baseSettingsThenQuit) {
   ProgramSession s(RichLines);
@@ -43,20 +47,25 @@ TEST(ConfigSession, baseSettingsThenQuit) {
             RunEnd::Finished);
   EXPECT_EQ(s.exitCode, 0);
   EXPECT_EQ(test::readBytes("KAVO.DAT"),
-            test::dosLines({"PAUSE=OUI", "; my own note", "COULEUR=NON", "SON=2", "FICHIER=rapport.txt",
-                            "LONG=7.517", "LAT=48.520", "20/07/96;plus tard", "14/07/96;aujourd'hui",
-                            "pause=oui"}));
+            test::dosLines({"PAUSE=OUI", "; my own note", "COULEUR=NON", "SON=2",
+                            "FICHIER=rapport.txt", "LONG=7.517", "LAT=48.520", "20/07/96;plus tard",
+                            "14/07/96;aujourd'hui", "pause=oui"}));
   // QUITTER purged nothing: the backup of the base settings stays.
   EXPECT_EQ(test::readBytes("KAVO.BAK"), test::dosLines(RichLines));
-  for (int row = 1; row <= ScreenRows; ++row) EXPECT_EQ(rowText(s.t.console.screen, row), std::string(80, ' '));
+  for (int row = 1; row <= ScreenRows; ++row)
+    EXPECT_EQ(rowText(s.t.console.screen, row), std::string(80, ' '));
   EXPECT_TRUE(s.t.console.screen.cursorShape.visible());
 }
 
 // --date is the daily run's: before /config it does not move the day the purge compares with,
 // which would drop 15/07/96 as past on 14 July 1999.
 TEST(ConfigSession, anotherDayBeforeTheModeLeavesTheAgendaToday) {
-  Session s([](Devices& dev) { return runProgram(dev, currentFolder(), parseCommandLine({"--date=1999-07-14", "/config"}).line); },
-            {"PAUSE=OUI", "13/07/96;hier", "15/07/96;demain"});
+  Session s(
+      [](Devices& dev) {
+        return runProgram(dev, currentFolder(),
+                          parseCommandLine({"--date=1999-07-14", "/config"}).line);
+      },
+      {"PAUSE=OUI", "13/07/96;hier", "15/07/96;demain"});
   EXPECT_EQ(s.run(Quit), RunEnd::Finished);
   EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines({"PAUSE=OUI", "15/07/96;demain"}));
 }

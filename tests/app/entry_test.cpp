@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "devices/memory_devices.h"
 #include "daily/daily_run_support.h"
+#include "devices/memory_devices.h"
 #include "support/temp_dir.h"
 
 namespace kavo {
@@ -76,8 +76,8 @@ TEST(Entry, firstArgumentChoosesTheRunMode) {
 // --date draws the report of that day as the daily run of that day draws it, with that day's
 // agenda text, but writes no report file, sounds nothing and never waits.
 TEST(Entry, anotherDaysReportIsThatDaysRunWithoutFileAlarmOrWait) {
-  const std::string settings =
-      test::dosLines({"PAUSE=OUI", "SON=1", "LONG=2.35", "LAT=48.85", "14/07/26;Feu d artifice", "15/07/26;Lendemain"});
+  const std::string settings = test::dosLines({"PAUSE=OUI", "SON=1", "LONG=2.35", "LAT=48.85",
+                                               "14/07/26;Feu d artifice", "15/07/26;Lendemain"});
   test::TempDir dir;
   test::writeBytes("KAVO.DAT", settings);
   TestDevices thatDay;
@@ -90,11 +90,13 @@ TEST(Entry, anotherDaysReportIsThatDaysRunWithoutFileAlarmOrWait) {
   t.clock.set(1996, 1, 5, 8, 30, 15);
   EXPECT_EQ(runProgram(t.devices, currentFolder(), commandLineOf({"--date=2026-07-14"})), 0);
   for (int row = 1; row <= ScreenRows; ++row) {
-    EXPECT_EQ(rowText(test::withoutClock(t.console.screen), row), rowText(test::withoutClock(thatDay.console.screen), row))
+    EXPECT_EQ(rowText(test::withoutClock(t.console.screen), row),
+              rowText(test::withoutClock(thatDay.console.screen), row))
         << "row " << row;
   }
   EXPECT_NE(rowText(t.console.screen, 10).find("Feu d artifice"), std::string::npos);
-  EXPECT_EQ(rowText(t.console.screen, 12).substr(35, 8), "08:30:15") << "the clock's own time of day";
+  EXPECT_EQ(rowText(t.console.screen, 12).substr(35, 8), "08:30:15")
+      << "the clock's own time of day";
   EXPECT_TRUE(t.sound.events.empty());
   EXPECT_EQ(t.time.nowMs, 0) << "no alarm, no wait";
   EXPECT_EQ(test::filesIn(), std::vector<std::string>{"KAVO.DAT"});

@@ -97,7 +97,8 @@ TEST(Accuracy, riseAndSetAgainstPyEphem) {
     const double cosLat = cosDeg(d.latitude), sinLat = sinDeg(d.latitude);
     const RiseSet r = findRiseAndSet(d.body, d.mjd0, d.longitudeEast, d.latitude);
     const auto altitudeDeg = [&](double hour) {
-      return std::asin(detail::sineOfAltitude(d.body, d.mjd0, hour, -d.longitudeEast, cosLat, sinLat)) *
+      return std::asin(
+                 detail::sineOfAltitude(d.body, d.mjd0, hour, -d.longitudeEast, cosLat, sinLat)) *
              DegreesPerRadian;
     };
     const auto check = [&](std::optional<double> event, const std::vector<double>& reference,
@@ -107,7 +108,8 @@ TEST(Accuracy, riseAndSetAgainstPyEphem) {
       const std::string at = std::string(kind) + " at " + std::to_string(hour) + " h UT: " + d.line;
       if (found) {
         const double minutes = minutesToNearest(d.mjd0 + hour / 24, reference);
-        const double degreesPerHour = std::fabs(altitudeDeg(hour + 0.05) - altitudeDeg(hour - 0.05)) / 0.1;
+        const double degreesPerHour =
+            std::fabs(altitudeDeg(hour + 0.05) - altitudeDeg(hour - 0.05)) / 0.1;
         if (d.body == Body::Moon) {
           moon.add(minutes, at);
           EXPECT_LE(minutes, MoonMinutes) << at;

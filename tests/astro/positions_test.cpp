@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "astro/internal.h"
-
 #include <cmath>
+
+#include "astro/internal.h"
 
 namespace kavo {
 namespace {

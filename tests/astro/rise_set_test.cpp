@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "astro/time_angle.h"
 #include "astro/internal.h"
+#include "astro/time_angle.h"
 
 namespace kavo {
 namespace {
@@ -13,7 +13,6 @@ namespace {
 using detail::quadraticFit;
 using detail::QuadraticFit;
 using detail::sineOfAltitude;
-
 
 // The parabola k (x - r1)(x - r2) sampled at -1, 0, +1, so the fit must find r1 and r2.
 struct ParabolaCase {
@@ -45,7 +44,8 @@ TEST(QuadraticFit, findsTheRootsOfAKnownParabola) {
       EXPECT_NEAR(fit.root1, c.r1, 1e-12);
       EXPECT_NEAR(fit.root2, c.r2, 1e-12);
     } else if (c.rootCount == 1) {
-      EXPECT_NEAR(fit.root1, std::fabs(c.r1) <= 1 ? c.r1 : c.r2, 1e-12) << "root1 is the one inside";
+      EXPECT_NEAR(fit.root1, std::fabs(c.r1) <= 1 ? c.r1 : c.r2, 1e-12)
+          << "root1 is the one inside";
     }
   }
 }
@@ -152,7 +152,8 @@ TEST(RiseSet, altitudeOfTheSunAtLocalNoonAndMidnight) {
   const double mjd0 = modifiedJulianDate(20, 3, 2024, 0);
   const double latitude = 45;
   const double noon = sineOfAltitude(Body::Sun, mjd0, 12.1, 0, cosDeg(latitude), sinDeg(latitude));
-  const double midnight = sineOfAltitude(Body::Sun, mjd0, 0.1, 0, cosDeg(latitude), sinDeg(latitude));
+  const double midnight =
+      sineOfAltitude(Body::Sun, mjd0, 0.1, 0, cosDeg(latitude), sinDeg(latitude));
   EXPECT_NEAR(noon, sinDeg(45), 0.01);
   EXPECT_NEAR(midnight, -sinDeg(45), 0.01);
 }

@@ -81,8 +81,8 @@ TEST(TodayMjd, usesTheFourDigitYear) {
     int year, month, day;
     double mjd;
   };
-  const Case cases[] = {{2024, 1, 1, 60310}, {2000, 1, 1, 51544}, {1999, 12, 31, 51543},
-                        {2024, 2, 29, 60369}};
+  const Case cases[] = {
+      {2024, 1, 1, 60310}, {2000, 1, 1, 51544}, {1999, 12, 31, 51543}, {2024, 2, 29, 60369}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.day << "/" << c.month << "/" << c.year);
     EXPECT_DOUBLE_EQ(todayMjd(Date{c.year, c.month, c.day}), c.mjd);

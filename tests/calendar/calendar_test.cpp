@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "calendar/internal.h"
-
 #include "support/daily_cases.h"
 #include "support/date_text.h"
 

@@ -21,8 +21,8 @@ Date nextDay(Date d) {
 
 TEST(LeapRule, everyFourthYearAcrossTheWholeRange) {
   // The Gregorian rule would make 1900 and 2100 common years; the program's rule does not.
-  const std::pair<int, bool> cases[] = {{1900, true}, {1901, false}, {1996, true}, {2000, true},
-                                        {2023, false}, {2024, true}, {2099, false}, {2100, true}};
+  const std::pair<int, bool> cases[] = {{1900, true},  {1901, false}, {1996, true},  {2000, true},
+                                        {2023, false}, {2024, true},  {2099, false}, {2100, true}};
   for (const auto& [year, leap] : cases) {
     SCOPED_TRACE(year);
     EXPECT_EQ(isLeapYear(year), leap);

@@ -9,7 +9,9 @@
 namespace kavo {
 namespace {
 
-int isoWeekOn(const std::string& date) { return isoWeekNumber(computeCalendarFacts(test::dateOf(date))); }
+int isoWeekOn(const std::string& date) {
+  return isoWeekNumber(computeCalendarFacts(test::dateOf(date)));
+}
 
 // The turns of the year, where the ISO week and the week of the saint table's calendar part.
 TEST(IsoWeek, aroundTheTurnOfTheYear) {
@@ -18,9 +20,9 @@ TEST(IsoWeek, aroundTheTurnOfTheYear) {
       {"31/12/2026", 53},  // 2026 begins on a Thursday: 53 weeks
       {"01/01/2027", 53},
       {"03/01/2027", 53},
-      {"04/01/2027", 1},   // the first Monday
+      {"04/01/2027", 1},  // the first Monday
       {"28/12/2025", 52},
-      {"29/12/2025", 1},   // a Monday whose Thursday is 1 January 2026
+      {"29/12/2025", 1},  // a Monday whose Thursday is 1 January 2026
       {"01/01/2026", 1},
       {"31/12/2020", 53},  // a leap year that begins on a Wednesday
       {"03/01/2021", 53},
@@ -28,10 +30,11 @@ TEST(IsoWeek, aroundTheTurnOfTheYear) {
       {"01/01/2022", 52},
       {"02/01/2022", 52},
       {"03/01/2022", 1},
-      {"01/01/2024", 1},   // begins on a Monday
+      {"01/01/2024", 1},  // begins on a Monday
       {"29/12/2024", 52},
       {"30/12/2024", 1},
-      {"31/12/2008", 1},   // a Wednesday of a leap year that began on a Tuesday
+      {"31/12/2008", 1},   // a Wednesday of a leap year that
+                           // began on a Tuesday
       {"01/01/1995", 52},  // a Sunday after a year of 52 weeks
       {"31/12/1995", 52},
       {"01/01/2016", 53},

@@ -11,7 +11,8 @@ namespace kavo {
 namespace {
 
 std::string nameOn(const char* date) {
-  return std::string(saintOrMovableFeast(computeCalendarFacts(test::dateOf(date))).value_or("(none)"));
+  return std::string(
+      saintOrMovableFeast(computeCalendarFacts(test::dateOf(date))).value_or("(none)"));
 }
 
 // Easter Sunday of the Gregorian calendar as the almanacs' Easter tables list it: a run of
@@ -79,14 +80,14 @@ TEST(MovableFeasts, theYearOfEaster2027) {
 
 TEST(MovableFeasts, leapDaysAndMothersDay) {
   const std::pair<const char*, const char*> cases[] = {
-      {"29/02/2024", "St Auguste"},     // a leap day without a feast
-      {"01/03/2024", "St Aubin"},       // takes no longer the entry of Mercredi des Cendres
+      {"29/02/2024", "St Auguste"},  // a leap day without a feast
+      {"01/03/2024", "St Aubin"},    // takes no longer the entry of Mercredi des Cendres
       {"13/02/2024", "Mardi gras"},
-      {"29/02/2028", "Mardi gras"},     // Easter on 16 April of a leap year: the feast wins
+      {"29/02/2028", "Mardi gras"},  // Easter on 16 April of a leap year: the feast wins
       {"28/02/2028", "St Romain"},
       {"01/03/2028", "Mercredi des Cendres"},
-      {"31/05/2020", "Pentecote"},      // the last Sunday of May is Pentecost...
-      {"07/06/2020", "Fete des Meres"}, // ...so Fete des Meres is a week later
+      {"31/05/2020", "Pentecote"},       // the last Sunday of May is Pentecost...
+      {"07/06/2020", "Fete des Meres"},  // ...so Fete des Meres is a week later
       {"14/06/2020", "Fete Dieu"},
       {"26/05/2024", "Fete des Meres"},
       {"30/05/2024", "St Ferdinand"},

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "calendar/internal.h"
-
 #include <set>
 
+#include "calendar/internal.h"
 #include "support/daily_cases.h"
 #include "support/date_text.h"
 
@@ -15,7 +14,8 @@ namespace {
 using namespace detail;
 
 std::string saintOn(const char* longDate) {
-  const std::optional<std::string_view> name = saintOfDay(computeCalendarFacts(test::dateOf(longDate)));
+  const std::optional<std::string_view> name =
+      saintOfDay(computeCalendarFacts(test::dateOf(longDate)));
   EXPECT_TRUE(name) << longDate;
   return std::string(name.value_or(""));
 }
@@ -95,7 +95,8 @@ TEST(DailyReference, saintOfEveryRow) {
   EXPECT_EQ(cases.size(), 60u);
   for (const test::DailyCase& c : cases) {
     SCOPED_TRACE(c.line);
-    const std::optional<std::string_view> saint = saintOfDay(computeCalendarFacts(Date{c.year, c.month, c.day}));
+    const std::optional<std::string_view> saint =
+        saintOfDay(computeCalendarFacts(Date{c.year, c.month, c.day}));
     ASSERT_TRUE(saint);
     EXPECT_EQ(*saint, c.saint);
   }

@@ -1,3 +1,5 @@
+#include "config/agenda_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "config/agenda_screen.h"
 #include "config/config_menu.h"
-#include "text/cp437.h"
 #include "devices/memory_devices.h"
 #include "support/golden.h"
 #include "support/screen_visit.h"
 #include "support/temp_dir.h"
+#include "text/cp437.h"
 
 namespace kavo {
 namespace {
@@ -96,10 +97,11 @@ TEST(AgendaScreen, aDayThatTheMonthLacksIsRefusedAndTheDateAskedAgain) {
                     std::isdigit(static_cast<unsigned char>(c.keys[at - 2]));
     }
     const auto& events = v.t.sound.events;
-    const auto pauses = std::count_if(events.begin(), events.end(), [](const SoundRecorder::Event& e) {
-      return e.kind == SoundRecorder::Kind::SpeakerOff;
-    });
-    EXPECT_EQ(pauses - static_cast<long>(fullFields), c.refusals) << "one refusal pause per refused date";
+    const auto pauses = std::count_if(
+        events.begin(), events.end(),
+        [](const SoundRecorder::Event& e) { return e.kind == SoundRecorder::Kind::SpeakerOff; });
+    EXPECT_EQ(pauses - static_cast<long>(fullFields), c.refusals)
+        << "one refusal pause per refused date";
   }
 }
 
@@ -150,8 +152,7 @@ TEST(AgendaScreen, theNextVisitShowsThePreviousDate) {
 TEST(AgendaScreen, goldenScreenWithItsHint) {
   AgendaVisit v;
   EXPECT_EQ(v.run("5\r3\r96\r"), RunEnd::KeysRanOut) << "in the text field";
-  EXPECT_EQ(v.row(21, 15, 62),
-            "Inscrivez votre texte pour le 5/3/96." + std::string(25, ' '));
+  EXPECT_EQ(v.row(21, 15, 62), "Inscrivez votre texte pour le 5/3/96." + std::string(25, ' '));
   EXPECT_TRUE(test::matchesGolden(v.t.console.screen, "agenda_screen_hint"));
 }
 

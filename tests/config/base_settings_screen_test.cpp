@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "config/config_menu.h"
+#include "files/program_end.h"
 #include "support/config_session.h"
 #include "support/golden.h"
-#include "files/program_end.h"
 
 namespace kavo {
 namespace {
@@ -72,14 +72,16 @@ TEST(BaseSettingsScreen, escInTheNameEndsItLikeEnter) {
   // Later keys, so that the Esc stands alone and is not read as an extended key.
   s.t.console.typeCodesAt(1'000'000, keys({typed("x"), Enter, Quit}));
   EXPECT_EQ(test::runOnKeys(s.t.console, [&] { s.exitCode = configurationMode(s.t.devices); }),
-            RunEnd::Finished) << "QUITTER was reached";
+            RunEnd::Finished)
+      << "QUITTER was reached";
   EXPECT_EQ(test::readBytes("KAVO.DAT"),
             test::dosLines({"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=ab.x", "LONG=", "LAT="}));
 }
 
 TEST(BaseSettingsScreen, leavingBeforeTheLastAnswerChangesNothing) {
   ScreenSession s(DefaultLines);
-  EXPECT_EQ(s.run(keys({ToBaseSettings, typed("nn0rapport"), Enter, typed("tx")})), RunEnd::KeysRanOut);
+  EXPECT_EQ(s.run(keys({ToBaseSettings, typed("nn0rapport"), Enter, typed("tx")})),
+            RunEnd::KeysRanOut);
   EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(DefaultLines));
   EXPECT_FALSE(test::exists("KAVO.BAK"));
 }
@@ -111,7 +113,8 @@ TEST(BaseSettingsScreen, theSettingsFileAndItsBackupAreRefusedAsReportFile) {
     SCOPED_TRACE(c.name);
     ScreenSession s(DefaultLines);
     ASSERT_EQ(::symlink("KAVO.DAT", "LIEN.TXT"), 0);
-    const Keys answers = keys({ToBaseSettings, typed("oo1"), typed(c.reportName), Enter, typed(c.extension), Enter});
+    const Keys answers =
+        keys({ToBaseSettings, typed("oo1"), typed(c.reportName), Enter, typed(c.extension), Enter});
     s.run(answers);
     if (c.refused) {
       EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(DefaultLines)) << "nothing stored yet";
@@ -122,7 +125,8 @@ TEST(BaseSettingsScreen, theSettingsFileAndItsBackupAreRefusedAsReportFile) {
     }
     // The same typing with another extension: as many refusals of the field editor.
     ScreenSession plain(DefaultLines);
-    plain.run(keys({ToBaseSettings, typed("oo1"), typed(c.reportName), Enter, typed("txx"), Enter}));
+    plain.run(
+        keys({ToBaseSettings, typed("oo1"), typed(c.reportName), Enter, typed("txx"), Enter}));
     EXPECT_EQ(pauses(s) - pauses(plain), c.refused ? 1 : 0) << "the refusal pause";
     if (!c.refused) continue;
 
@@ -130,7 +134,8 @@ TEST(BaseSettingsScreen, theSettingsFileAndItsBackupAreRefusedAsReportFile) {
     ASSERT_EQ(::symlink("KAVO.DAT", "LIEN.TXT"), 0);
     again.run(keys({answers, typed("rapport"), Enter, typed("txt"), Enter, Quit}));
     EXPECT_EQ(test::readBytes("KAVO.DAT"),
-              test::dosLines({"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=rapport.txt", "LONG=", "LAT="}));
+              test::dosLines(
+                  {"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=rapport.txt", "LONG=", "LAT="}));
   }
 }
 

@@ -1,17 +1,16 @@
 #include "config/config_menu.h"
 
-#include "config/internal.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "config/internal.h"
 #include "config/title_screen.h"
-#include "terminal/key_codes.h"
 #include "devices/memory_devices.h"
 #include "support/golden.h"
 #include "support/run_end.h"
+#include "terminal/key_codes.h"
 
 namespace kavo {
 namespace {
@@ -66,7 +65,8 @@ TEST(MainMenu, selectionRules) {
     t.console.typeCodes(keys({Keys{'x'}, c.script}));
     int choice = 0;
     showTitleScreen(t.devices);
-    ASSERT_EQ(test::runOnKeys(t.console, [&] { choice = showMainMenu(t.devices.console); }), RunEnd::Finished);
+    ASSERT_EQ(test::runOnKeys(t.console, [&] { choice = showMainMenu(t.devices.console); }),
+              RunEnd::Finished);
     EXPECT_EQ(choice, c.choice);
     EXPECT_EQ(t.console.keysLeft(), 0u);
     // On leaving, the chosen item is shown plain again.
@@ -90,7 +90,8 @@ TEST(MainMenu, eachItemHighlightedWithItsDescription) {
     t.console.typeCodes({'x'});
     for (int i = 1; i < item; ++i) t.console.typeCodes(Right);
     showTitleScreen(t.devices);
-    EXPECT_EQ(test::runOnKeys(t.console, [&] { showMainMenu(t.devices.console); }), RunEnd::KeysRanOut);
+    EXPECT_EQ(test::runOnKeys(t.console, [&] { showMainMenu(t.devices.console); }),
+              RunEnd::KeysRanOut);
     EXPECT_TRUE(test::matchesGolden(t.console.screen, "main_menu_" + std::to_string(item)));
   }
 }
@@ -99,7 +100,8 @@ TEST(MainMenu, itemsBeyondTheCapacityAreIgnored) {
   TestDevices t;
   Menu menu;
   for (std::size_t i = 0; i < MenuCapacity + 1; ++i) {
-    menuAddItem(t.devices.console, menu, static_cast<int>(i % 8) * 10 + 1, static_cast<int>(i / 8) + 1, "#", "d");
+    menuAddItem(t.devices.console, menu, static_cast<int>(i % 8) * 10 + 1,
+                static_cast<int>(i / 8) + 1, "#", "d");
   }
   EXPECT_EQ(menu.items.size(), MenuCapacity);
   EXPECT_EQ(t.console.screen.at(1, 3).ch, '#') << "the 17th item is drawn";

@@ -1,15 +1,16 @@
+#include "config/coordinates_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "config/config_menu.h"
-#include "config/coordinates_screen.h"
-#include "text/cp437.h"
 #include "devices/memory_devices.h"
 #include "support/golden.h"
 #include "support/screen_visit.h"
 #include "support/temp_dir.h"
+#include "text/cp437.h"
 
 namespace kavo {
 namespace {
@@ -28,7 +29,8 @@ struct CoordinatesVisit : test::ScreenVisit {
   CoordinatesVisit() : ScreenVisit(runCoordinatesScreen, 1996, 7, 1, SettingsLines) {}
 };
 
-std::vector<std::string> withCoordinates(const std::string& longitude, const std::string& latitude) {
+std::vector<std::string> withCoordinates(const std::string& longitude,
+                                         const std::string& latitude) {
   std::vector<std::string> lines = SettingsLines;
   lines[4] = "LONG=" + longitude;
   lines[5] = "LAT=" + latitude;
@@ -66,7 +68,8 @@ TEST(CoordinatesScreen, storesTheConvertedPlace) {
     EXPECT_EQ(v.row(21, 56, std::string(c.dms).size() + 1), std::string(c.dms) + " ");
     const std::string decimal = std::string(c.longitude) + "/" + c.latitude;
     EXPECT_EQ(v.row(22, 56, decimal.size() + 1), decimal + " ");
-    EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(withCoordinates(c.longitude, c.latitude)));
+    EXPECT_EQ(test::readBytes("KAVO.DAT"),
+              test::dosLines(withCoordinates(c.longitude, c.latitude)));
     EXPECT_EQ(test::readBytes("KAVO.BAK"), test::dosLines(SettingsLines));
   }
 }
@@ -116,7 +119,8 @@ TEST(CoordinatesScreen, asksAgainUntilEachFieldIsInRange) {
     SCOPED_TRACE(c.name);
     CoordinatesVisit v;
     EXPECT_EQ(v.run(c.keys), RunEnd::KeysRanOut) << "at the closing prompt";
-    EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(withCoordinates(c.longitude, c.latitude)));
+    EXPECT_EQ(test::readBytes("KAVO.DAT"),
+              test::dosLines(withCoordinates(c.longitude, c.latitude)));
   }
 }
 

@@ -1,14 +1,15 @@
+#include "config/form.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "config/internal.h"
-#include "config/form.h"
-#include "text/cp437.h"
-#include "terminal/key_codes.h"
 #include "devices/memory_devices.h"
 #include "support/run_end.h"
+#include "terminal/key_codes.h"
+#include "text/cp437.h"
 
 namespace kavo {
 namespace {
@@ -27,10 +28,13 @@ const Keys CtrlEnd = extended(ScanCode::CtrlEnd), CtrlPgUp = extended(ScanCode::
 const Keys CtrlPgDn = extended(ScanCode::CtrlPgDn), CtrlRight = extended(ScanCode::CtrlRight);
 const Keys CtrlLeft = extended(ScanCode::CtrlLeft), CtrlHome = extended(ScanCode::CtrlHome);
 const Keys AltE = extended(ScanCode::AltE), F1 = extended(ScanCode::F1);
-const Keys Enter{KeyCode::Enter}, Esc{KeyCode::Esc}, Backspace{KeyCode::Backspace}, CtrlU{KeyCode::CtrlU};
+const Keys Enter{KeyCode::Enter}, Esc{KeyCode::Esc}, Backspace{KeyCode::Backspace},
+    CtrlU{KeyCode::CtrlU};
 
 struct KeyPart {
-  KeyPart(const char* typed) { for (const char* c = typed; *c; ++c) codes.push_back(static_cast<unsigned char>(*c)); }
+  KeyPart(const char* typed) {
+    for (const char* c = typed; *c; ++c) codes.push_back(static_cast<unsigned char>(*c));
+  }
   KeyPart(const Keys& k) : codes(k) {}
   Keys codes;
 };
@@ -48,14 +52,14 @@ constexpr int FieldRow = 5;
 // keys run out), so the screen shows the field and the cursor where the next key would act.
 struct Outcome {
   bool ended = false;
-  std::string shown;       // the field's cells on the screen
-  int cursor = 0;          // 1-based position in the field of the console cursor
+  std::string shown;  // the field's cells on the screen
+  int cursor = 0;     // 1-based position in the field of the console cursor
   int lastKey = -1;
-  int refusals = 0;        // speaker-off calls, each with its 40 ms
+  int refusals = 0;  // speaker-off calls, each with its 40 ms
   std::int64_t elapsedMs = 0;
-  std::string text;        // inputText's result when ended
-  std::int16_t number = 0; // inputNumber's result when ended
-  std::string after;       // the cell behind the field, to see its width
+  std::string text;         // inputText's result when ended
+  std::int16_t number = 0;  // inputNumber's result when ended
+  std::string after;        // the cell behind the field, to see its width
 };
 
 struct FieldRun {
@@ -90,7 +94,8 @@ struct FieldRun {
   Outcome text(const std::string& initial, const Keys& script) {
     Outcome o;
     std::string result;
-    o = run(script, static_cast<int>(initial.size()), [&] { result = inputText(t.devices, form, initial); });
+    o = run(script, static_cast<int>(initial.size()),
+            [&] { result = inputText(t.devices, form, initial); });
     o.text = result;
     return o;
   }
@@ -282,8 +287,7 @@ TEST(FieldEditor, numberFieldKeys) {
     EXPECT_EQ(o.after, ".") << "the field is exactly as wide as its digits";
     if (c.cursor != 0) {
       EXPECT_EQ(o.cursor, c.cursor);
-    }
-    else EXPECT_EQ(o.number, c.number);
+    } else EXPECT_EQ(o.number, c.number);
     EXPECT_EQ(o.lastKey, c.lastKey);
     EXPECT_EQ(o.refusals, c.refusals);
   }
@@ -293,8 +297,8 @@ TEST(Form, numberFieldWidthComesFromTheTemplatesLeadingNines) {
   const struct {
     const char* templ;
     std::string shown;
-  } cases[] = {{"", "5"}, {"9", "5"}, {"99", " 5"}, {"999", "  5"}, {"99999", "  5"},
-               {"9x9", "5"}, {"x99", "  5"}, {"99.9", " 5"}};
+  } cases[] = {{"", "5"},        {"9", "5"},   {"99", " 5"},   {"999", "  5"},
+               {"99999", "  5"}, {"9x9", "5"}, {"x99", "  5"}, {"99.9", " 5"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.templ);
     FieldRun r;
@@ -379,7 +383,8 @@ std::vector<std::string> frameRows(int x1, int y1, int x2, int y2, int style) {
   }
   drawFrame(t.devices.console, x1, y1, x2, y2, style);
   std::vector<std::string> rows;
-  for (int row = 1; row <= 4; ++row) rows.push_back(cp437ToUtf8(rowText(t.console.screen, row).substr(0, 6)));
+  for (int row = 1; row <= 4; ++row)
+    rows.push_back(cp437ToUtf8(rowText(t.console.screen, row).substr(0, 6)));
   return rows;
 }
 
@@ -406,8 +411,10 @@ TEST(Frame, stylesAndTheirCharacters) {
 }
 
 TEST(Frame, twoByTwoHasOnlyItsCorners) {
-  EXPECT_EQ(frameRows(1, 1, 2, 2, 4), (std::vector<std::string>{"╔╗....", "╚╝....", "......", "......"}));
-  EXPECT_EQ(frameRows(2, 1, 3, 4, 1), (std::vector<std::string>{".┌┐...", ".││...", ".││...", ".└┘..."}));
+  EXPECT_EQ(frameRows(1, 1, 2, 2, 4),
+            (std::vector<std::string>{"╔╗....", "╚╝....", "......", "......"}));
+  EXPECT_EQ(frameRows(2, 1, 3, 4, 1),
+            (std::vector<std::string>{".┌┐...", ".││...", ".││...", ".└┘..."}));
 }
 
 TEST(FieldEditor, refusalPauseIsSilentForFortyMilliseconds) {

@@ -1,16 +1,17 @@
+#include "config/help_pages.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "config/internal.h"
 #include "config/config_menu.h"
-#include "config/help_pages.h"
+#include "config/internal.h"
 #include "config/screen_kit.h"
-#include "text/cp437.h"
 #include "devices/memory_devices.h"
 #include "support/golden.h"
 #include "support/run_end.h"
+#include "text/cp437.h"
 
 namespace kavo {
 namespace {
@@ -56,14 +57,15 @@ TEST(HelpPages, keysLeadThroughTheNinePages) {
     TestDevices t;
     ConfigState config;
     t.console.typeCodes(c.codes);
-    const bool returned =
-        test::runOnKeys(t.console, [&] { showHelpPages(t.devices, config); }) == test::RunEnd::Finished;
+    const bool returned = test::runOnKeys(t.console, [&] { showHelpPages(t.devices, config); }) ==
+                          test::RunEnd::Finished;
     EXPECT_EQ(returned, c.returns);
     if (returned) {
       EXPECT_EQ(rowText(t.console.screen, 1), std::string(80, ' '));
       EXPECT_EQ(t.console.screen.attribute & 0x0F, 14);
     } else {
-      EXPECT_EQ(rowText(t.console.screen, 7).substr(0, 39), "Pour plus d'informations, voir KAVO.DOC");
+      EXPECT_EQ(rowText(t.console.screen, 7).substr(0, 39),
+                "Pour plus d'informations, voir KAVO.DOC");
     }
   }
 }

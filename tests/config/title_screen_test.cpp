@@ -1,12 +1,11 @@
 #include "config/title_screen.h"
 
-#include "config/internal.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "config/internal.h"
 #include "devices/memory_devices.h"
 #include "support/golden.h"
 #include "support/run_end.h"
@@ -31,7 +30,8 @@ TEST(TitleScreen, aKeyClearsItAndLeavesYellow) {
   TestDevices t;
   t.console.typeCodes({'x'});
   ASSERT_EQ(test::runOnKeys(t.console, [&] { showTitleScreen(t.devices); }), RunEnd::Finished);
-  for (int row = 1; row <= ScreenRows; ++row) EXPECT_EQ(rowText(t.console.screen, row), std::string(80, ' '));
+  for (int row = 1; row <= ScreenRows; ++row)
+    EXPECT_EQ(rowText(t.console.screen, row), std::string(80, ' '));
   EXPECT_EQ(t.console.screen.attribute & 0x8F, 14) << "steady yellow";
 }
 
@@ -42,7 +42,8 @@ TEST(TitleScreen, diamondSizes) {
     drawDiamond(t.devices.console, n, '*');
     int cells = 0;
     for (int row = 1; row <= ScreenRows; ++row) {
-      for (int column = 1; column <= ScreenColumns; ++column) cells += t.console.screen.at(column, row).ch == '*';
+      for (int column = 1; column <= ScreenColumns; ++column)
+        cells += t.console.screen.at(column, row).ch == '*';
     }
     EXPECT_EQ(cells, n == 1 ? 1 : 4 * (n - 1)) << "an outline, two columns per row of slope";
     EXPECT_EQ(t.console.screen.at(40, 9 - n).ch, '*') << "top";
@@ -59,7 +60,8 @@ TEST(TitleScreen, notchedFrame) {
   TestDevices t;
   drawNotchedFrame(t.devices.console, 1, 1, 6, 5);
   const std::vector<std::string> expected{" ╔══╗ ", "╔╝  ╚╗", "║    ║", "╚╗  ╔╝", " ╚══╝ "};
-  for (int row = 1; row <= 5; ++row) EXPECT_EQ(test::glyphsAt(t.console.screen, 1, row, 6), expected[row - 1]) << row;
+  for (int row = 1; row <= 5; ++row)
+    EXPECT_EQ(test::glyphsAt(t.console.screen, 1, row, 6), expected[row - 1]) << row;
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ TEST(AgendaAlert, columnCentresByLengthAndStartsLongTextsAtOne) {
     std::size_t length;
     int column;
   };
-  const Case cases[] = {{0, 40}, {3, 38}, {10, 35}, {11, 34}, {64, 8}, {78, 1}, {79, 1}, {80, 1}, {255, 1}};
+  const Case cases[] = {{0, 40}, {3, 38}, {10, 35}, {11, 34}, {64, 8},
+                        {78, 1}, {79, 1}, {80, 1},  {255, 1}};
   for (const Case& c : cases) EXPECT_EQ(detail::agendaTextColumn(c.length), c.column) << c.length;
 }
 
@@ -66,8 +67,12 @@ TEST(AgendaAlert, controlCharactersReachTheScreenAsTodayAndTheReportFileAsQuesti
     std::string screen;  // the CP437 cells of the text on row 10
     std::string report;
   } cases[] = {
-      {"C0 and DEL in a CP437 line", "14/07/96;a\x1b[2Jb\x7f\x82", "a\x1b[2Jb\x7f\x82", "a?[2Jb?\x82"},
-      {"C1 in a UTF-8 line", "14/07/96;a\xC2\x9B" "1m\tb\xC3\xA9", "a1m\tb\x82", "a?1m?b\x82"},
+      {"C0 and DEL in a CP437 line", "14/07/96;a\x1b[2Jb\x7f\x82", "a\x1b[2Jb\x7f\x82",
+       "a?[2Jb?\x82"},
+      {"C1 in a UTF-8 line",
+       "14/07/96;a\xC2\x9B"
+       "1m\tb\xC3\xA9",
+       "a1m\tb\x82", "a?1m?b\x82"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

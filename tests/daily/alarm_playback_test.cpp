@@ -1,12 +1,11 @@
-#include "sound/system_sound.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "settings/settings.h"
 #include "daily/alarm_sounds.h"
+#include "settings/settings.h"
+#include "sound/system_sound.h"
 #include "support/alsa_device.h"
 #include "support/real_time_console.h"
 #include "support/sound_analysis.h"
@@ -102,7 +101,8 @@ TEST(SystemSound, withoutDeviceAnAlarmRingsTheBellOnceAndKeepsItsDuration) {
     SCOPED_TRACE(c.name);
     const int bellsBefore = t.console.bellCount;
     const std::int64_t startMs = t.time.nowMs;
-    if (c.enclosed) sound->beginAlarm(c.mode == SoundMode::Fm ? AlarmSource::Fm : AlarmSource::Speaker);
+    if (c.enclosed)
+      sound->beginAlarm(c.mode == SoundMode::Fm ? AlarmSource::Fm : AlarmSource::Speaker);
     soundAgendaAlarm(dev, c.mode);
     if (c.enclosed) sound->endAlarm();
     EXPECT_EQ(t.console.bellCount, bellsBefore + 1);

@@ -1,6 +1,3 @@
-#include "sound/sound_mixer.h"
-#include "sound/internal.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings.h"
 #include "daily/alarm_sounds.h"
+#include "settings/settings.h"
+#include "sound/internal.h"
+#include "sound/sound_mixer.h"
 #include "support/sound_analysis.h"
 
 namespace kavo {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings.h"
 #include "devices/memory_devices.h"
+#include "settings/settings.h"
 
 namespace kavo {
 namespace {
@@ -92,8 +92,8 @@ TEST(FmChip, fmToneOnWritesFourteenRegistersInOrder) {
     EXPECT_EQ(registersOf(writes), c.registers);
     ASSERT_EQ(writes.size(), 14u);
     // Key off, modulator 01 00 F0 F0 00, carrier all 01 00 00 00 00, the word, key on, C0 ← 01.
-    const std::vector<int> values = {0x00, 0x01, 0x00, 0xF0, 0xF0, 0x00, 0x01, 0x00,
-                                     0x00, 0x00, 0x00, 0x96, 0x33, 0x01};
+    const std::vector<int> values = {0x00, 0x01, 0x00, 0xF0, 0xF0, 0x00, 0x01,
+                                     0x00, 0x00, 0x00, 0x00, 0x96, 0x33, 0x01};
     for (std::size_t i = 0; i < writes.size(); ++i) EXPECT_EQ(writes[i].value, values[i]) << i;
     EXPECT_EQ(writes[12].atMs, 24) << "the key-on is the 13th write";
     EXPECT_EQ(t.time.nowMs, 28);

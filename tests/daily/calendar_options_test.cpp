@@ -20,7 +20,8 @@ using test::readBytes;
 using test::writeBytes;
 
 const std::vector<std::string> Lyon = {"PAUSE=NON", "LONG=4.84", "LAT=45.76"};
-const std::vector<std::string> AllFour = {"HEURE=LOCALE", "FETES=MOBILES", "SEMAINE=ISO", "CODAGE=UTF8"};
+const std::vector<std::string> AllFour = {"HEURE=LOCALE", "FETES=MOBILES", "SEMAINE=ISO",
+                                          "CODAGE=UTF8"};
 
 // One pass without pause at 07:30 of the date, with these settings lines, in the current
 // directory; the screen's rows as UTF-8 and the report file's bytes.
@@ -39,7 +40,8 @@ struct Pass {
   }
 };
 
-std::vector<std::string> with(std::vector<std::string> lines, const std::vector<std::string>& more) {
+std::vector<std::string> with(std::vector<std::string> lines,
+                              const std::vector<std::string>& more) {
   lines.insert(lines.end(), more.begin(), more.end());
   return lines;
 }
@@ -73,8 +75,10 @@ TEST(CalendarOptions, easterSundayInLyonWithAllFour) {
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[3], std::string(29, ' ') + "PAQUES");
   EXPECT_EQ(lines[6].substr(53), "Semaine 12");
-  EXPECT_EQ(lines[7], "   1:20   10:19      7:29   20:03  CEST              87 ème jour de l'année");
-  EXPECT_EQ(lines[0], "───────────────────────────────────────────────────────────────────────────────");
+  EXPECT_EQ(lines[7],
+            "   1:20   10:19      7:29   20:03  CEST              87 ème jour de l'année");
+  EXPECT_EQ(lines[0],
+            "───────────────────────────────────────────────────────────────────────────────");
 
   // Without the options: Universal Time labelled GMT, the table's saint, the program's week.
   const Pass off(Lyon, 2027, 3, 28);
@@ -100,8 +104,9 @@ TEST(CalendarOptions, theZoneNameStandsWhereGmtStood) {
     EXPECT_EQ(lines[7].substr(35, 18).find_last_not_of(' '), std::string(abbreviation).size() - 1);
     EXPECT_EQ(lines[7].substr(35, std::string(abbreviation).size()), abbreviation);
     EXPECT_EQ(lines[7].substr(53, 3), "276");
-    EXPECT_EQ(p.row(9).substr(47), "heure locale " + std::string(abbreviation) +
-                                       std::string(80 - 47 - 13 - std::string(abbreviation).size(), ' '));
+    EXPECT_EQ(p.row(9).substr(47),
+              "heure locale " + std::string(abbreviation) +
+                  std::string(80 - 47 - 13 - std::string(abbreviation).size(), ' '));
   }
   // In UTC the local day is the UT day: the same times as without the option.
   const test::ScopedTimeZone utc("UTC");
@@ -142,9 +147,10 @@ TEST(CalendarOptions, theUtf8FileDecodedIsTheCp437File) {
 
 TEST(CalendarOptions, movableFeastsOnScreenAndInTheFile) {
   test::TempDir dir;
-  const std::pair<Date, const char*> days[] = {
-      {{2027, 5, 6}, "Ascension"}, {{2027, 5, 25}, "Ste Sophie"}, {{2028, 2, 29}, "Mardi gras"},
-      {{2024, 2, 29}, "St Auguste"}};
+  const std::pair<Date, const char*> days[] = {{{2027, 5, 6}, "Ascension"},
+                                               {{2027, 5, 25}, "Ste Sophie"},
+                                               {{2028, 2, 29}, "Mardi gras"},
+                                               {{2024, 2, 29}, "St Auguste"}};
   for (const auto& [date, name] : days) {
     SCOPED_TRACE(name);
     const Pass p(with(Lyon, {"FETES=MOBILES"}), date.year, date.month, date.day);

@@ -1,5 +1,4 @@
 #include "daily/daily_report.h"
-#include "daily/report_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +7,13 @@
 
 #include <filesystem>
 
-#include "text/cp437.h"
+#include "daily/daily_run_support.h"
+#include "daily/report_texts.h"
 #include "devices/memory_devices.h"
 #include "files/program_end.h"
 #include "support/golden.h"
 #include "support/temp_dir.h"
-#include "daily/daily_run_support.h"
+#include "text/cp437.h"
 
 namespace kavo {
 namespace {
@@ -25,7 +25,8 @@ using test::writeBytes;
 // A place near Paris, east positive as the settings file holds it.
 const std::vector<std::string> Place = {"LONG=2.350", "LAT=48.850"};
 
-std::vector<std::string> with(std::vector<std::string> lines, const std::vector<std::string>& more) {
+std::vector<std::string> with(std::vector<std::string> lines,
+                              const std::vector<std::string>& more) {
   lines.insert(lines.end(), more.begin(), more.end());
   return lines;
 }
@@ -189,7 +190,8 @@ TEST(DailyReport, hintAndWarningFollowTheSettingsFile) {
     }
     // The prompt comes below the report, never over the warning.
     EXPECT_EQ(run.t.console.screen.cursorRow, c.warning ? 14 : 13);
-    EXPECT_EQ(run.t.console.keptRowsAtEnd(), c.warning ? 13 : 12) << "what an end from outside keeps";
+    EXPECT_EQ(run.t.console.keptRowsAtEnd(), c.warning ? 13 : 12)
+        << "what an end from outside keeps";
   }
 }
 
@@ -325,7 +327,8 @@ TEST(ReportFile, neverReplacesTheSettingsFileOrItsBackup) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reportName);
     test::TempDir dir;
-    const std::string settings = dosLines(with(Place, {std::string("FICHIER=") + c.reportName, "14/07/96;Bal"}));
+    const std::string settings =
+        dosLines(with(Place, {std::string("FICHIER=") + c.reportName, "14/07/96;Bal"}));
     writeBytes("KAVO.DAT", settings);
     if (c.backupThere) writeBytes("KAVO.BAK", "PAUSE=NON\r\n");
     ASSERT_EQ(::symlink("KAVO.DAT", "LIEN.TXT"), 0);

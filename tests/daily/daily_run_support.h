@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "daily/daily_run.h"
+#include "devices/memory_devices.h"
+#include "files/program_end.h"
+#include "support/run_end.h"
 #include "terminal/colours.h"
 #include "terminal/cursor.h"
-#include "devices/memory_devices.h"
-#include "support/run_end.h"
-#include "files/program_end.h"
 
 namespace kavo::test {
 
@@ -27,9 +27,9 @@ class WatchedConsole final : public Console {
   std::function<void()> onWait;
   std::vector<std::string> clockTexts;  // HH:MM:SS at each wait
   std::vector<int> waitTimeouts;
-  TextScreen screenAtFirstDelay;        // the screen when the first delay (an alarm) began
+  TextScreen screenAtFirstDelay;  // the screen when the first delay (an alarm) began
   bool delayed = false;
-  bool stopped = false;                 // the run ended at stopAtMs
+  bool stopped = false;  // the run ended at stopAtMs
 
   bool keyWaiting() override { return t_.console.keyWaiting(); }
   int nextKeyCode() override { return t_.console.nextKeyCode(); }

@@ -51,8 +51,8 @@ TEST(DailyPass, anAlarmPastMidnightGaveTheMoonTimesOfTheNextDay) {
 // What each option of the run changes, against the same run without it: KAVO.DAT asks for the
 // pause, the speaker alarm, a report file and a place with an unreadable longitude.
 TEST(DailyPass, runOptionsChangeTheirOwnPartOnly) {
-  const std::vector<std::string> settings = {"PAUSE=OUI", "SON=1", "FICHIER=RAPPORT.TXT", "LONG=2x",
-                                             "LAT=48.5", "14/07/96;Feu"};
+  const std::vector<std::string> settings = {"PAUSE=OUI", "SON=1",    "FICHIER=RAPPORT.TXT",
+                                             "LONG=2x",   "LAT=48.5", "14/07/96;Feu"};
   struct Outcome {
     test::DailyEnd end;
     TextScreen screen;
@@ -84,12 +84,14 @@ TEST(DailyPass, runOptionsChangeTheirOwnPartOnly) {
   const Outcome quiet = runWith(noSound);
   EXPECT_EQ(quiet.soundEvents, 0u);
   EXPECT_TRUE(quiet.reportWritten);
-  EXPECT_NE(rowText(quiet.screen, 10).find("Feu"), std::string::npos) << "the agenda text still shows";
+  EXPECT_NE(rowText(quiet.screen, 10).find("Feu"), std::string::npos)
+      << "the agenda text still shows";
 
   RunOptions noPause;
   noPause.noPause = true;
   const Outcome atOnce = runWith(noPause);
-  EXPECT_EQ(atOnce.end.how, test::RunEnd::Finished) << "ends at once, the report left on the screen";
+  EXPECT_EQ(atOnce.end.how, test::RunEnd::Finished)
+      << "ends at once, the report left on the screen";
   EXPECT_EQ(atOnce.end.exitCode, 0);
   EXPECT_EQ(rowText(atOnce.screen, 8), rowText(plain.screen, 8));
   EXPECT_EQ(atOnce.screen.cursorRow, 14) << "below the coordinate warning";
@@ -122,14 +124,17 @@ TEST(DailyPass, anAccentedReportNameIsMadeInTheLocalesCharacterSet) {
     std::string fileName;  // bytes
   };
   const Case cases[] = {
-      {"typed, UTF-8 locale", "FICHIER=R\x90SUM\x90.TXT", Charset::Utf8, "R\xC3\x89SUM\xC3\x89.TXT"},
+      {"typed, UTF-8 locale", "FICHIER=R\x90SUM\x90.TXT", Charset::Utf8,
+       "R\xC3\x89SUM\xC3\x89.TXT"},
       {"typed, Latin-1 locale", "FICHIER=R\x90SUM\x90.TXT", Charset::Latin1, "R\xC9SUM\xC9.TXT"},
       {"typed, Latin-9 locale", "FICHIER=R\x90SUM\x90.TXT", Charset::Latin9, "R\xC9SUM\xC9.TXT"},
       {"UTF-8 line, UTF-8 locale", "FICHIER=RÉSUMÉ.TXT", Charset::Utf8, "R\xC3\x89SUM\xC3\x89.TXT"},
       {"UTF-8 line, Latin-1 locale", "FICHIER=RÉSUMÉ.TXT", Charset::Latin1, "R\xC9SUM\xC9.TXT"},
-      {"a character Latin-1 lacks: the UTF-8 bytes", "FICHIER=\xE2\x82\xAC.TXT", Charset::Latin1, "\xE2\x82\xAC.TXT"},
+      {"a character Latin-1 lacks: the UTF-8 bytes", "FICHIER=\xE2\x82\xAC.TXT", Charset::Latin1,
+       "\xE2\x82\xAC.TXT"},
       {"Latin-9 has the euro", "FICHIER=\xE2\x82\xAC.TXT", Charset::Latin9, "\xA4.TXT"},
-      {"ASCII locale: the UTF-8 bytes", "FICHIER=R\x90SUM\x90", Charset::Ascii, "R\xC3\x89SUM\xC3\x89"},
+      {"ASCII locale: the UTF-8 bytes", "FICHIER=R\x90SUM\x90", Charset::Ascii,
+       "R\xC3\x89SUM\xC3\x89"},
       {"an empty extension, typed", "FICHIER=CTEXT.", Charset::Utf8, "CTEXT"},
   };
   for (const Case& c : cases) {

@@ -54,7 +54,8 @@ TEST(DayReport, agendaTextHintAndWarningComeFromTheReading) {
       {"no KAVO.DAT", false, CoordinateLines::Absent, std::nullopt, " ", true, false},
       {"an agenda text of today", true, CoordinateLines::ReadWhole, "Bal", "Bal", false, false},
       {"an empty agenda text", true, CoordinateLines::ReadWhole, "", "", false, false},
-      {"a coordinate not a number", true, CoordinateLines::NotANumber, std::nullopt, " ", false, true},
+      {"a coordinate not a number", true, CoordinateLines::NotANumber, std::nullopt, " ", false,
+       true},
       {"no coordinate line", true, CoordinateLines::Absent, std::nullopt, " ", false, false},
   };
   for (const Case& c : cases) {

@@ -30,15 +30,19 @@ std::vector<Event> eventsByUtDays(const Date& date, double longitude, double lat
   const double mjd0 = dayNumber(date);
   for (double mjd = mjd0 - 1; mjd <= mjd0 + 1; ++mjd) {
     const DayRiseSet day = riseAndSetOfDay(mjd, longitude, latitude);
-    for (const auto& [body, rs] : {std::pair{Body::Moon, day.moon}, std::pair{Body::Sun, day.sun}}) {
+    for (const auto& [body, rs] :
+         {std::pair{Body::Moon, day.moon}, std::pair{Body::Sun, day.sun}}) {
       for (const auto& [rise, hour] : {std::pair{true, rs.rise}, std::pair{false, rs.set}}) {
         if (!hour) continue;
         const double seconds = (mjd - UnixEpochMjd) * 86400 + *hour * 3600;
         const std::time_t whole = static_cast<std::time_t>(std::floor(seconds));
         tm local{};
         localtime_r(&whole, &local);
-        if (local.tm_year + 1900 != date.year || local.tm_mon + 1 != date.month || local.tm_mday != date.day) continue;
-        const double clock = local.tm_hour + local.tm_min / 60.0 + (local.tm_sec + seconds - whole) / 3600;
+        if (local.tm_year + 1900 != date.year || local.tm_mon + 1 != date.month ||
+            local.tm_mday != date.day)
+          continue;
+        const double clock =
+            local.tm_hour + local.tm_min / 60.0 + (local.tm_sec + seconds - whole) / 3600;
         events.push_back({body, rise, clock});
       }
     }
@@ -86,13 +90,15 @@ const ChangeDay ChangeDays[] = {
 // instant: the same as the UT days' events turned into local time one by one.
 TEST(LocalRiseSet, theDaysTheClocksChangeOn) {
   for (const ChangeDay& c : ChangeDays) {
-    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.date.day) + "/" + std::to_string(c.date.month));
+    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.date.day) + "/" +
+                 std::to_string(c.date.month));
     const test::ScopedTimeZone zone(c.zone);
     const LocalDay day = localDayOf(c.date.year, c.date.month, c.date.day);
     const std::vector<Event> local = eventsOf(localRiseAndSetOfDay(day, c.longitude, c.latitude));
     const std::vector<Event> reference = eventsByUtDays(c.date, c.longitude, c.latitude);
     // The local clock just after the change, which no event before it reaches; no change, none.
-    const double changeClock = day.offsets.size() > 1 ? localClockHours(day, day.offsets[1].fromHour) : -1;
+    const double changeClock =
+        day.offsets.size() > 1 ? localClockHours(day, day.offsets[1].fromHour) : -1;
     int before = 0;
     for (const Event& e : local) {
       SCOPED_TRACE(nameOf(e));
@@ -101,7 +107,8 @@ TEST(LocalRiseSet, theDaysTheClocksChangeOn) {
       if (e.localHours < changeClock) ++before;
       bool matched = false;
       for (const Event& r : reference) {
-        matched |= r.body == e.body && r.rise == e.rise && std::fabs(r.localHours - e.localHours) <= SameEventHours;
+        matched |= r.body == e.body && r.rise == e.rise &&
+                   std::fabs(r.localHours - e.localHours) <= SameEventHours;
       }
       EXPECT_TRUE(matched) << "no such event in the UT days";
     }

@@ -20,9 +20,9 @@ struct Report {
 };
 
 Report runReport(int year, int month, int day, double longitudeWest, double latitude) {
-  const double mjd0 = modifiedJulianDate(static_cast<std::int16_t>(day),
-                                         static_cast<std::int16_t>(month),
-                                         static_cast<std::int16_t>(year), 0);
+  const double mjd0 =
+      modifiedJulianDate(static_cast<std::int16_t>(day), static_cast<std::int16_t>(month),
+                         static_cast<std::int16_t>(year), 0);
   RiseSetReport report = riseSetReportOf(riseAndSetOfDay(mjd0, -longitudeWest, latitude));
   EXPECT_EQ(report.screenFields.size(), ResultWidth) << "the fields fill the results exactly";
   return {std::move(report.screenFields), std::move(report.texts)};

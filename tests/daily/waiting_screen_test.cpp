@@ -111,7 +111,10 @@ TEST(WaitingScreen, onlyTheLeftButtonAloneEndsTheWait) {
     bool ends;
   };
   const Case cases[] = {
-      {"left", 1, true}, {"right", 2, false}, {"left and right", 3, false}, {"middle", 4, false},
+      {"left", 1, true},
+      {"right", 2, false},
+      {"left and right", 3, false},
+      {"middle", 4, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,7 +206,8 @@ TEST(WaitingScreen, aDateChangeWithoutSeeingMidnightAlsoRedraws) {
   EXPECT_EQ(w.end, RunEnd::Stopped);
   for (const std::string& clock : w.run.console.clockTexts) EXPECT_NE(clock, "00:00:00");
   const Fresh fresh(30, 0);
-  EXPECT_EQ(test::withoutClock(w.screen()).cells, test::withoutClock(fresh.run.console.screen).cells);
+  EXPECT_EQ(test::withoutClock(w.screen()).cells,
+            test::withoutClock(fresh.run.console.screen).cells);
   EXPECT_EQ(readBytes("kavo.txt"), fresh.report);
 }
 
@@ -253,7 +257,9 @@ namespace {
 struct DirectWait {
   TestDevices t;
   DirectWait() { t.clock.set(1996, 7, 13, 23, 59, 58); }
-  WaitEnd wait(bool pause = true) { return waitForKeyOrClick(t.devices, Date{1996, 7, 13}, ColourSet, pause); }
+  WaitEnd wait(bool pause = true) {
+    return waitForKeyOrClick(t.devices, Date{1996, 7, 13}, ColourSet, pause);
+  }
 };
 
 TEST(WaitingScreen, returnsWhatEndedTheWait) {

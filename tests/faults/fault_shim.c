@@ -59,7 +59,8 @@ static void loadConfig(void) {
   if (dir && dir[0] == '/' && strlen(dir) < sizeof config.dir) {
     strcpy(config.dir, dir);
     config.dirLength = strlen(dir);
-    while (config.dirLength > 1 && config.dir[config.dirLength - 1] == '/') config.dir[--config.dirLength] = 0;
+    while (config.dirLength > 1 && config.dir[config.dirLength - 1] == '/')
+      config.dir[--config.dirLength] = 0;
   }
   if (log && strlen(log) < sizeof config.log) strcpy(config.log, log);
   const char* hold = getenv("KAVO_FAULT_HOLD");
@@ -67,8 +68,10 @@ static void loadConfig(void) {
   config.at = at ? atol(at) : 0;
   config.action = ActNone;
   if (action && config.at > 0) {
-    static const struct { const char* name; int err; } errnos[] = {
-        {"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EROFS", EROFS}, {"EACCES", EACCES}};
+    static const struct {
+      const char* name;
+      int err;
+    } errnos[] = {{"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EROFS", EROFS}, {"EACCES", EACCES}};
     if (strcmp(action, "kill") == 0) config.action = ActKill;
     if (strcmp(action, "kill-mid") == 0) config.action = ActKillMid;
     if (strcmp(action, "hold") == 0 && config.hold[0]) config.action = ActHold;
@@ -93,7 +96,9 @@ static void* realFunction(const char* name) {
   }
   return f;
 }
-#define REAL(name, type) static type real_##name; if (!real_##name) real_##name = (type)realFunction(#name)
+#define REAL(name, type)   \
+  static type real_##name; \
+  if (!real_##name) real_##name = (type)realFunction(#name)
 
 static int underDirectory(const char* path) {
   if (!config.dirLength || !path) return 0;
@@ -123,7 +128,8 @@ static void writeLog(long number, const char* call, const char* path) {
   if (!config.log[0]) return;
   char line[PATH_MAX + 64];
   const int n = snprintf(line, sizeof line, "%ld %s %s\n", number, call, path ? path : "");
-  const long fd = syscall(SYS_openat, AT_FDCWD, config.log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  const long fd =
+      syscall(SYS_openat, AT_FDCWD, config.log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return;
   syscall(SYS_write, fd, line, n > 0 && (size_t)n < sizeof line ? (size_t)n : strlen(line));
   syscall(SYS_close, fd);
@@ -163,9 +169,7 @@ static enum Verdict countCall(const char* call, const char* path) {
       killNow();
       return Proceed;
     case ActErrno: return Fail;
-    case ActHold:
-      holdCall();
-      return Proceed;
+    case ActHold: holdCall(); return Proceed;
     default: return Proceed;
   }
 }
@@ -189,12 +193,19 @@ static void afterCall(enum Verdict verdict) {
   if (verdict == KillAfter) killNow();
 }
 
-#define FAIL_IF(verdict) do { if ((verdict) == Fail) { errno = config.err; return -1; } } while (0)
+#define FAIL_IF(verdict)     \
+  do {                       \
+    if ((verdict) == Fail) { \
+      errno = config.err;    \
+      return -1;             \
+    }                        \
+  } while (0)
 
 static int openWith(const char* name, int dirfd, const char* path, int flags, mode_t mode) {
   typedef int (*OpenAt)(int, const char*, int, ...);
   REAL(openat, OpenAt);
-  const enum Verdict verdict = dirfd == AT_FDCWD || path[0] == '/' ? onPath(name, path) : NotCounted;
+  const enum Verdict verdict =
+      dirfd == AT_FDCWD || path[0] == '/' ? onPath(name, path) : NotCounted;
   FAIL_IF(verdict);
   const int fd = real_openat(dirfd, path, flags, mode);
   afterCall(verdict);
@@ -361,7 +372,8 @@ int nanosleep(const struct timespec* request, struct timespec* remaining) {
   return real_nanosleep(request, remaining);
 }
 
-int clock_nanosleep(clockid_t clock, int flags, const struct timespec* request, struct timespec* remaining) {
+int clock_nanosleep(clockid_t clock, int flags, const struct timespec* request,
+                    struct timespec* remaining) {
   typedef int (*ClockNanosleep)(clockid_t, int, const struct timespec*, struct timespec*);
   REAL(clock_nanosleep, ClockNanosleep);
   loadConfig();

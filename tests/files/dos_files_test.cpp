@@ -1,8 +1,4 @@
 #include "files/dos_files.h"
-#include "files/change_lock.h"
-#include "files/file_names.h"
-#include "files/file_replacement.h"
-#include "files/internal.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "text/cp437.h"
+#include "files/change_lock.h"
+#include "files/file_names.h"
+#include "files/file_replacement.h"
+#include "files/internal.h"
 #include "files/program_end.h"
 #include "support/temp_dir.h"
+#include "text/cp437.h"
 
 namespace kavo {
 namespace {
@@ -63,7 +63,7 @@ TEST(CreateTextFile, neverReplacesAnEntryOfThatName) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     c.make();
-    struct stat before{};
+    struct stat before {};
     ASSERT_EQ(::lstat(c.entry, &before), 0);
     const std::string bytes = readBytes(c.entry);
     try {
@@ -73,7 +73,7 @@ TEST(CreateTextFile, neverReplacesAnEntryOfThatName) {
       EXPECT_EQ(e.code, DosError::AccessDenied);
       EXPECT_EQ(e.place, "KAVO.DAT");
     }
-    struct stat after{};
+    struct stat after {};
     ASSERT_EQ(::lstat(c.entry, &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(readBytes(c.entry), bytes);
@@ -168,8 +168,10 @@ TEST(TextFileReader, aMissingFileIsNoneOrAnErrorAndOtherKindsAreErrors) {
     SCOPED_TRACE(c.name);
     test::TempDir inner;
     c.make();
-    for (const auto missing : {TextFileReader::Missing::IsAnError, TextFileReader::Missing::IsNoFile}) {
-      if (c.code == DosError::FileNotFound && missing == TextFileReader::Missing::IsNoFile) continue;
+    for (const auto missing :
+         {TextFileReader::Missing::IsAnError, TextFileReader::Missing::IsNoFile}) {
+      if (c.code == DosError::FileNotFound && missing == TextFileReader::Missing::IsNoFile)
+        continue;
       try {
         const TextFileReader reader(Here, "kavo.dat", missing);
         ADD_FAILURE() << "opened";
@@ -274,7 +276,8 @@ TEST(SameFile, comparesFilesThroughLinksAndNamesInAnyCase) {
 // The entries of the current directory, sorted.
 std::vector<std::string> entries(const std::string& directory = ".") {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(directory)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(directory))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -285,16 +288,17 @@ TEST(FileReplacement, writesThroughLinksAndKeepsTheMode) {
   writeBytes("store/real.dat", "old\r\n");
   ::chmod("store/real.dat", 0640);
   ASSERT_EQ(::symlink("store/real.dat", "KAVO.DAT"), 0);
-  struct stat like{};
+  struct stat like {};
   ASSERT_EQ(::stat("KAVO.DAT", &like), 0);
   {
     FileReplacement kept(Here, "KAVO.DAT", &like);
     kept.writeLine("new");
-    EXPECT_EQ(entries("store").size(), 2u) << "the temporary file is in the link's target directory";
+    EXPECT_EQ(entries("store").size(), 2u)
+        << "the temporary file is in the link's target directory";
     kept.commit();
   }
   EXPECT_EQ(readBytes("store/real.dat"), "new\r\n");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::lstat("KAVO.DAT", &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays";
   ASSERT_EQ(::stat("store/real.dat", &st), 0);
@@ -318,11 +322,20 @@ TEST(RemoveLeftoverTemporaryFiles, removesOnlyTheProgramsOwnUnlockedFiles) {
   // 99999999 is past the kernel's largest PID: no process has it. The user's own names, a
   // running writer's (this process, PID 1) and a locked file stay.
   const std::string self = std::to_string(::getpid());
-  const std::vector<std::string> removed = {".kavo-tmp.99999999.AbC123", ".kavo-tmp.99999998.000000"};
-  const std::vector<std::string> kept = {".kavo-AbC123", ".kavo-backup", ".kavo-agenda", ".kavo-tmp.99999999.AbC12",
-                                         ".kavo-tmp.99999999.AbC1234", ".kavo-tmp.99999999.Ab_123",
-                                         ".kavo-tmp..AbC123", ".kavo-tmp.1.AbC123", ".kavo-tmp." + self + ".AbC123",
-                                         "kavo-tmp.99999999.AbC123", ".kavo-tmp.99999997.LOCKED", "KAVO.DAT"};
+  const std::vector<std::string> removed = {".kavo-tmp.99999999.AbC123",
+                                            ".kavo-tmp.99999998.000000"};
+  const std::vector<std::string> kept = {".kavo-AbC123",
+                                         ".kavo-backup",
+                                         ".kavo-agenda",
+                                         ".kavo-tmp.99999999.AbC12",
+                                         ".kavo-tmp.99999999.AbC1234",
+                                         ".kavo-tmp.99999999.Ab_123",
+                                         ".kavo-tmp..AbC123",
+                                         ".kavo-tmp.1.AbC123",
+                                         ".kavo-tmp." + self + ".AbC123",
+                                         "kavo-tmp.99999999.AbC123",
+                                         ".kavo-tmp.99999997.LOCKED",
+                                         "KAVO.DAT"};
   for (const auto& name : removed) writeBytes(name, "x");
   for (const auto& name : kept) writeBytes(name, "x");
   ::mkdir(".kavo-tmp.99999996.DIR123", 0755);
@@ -385,10 +398,10 @@ TEST(RuntimeErrorText, namesAreShownWithTheirControlCharactersEscaped) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    EXPECT_EQ(runtimeErrorText({DosError::PathNotFound, c.place}), "Runtime error 003 at " + c.shown + ".");
+    EXPECT_EQ(runtimeErrorText({DosError::PathNotFound, c.place}),
+              "Runtime error 003 at " + c.shown + ".");
   }
 }
-
 
 TEST(DosFiles, fileExistsIgnoresCaseAndRefusesDirectories) {
   test::TempDir dir;
@@ -414,7 +427,7 @@ TEST(ChangeLock, onlyThoseWhoMayWriteTheFileCanOpenItsLockFile) {
     ::chmod("KAVO.DAT", c.file);
     {
       const ChangeLock lock(Here, "KAVO.DAT", {});
-      struct stat st{};
+      struct stat st {};
       ASSERT_EQ(::lstat("KAVO.LCK", &st), 0);
       EXPECT_EQ(st.st_mode & 07777, c.lock);
     }
@@ -466,7 +479,12 @@ TEST(ChangeLock, givesUpAfterItsLimitWithCode5) {
 
 TEST(TextFileReader, aByteOrderMarkIsNoPartOfTheFirstLineAndEachLineKnowsItsPlace) {
   test::TempDir dir;
-  writeBytes("KAVO.DAT", "\xEF\xBB\xBF" "FICHIER=OUT.TXT\r\n" + std::string(300, 'x') + "\rLAT=2\x1a" "tail");
+  writeBytes("KAVO.DAT",
+             "\xEF\xBB\xBF"
+             "FICHIER=OUT.TXT\r\n" +
+                 std::string(300, 'x') +
+                 "\rLAT=2\x1a"
+                 "tail");
   TextFileReader reader(Here, "KAVO.DAT", TextFileReader::Missing::IsAnError);
   std::string line;
   ASSERT_TRUE(reader.nextLine(line));
@@ -494,7 +512,9 @@ TEST(WriteTextFile, refusesControlCharactersOtherKindsOfFileAndTheFilesItMustNot
       {std::string("KAVO.DAT\0", 9), DosError::PathNotFound},
       {"\x1b[2J.TXT", DosError::PathNotFound},
       {"A\x7f.TXT", DosError::PathNotFound},
-      {"\xC2\x9B" "1m.TXT", DosError::PathNotFound},
+      {"\xC2\x9B"
+       "1m.TXT",
+       DosError::PathNotFound},
       {"LIEN.TXT", DosError::AccessDenied},  // the file opened is KAVO.DAT
   };
   for (const auto& c : cases) {

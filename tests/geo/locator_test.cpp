@@ -1,9 +1,10 @@
+#include "geo/locator.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "geo/locator.h"
 #include "geo/internal.h"
 
 namespace kavo {
@@ -225,14 +226,17 @@ TEST(FormatMaidenheadLocator, everySubSquareCentreGivesItsLocatorBack) {
   for (char f1 = 'A'; f1 <= 'R'; ++f1) {
     for (char f2 = 'A'; f2 <= 'R'; ++f2) {
       for (int k = 0; k < 10; ++k) {
-        const std::string locator = {f1, f2, static_cast<char>('0' + k),
+        const std::string locator = {f1,
+                                     f2,
+                                     static_cast<char>('0' + k),
                                      static_cast<char>('0' + (9 - k)),
                                      static_cast<char>('a' + (k * 23) / 9),
                                      static_cast<char>('x' - (k * 23) / 9)};
         const Coordinates centre = maidenheadToCoordinates(locator);
         std::string upper = locator;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        ASSERT_EQ(formatMaidenheadLocator(centre.longitudeEastDeg, centre.latitudeDeg), upper) << locator;
+        ASSERT_EQ(formatMaidenheadLocator(centre.longitudeEastDeg, centre.latitudeDeg), upper)
+            << locator;
       }
     }
   }
@@ -300,16 +304,19 @@ TEST(DegreesAndMinutes, giveThePlaceOfTheirCoordinateText) {
           const int latDegrees = degrees % 90;
           const std::string text = std::string(west ? "-" : "+") + std::to_string(degrees) + ":" +
                                    std::to_string(minutes) + ":00/" + (south ? "-" : "+") +
-                                   std::to_string(latDegrees) + ":" + std::to_string(minutes) + ":00";
+                                   std::to_string(latDegrees) + ":" + std::to_string(minutes) +
+                                   ":00";
           SCOPED_TRACE(text);
           const Coordinates fromText = parseCoordinateInput(text);
           const Coordinates fromNumbers =
               coordinatesFromDegreesAndMinutes(west, degrees, minutes, south, latDegrees, minutes);
           ASSERT_TRUE(fromText.ok && fromNumbers.ok);
-          ASSERT_EQ(std::signbit(fromNumbers.longitudeEastDeg), std::signbit(fromText.longitudeEastDeg));
+          ASSERT_EQ(std::signbit(fromNumbers.longitudeEastDeg),
+                    std::signbit(fromText.longitudeEastDeg));
           ASSERT_EQ(fromNumbers.longitudeEastDeg, fromText.longitudeEastDeg);
           ASSERT_EQ(fromNumbers.latitudeDeg, fromText.latitudeDeg);
-          ASSERT_EQ(formatCoordinateText(fromNumbers.longitudeEastDeg), formatCoordinateText(fromText.longitudeEastDeg));
+          ASSERT_EQ(formatCoordinateText(fromNumbers.longitudeEastDeg),
+                    formatCoordinateText(fromText.longitudeEastDeg));
         }
       }
     }

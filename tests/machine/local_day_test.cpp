@@ -12,10 +12,10 @@ namespace {
 struct ZoneDay {
   const char* zone;
   int year, month, day;
-  double startMjd;          // UT instant of the local day's first second
+  double startMjd;  // UT instant of the local day's first second
   double lengthHours;
   double startClockHours;
-  double changeHour;        // hours from the start to the change of offset, or -1
+  double changeHour;              // hours from the start to the change of offset, or -1
   int offsetBefore, offsetAfter;  // seconds east
   const char* noon;
 };

@@ -10,14 +10,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "text/cp437.h"
 #include "files/dos_files.h"
 #include "files/file_names.h"
 #include "files/file_replacement.h"
-#include "files/program_end.h"
 #include "files/internal.h"
+#include "files/program_end.h"
 #include "settings/internal.h"
 #include "support/temp_dir.h"
+#include "text/cp437.h"
 
 namespace kavo {
 namespace {
@@ -120,10 +120,21 @@ TEST(LoadSettings, theOptionsOfTodaysSystems) {
   };
   const Case cases[] = {
       {"none", {"PAUSE=OUI", "SON=2"}},
-      {"all four", {"HEURE=LOCALE", "FETES=MOBILES", "SEMAINE=ISO", "CODAGE=UTF8"}, true, true, true, true},
-      {"any case", {"heure=locale", "Fetes=Mobiles", "semaine=iso", "codage=utf8"}, true, true, true, true},
+      {"all four",
+       {"HEURE=LOCALE", "FETES=MOBILES", "SEMAINE=ISO", "CODAGE=UTF8"},
+       true,
+       true,
+       true,
+       true},
+      {"any case",
+       {"heure=locale", "Fetes=Mobiles", "semaine=iso", "codage=utf8"},
+       true,
+       true,
+       true,
+       true},
       {"more after the value", {"HEURE=LOCALE ", "SEMAINE=ISO 8601"}, true, false, true},
-      {"other values", {"HEURE=LOCAL", "HEURE=UT", "FETES=FIXES", "SEMAINE=", "CODAGE=UTF-8", "CODAGE=CP437"}},
+      {"other values",
+       {"HEURE=LOCAL", "HEURE=UT", "FETES=FIXES", "SEMAINE=", "CODAGE=UTF-8", "CODAGE=CP437"}},
       {"a blank before the key", {" HEURE=LOCALE", " CODAGE=UTF8"}},
       {"a later other value does not turn it off", {"FETES=MOBILES", "FETES=FIXES"}, false, true},
       {"beside the other options", {"SON=0", "HEURE=LOCALE", "COULEUR=NON"}, true},
@@ -235,7 +246,8 @@ TEST(LoadSettings, aFileThatIsThereButCannotBeReadIsARuntimeError) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     c.make();
-    if (::geteuid() == 0 && ::access("KAVO.DAT", R_OK) == 0 && std::filesystem::is_regular_file("KAVO.DAT")) {
+    if (::geteuid() == 0 && ::access("KAVO.DAT", R_OK) == 0 &&
+        std::filesystem::is_regular_file("KAVO.DAT")) {
       continue;  // the superuser reads a file without read permission
     }
     Loaded l;
@@ -255,7 +267,8 @@ TEST(LoadSettings, aDirectoryNamedLikeTheFileIsNoFile) {
   Loaded l;
   EXPECT_FALSE(loadSettings(Here, l.settings, l.colours));
   std::vector<std::string> texts;
-  showTodaysAgendaTexts(Here, Date{1996, 7, 14}, [&](const std::string& text) { texts.push_back(text); });
+  showTodaysAgendaTexts(Here, Date{1996, 7, 14},
+                        [&](const std::string& text) { texts.push_back(text); });
   EXPECT_TRUE(texts.empty());
 }
 
@@ -304,11 +317,23 @@ TEST(SettingsChanges, createDefaultSettingsFileWritesSixLines) {
 }
 
 TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
-  const std::vector<std::string> usual = {
-      "PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT",
-      "LONG=",     "LAT=",        "09/05/96;Hier",     "10/05/96;Aujourd'hui", "11/05/96;Demain",
-      "xx/05/96;Jour illisible",  "31/12/95;Ancien",   "9/05/96;pas une date", "ab", "",
-      "pause=oui", "long=9"};
+  const std::vector<std::string> usual = {"PAUSE=NON",
+                                          "COULEUR=OUI",
+                                          "; written by hand",
+                                          "SON=1",
+                                          "FICHIER=KAVO.TXT",
+                                          "LONG=",
+                                          "LAT=",
+                                          "09/05/96;Hier",
+                                          "10/05/96;Aujourd'hui",
+                                          "11/05/96;Demain",
+                                          "xx/05/96;Jour illisible",
+                                          "31/12/95;Ancien",
+                                          "9/05/96;pas une date",
+                                          "ab",
+                                          "",
+                                          "pause=oui",
+                                          "long=9"};
   struct Case {
     const char* name;
     std::vector<std::string> before;
@@ -376,12 +401,19 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
 
 // The option lines are no line of any change: every change copies them as they stand.
 TEST(SettingsChanges, theOptionLinesOfTodaysSystemsSurviveEveryChange) {
-  const std::vector<std::string> options = {"HEURE=LOCALE", "fetes=mobiles", "SEMAINE=ISO", "CODAGE=UTF8"};
+  const std::vector<std::string> options = {"HEURE=LOCALE", "fetes=mobiles", "SEMAINE=ISO",
+                                            "CODAGE=UTF8"};
   const std::function<void()> changes[] = {
       [] { saveBaseOptions(Here, true, false, SoundMode::Fm, "rap", "txt"); },
-      [] { saveCoordinates(Here, Coordinates{7.517, 48.52, true}); },
-      [] { addAgendaEntry(Here, {1, 6, 96, "Neuf"}, Date{1996, 5, 10}); },
-      [] { purgePastAgendaEntries(Here, Date{1996, 5, 10}); },
+      [] {
+        saveCoordinates(Here, Coordinates{7.517, 48.52, true});
+      },
+      [] {
+        addAgendaEntry(Here, {1, 6, 96, "Neuf"}, Date{1996, 5, 10});
+      },
+      [] {
+        purgePastAgendaEntries(Here, Date{1996, 5, 10});
+      },
   };
   for (std::size_t i = 0; i < std::size(changes); ++i) {
     SCOPED_TRACE(i);
@@ -396,7 +428,8 @@ TEST(SettingsChanges, theOptionLinesOfTodaysSystemsSurviveEveryChange) {
     }
     Loaded l;
     loadSettings(Here, l.settings, l.colours);
-    EXPECT_TRUE(l.settings.localTime && l.settings.movableFeasts && l.settings.isoWeeks && l.settings.utf8Report);
+    EXPECT_TRUE(l.settings.localTime && l.settings.movableFeasts && l.settings.isoWeeks &&
+                l.settings.utf8Report);
   }
 }
 
@@ -404,11 +437,15 @@ TEST(SettingsChanges, rewriteKeepsTheFileNameAndWritesReadLinesAndTheBackupCopie
   test::TempDir dir;
   // Lower-case name, a 300-character line, a lone CR, and bytes after Ctrl-Z: only the two
   // replaced lines change, each keeping its own line end.
-  const std::string former = "LONG=1\r\n" + longText(300, 'h') + "\rLAT=2\r\n\x1a" "after the end";
+  const std::string former = "LONG=1\r\n" + longText(300, 'h') +
+                             "\rLAT=2\r\n\x1a"
+                             "after the end";
   writeBytes("kavo.dat", former);
   saveCoordinates(Here, {3, 4, true});
   EXPECT_FALSE(test::exists("KAVO.DAT"));
-  EXPECT_EQ(readBytes("kavo.dat"), "LONG=3.000\r\n" + longText(300, 'h') + "\rLAT=4.000\r\n\x1a" "after the end");
+  EXPECT_EQ(readBytes("kavo.dat"), "LONG=3.000\r\n" + longText(300, 'h') +
+                                       "\rLAT=4.000\r\n\x1a"
+                                       "after the end");
   EXPECT_EQ(readBytes("KAVO.BAK"), former);
 }
 
@@ -539,7 +576,8 @@ TEST(PastEntryRule, countsTheLeapDayOfTheCalendar) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.line << " on " << c.today.day << "/" << c.today.month << "/" << c.today.year);
+    SCOPED_TRACE(testing::Message()
+                 << c.line << " on " << c.today.day << "/" << c.today.month << "/" << c.today.year);
     EXPECT_EQ(detail::isPastAgendaLine(c.line, c.today), c.past);
   }
 }
@@ -626,7 +664,8 @@ TEST(AgendaScan, aValidUtf8LineIsShownInCp437) {
     test::TempDir dir;
     writeBytes("KAVO.DAT", dosLines({"13/07/96;Hier", c.line}));
     std::vector<std::string> texts;
-    showTodaysAgendaTexts(Here, Date{1996, 7, 14}, [&](const std::string& text) { texts.push_back(text); });
+    showTodaysAgendaTexts(Here, Date{1996, 7, 14},
+                          [&](const std::string& text) { texts.push_back(text); });
     EXPECT_EQ(texts, std::vector<std::string>{c.text});
   }
 }
@@ -634,13 +673,13 @@ TEST(AgendaScan, aValidUtf8LineIsShownInCp437) {
 TEST(SettingsChanges, linesThatAChangeKeepStayAsTheirBytesStand) {
   test::TempDir dir;
   const std::string utf8Long = "; " + test::repeatedText("é", 300);
-  const std::string former = dosLines({"FICHIER=été.txt", "24/12/99;Réveillon de Noël", "; R\x82veillon",
-                                       "PAUSE=OUI", utf8Long, "; \xC0\xAF"});
+  const std::string former = dosLines({"FICHIER=été.txt", "24/12/99;Réveillon de Noël",
+                                       "; R\x82veillon", "PAUSE=OUI", utf8Long, "; \xC0\xAF"});
   writeBytes("KAVO.DAT", former);
   saveBaseOptions(Here, false, true, SoundMode::Speaker, "r", "t");
   EXPECT_EQ(readBytes("KAVO.DAT"),
-            dosLines({"FICHIER=r.t", "24/12/99;Réveillon de Noël", "; R\x82veillon", "PAUSE=NON", utf8Long,
-                      "; \xC0\xAF"}));
+            dosLines({"FICHIER=r.t", "24/12/99;Réveillon de Noël", "; R\x82veillon", "PAUSE=NON",
+                      utf8Long, "; \xC0\xAF"}));
   EXPECT_EQ(readBytes("KAVO.BAK"), former);
 }
 
@@ -686,9 +725,9 @@ TEST(SettingsChanges, writeThroughLinksAndKeepModeOwnerAndGroup) {
   writeBytes(".kavo-tmp.99999999.Left01", "killed change");
   writeBytes("store/.kavo-tmp.99999999.Left02", "killed change");
   saveCoordinates(Here, {3, 4, true});
-  struct stat link{};
-  struct stat real{};
-  struct stat backup{};
+  struct stat link {};
+  struct stat real {};
+  struct stat backup {};
   ASSERT_EQ(::lstat("KAVO.DAT", &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
   EXPECT_EQ(readBytes("store/real.dat"), dosLines({"LONG=3.000", "LAT=4.000"}));
@@ -749,7 +788,8 @@ TEST(SettingsChanges, oneFileUnderBothNamesIsRefusedWithNothingChanged) {
     const char* name;
     void (*make)();
   } cases[] = {
-      {"KAVO.DAT a link to KAVO.BAK", [] {
+      {"KAVO.DAT a link to KAVO.BAK",
+       [] {
          ASSERT_EQ(::rename("KAVO.DAT", "KAVO.BAK"), 0);
          ASSERT_EQ(::symlink("KAVO.BAK", "KAVO.DAT"), 0);
        }},
@@ -762,8 +802,13 @@ TEST(SettingsChanges, oneFileUnderBothNamesIsRefusedWithNothingChanged) {
     test::TempDir dir;
     writeBytes("KAVO.DAT", former);
     c.make();
-    for (const auto& change : std::vector<std::function<void()>>{
-             [] { saveCoordinates(Here, {3, 4, true}); }, [] { purgePastAgendaEntries(Here, Date{1996, 5, 10}); }}) {
+    for (const auto& change :
+         std::vector<std::function<void()>>{[] {
+                                              saveCoordinates(Here, {3, 4, true});
+                                            },
+                                            [] {
+                                              purgePastAgendaEntries(Here, Date{1996, 5, 10});
+                                            }}) {
       try {
         change();
         ADD_FAILURE() << "changed";
@@ -778,13 +823,15 @@ TEST(SettingsChanges, oneFileUnderBothNamesIsRefusedWithNothingChanged) {
 
 TEST(SettingsChanges, aPurgeThatDropsNothingLeavesBothFilesAsTheyWere) {
   test::TempDir dir;
-  const std::string former = "LONG=1\n11/05/96;demain\x1a" "01/01/90;after the end";
+  const std::string former =
+      "LONG=1\n11/05/96;demain\x1a"
+      "01/01/90;after the end";
   writeBytes("KAVO.DAT", former);
   writeBytes("KAVO.BAK", "former backup\r\n");
-  struct stat before{};
+  struct stat before {};
   ASSERT_EQ(::stat("KAVO.DAT", &before), 0);
   purgePastAgendaEntries(Here, Date{1996, 5, 10});
-  struct stat after{};
+  struct stat after {};
   ASSERT_EQ(::stat("KAVO.DAT", &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "not even rewritten";
   EXPECT_EQ(readBytes("KAVO.DAT"), former);
@@ -793,16 +840,22 @@ TEST(SettingsChanges, aPurgeThatDropsNothingLeavesBothFilesAsTheyWere) {
 
 TEST(SettingsChanges, aByteOrderMarkIsKeptAndTheFirstLineCounts) {
   test::TempDir dir;
-  const std::string former = "\xEF\xBB\xBF" "PAUSE=OUI\r\nFICHIER=OUT.TXT\r\n";
+  const std::string former =
+      "\xEF\xBB\xBF"
+      "PAUSE=OUI\r\nFICHIER=OUT.TXT\r\n";
   writeBytes("KAVO.DAT", former);
   Loaded l;
   loadSettings(Here, l.settings, l.colours);
   EXPECT_TRUE(l.settings.pauseEnabled);
   saveBaseOptions(Here, false, true, SoundMode::None, "r", "t");
-  EXPECT_EQ(readBytes("KAVO.DAT"), "\xEF\xBB\xBF" "PAUSE=NON\r\nFICHIER=r.t\r\n");
+  EXPECT_EQ(readBytes("KAVO.DAT"),
+            "\xEF\xBB\xBF"
+            "PAUSE=NON\r\nFICHIER=r.t\r\n");
   EXPECT_EQ(readBytes("KAVO.BAK"), former);
   addAgendaEntry(Here, {1, 6, 96, "x"}, Date{1996, 5, 10});
-  EXPECT_EQ(readBytes("KAVO.DAT"), "\xEF\xBB\xBF" "PAUSE=NON\r\nFICHIER=r.t\r\n01/06/96;x\r\n");
+  EXPECT_EQ(readBytes("KAVO.DAT"),
+            "\xEF\xBB\xBF"
+            "PAUSE=NON\r\nFICHIER=r.t\r\n01/06/96;x\r\n");
 }
 
 TEST(SettingsChanges, aDroppedLineNeverJoinsTheLinesAroundIt) {
@@ -828,15 +881,20 @@ TEST(SettingsChanges, aDroppedLineNeverJoinsTheLinesAroundIt) {
     for (const std::string& line : lines) {
       if (!line.ends_with("hier") && !line.ends_with("avant")) kept.push_back(line);
     }
-    EXPECT_EQ(detail::readTextLines(Here, "KAVO.DAT"), kept) << "the lines around the dropped ones stay lines";
+    EXPECT_EQ(detail::readTextLines(Here, "KAVO.DAT"), kept)
+        << "the lines around the dropped ones stay lines";
   }
 }
 
 TEST(SettingsChanges, anAppendedLineFollowsALastLineWithoutItsEndAndStandsBeforeCtrlZ) {
   test::TempDir dir;
-  writeBytes("KAVO.DAT", "LONG=1\r\n09/05/96;hier\r\nSON=2\x1a" "tail");
+  writeBytes("KAVO.DAT",
+             "LONG=1\r\n09/05/96;hier\r\nSON=2\x1a"
+             "tail");
   addAgendaEntry(Here, {1, 6, 96, "x"}, Date{1996, 5, 10});
-  EXPECT_EQ(readBytes("KAVO.DAT"), "LONG=1\r\nSON=2\r\n01/06/96;x\r\n\x1a" "tail");
+  EXPECT_EQ(readBytes("KAVO.DAT"),
+            "LONG=1\r\nSON=2\r\n01/06/96;x\r\n\x1a"
+            "tail");
 }
 
 TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {
@@ -857,14 +915,16 @@ TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {
   saveBaseOptions(other, false, true, SoundMode::Fm, "r", "t");
   addAgendaEntry(other, {14, 7, 96, "Bal"}, Date{1996, 5, 10});
   std::vector<std::string> texts;
-  showTodaysAgendaTexts(other, Date{1996, 7, 14}, [&](const std::string& text) { texts.push_back(text); });
+  showTodaysAgendaTexts(other, Date{1996, 7, 14},
+                        [&](const std::string& text) { texts.push_back(text); });
   EXPECT_EQ(texts, std::vector<std::string>{"Bal"});
   EXPECT_TRUE(isSettingsFileName(other, "kavo.bak"));
   EXPECT_FALSE(isSettingsFileName(other, "r.t"));
   purgePastAgendaEntries(other, Date{1996, 5, 10});
 
   EXPECT_EQ(readBytes(there("KAVO.DAT")),
-            dosLines({"PAUSE=NON", "COULEUR=OUI", "SON=2", "FICHIER=r.t", "LONG=", "LAT=", "14/07/96;Bal"}));
+            dosLines({"PAUSE=NON", "COULEUR=OUI", "SON=2", "FICHIER=r.t",
+                      "LONG=", "LAT=", "14/07/96;Bal"}));
   EXPECT_EQ(readBytes("KAVO.DAT"), currentBytes);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "nothing made here";
   std::filesystem::remove_all(path);

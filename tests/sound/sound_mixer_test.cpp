@@ -1,5 +1,4 @@
 #include "sound/sound_mixer.h"
-#include "sound/internal.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/internal.h"
 #include "support/sound_analysis.h"
 
 namespace kavo {
@@ -157,7 +157,6 @@ TEST_F(SoundMixerTest, skippingAheadAppliesTheEventsOfTheGapWithoutRenderingIt) 
   mixerSkipTo(mixer, 1'000'000'000);  // a time already rendered
   EXPECT_EQ(detail::mixerTimeNs(mixer), 2'100'000'000);
 }
-
 
 // The largest step between two neighbouring samples.
 double largestStep(std::span<const std::int16_t> samples) {

@@ -1,12 +1,10 @@
 #include "sound/system_sound.h"
 
-#include "devices/devices.h"
+#include <gtest/gtest.h>
 
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
@@ -14,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "devices/devices.h"
 #include "machine/suspend_notice.h"
 #include "support/alsa_device.h"
 #include "support/real_time_console.h"

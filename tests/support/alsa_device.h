@@ -42,7 +42,9 @@ inline std::string fileDeviceConfiguration(const std::string& target) {
   return "pcm.!default {\n"
          "  type file\n"
          "  slave.pcm \"discard\"\n"
-         "  file \"" + target + "\"\n"
+         "  file \"" +
+         target +
+         "\"\n"
          "  format \"raw\"\n"
          "}\n"
          "pcm.discard {\n"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "terminal/key_codes.h"
 #include "devices/memory_devices.h"
 #include "support/golden.h"
 #include "support/run_end.h"
 #include "support/temp_dir.h"
+#include "terminal/key_codes.h"
 
 namespace kavo::test {
 
@@ -28,8 +28,8 @@ inline Keys keys(std::initializer_list<Keys> parts) {
   return all;
 }
 
-inline const std::vector<std::string> DefaultLines{"PAUSE=OUI", "COULEUR=OUI", "SON=1",
-                                                   "FICHIER=KAVO.TXT", "LONG=", "LAT="};
+inline const std::vector<std::string> DefaultLines{"PAUSE=OUI",        "COULEUR=OUI", "SON=1",
+                                                   "FICHIER=KAVO.TXT", "LONG=",       "LAT="};
 
 // Title screen passed with a key, CONFIG chosen with Enter.
 inline const Keys ToBaseSettings = keys({typed(" "), Enter});

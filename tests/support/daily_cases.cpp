@@ -45,7 +45,8 @@ std::vector<DailyCase> readDailyCases() {
     c.longitudeEast = std::stod(f[1]);
     c.latitude = std::stod(f[2]);
     c.texts = {f[3], f[4], f[5], f[6]};
-    EXPECT_TRUE(f[7].size() == ResultWidth + 2 && f[7].front() == '[' && f[7].back() == ']') << line;
+    EXPECT_TRUE(f[7].size() == ResultWidth + 2 && f[7].front() == '[' && f[7].back() == ']')
+        << line;
     c.screen = f[7].substr(1, f[7].size() - 2);
     c.weekday = std::stoi(f[8]);
     c.dayOfYear = std::stoi(f[9]);

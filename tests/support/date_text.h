@@ -10,7 +10,9 @@ namespace kavo::test {
 
 // The date of a "dd/mm/yyyy" text.
 inline Date dateOf(std::string_view ddmmyyyy) {
-  const auto number = [&](std::size_t at, std::size_t n) { return std::stoi(std::string(ddmmyyyy.substr(at, n))); };
+  const auto number = [&](std::size_t at, std::size_t n) {
+    return std::stoi(std::string(ddmmyyyy.substr(at, n)));
+  };
   return Date{number(6, 4), number(3, 2), number(0, 2)};
 }
 

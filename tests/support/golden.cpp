@@ -30,7 +30,8 @@ std::string firstDifference(const std::string& expected, const std::string& actu
     const bool moreA = static_cast<bool>(std::getline(a, la));
     if (!moreE && !moreA) return "no difference";
     if (le != la || moreE != moreA)
-      return "line " + std::to_string(line) + "\n  expected: [" + le + "]\n  actual:   [" + la + "]";
+      return "line " + std::to_string(line) + "\n  expected: [" + le + "]\n  actual:   [" + la +
+             "]";
   }
 }
 
@@ -43,8 +44,9 @@ std::string screenGlyphs(const TextScreen& screen) {
 }
 
 std::string glyphsAt(const TextScreen& screen, int column, int row, int count) {
-  return cp437ToUtf8(rowText(screen, row).substr(static_cast<std::size_t>(column - 1),
-                                                 static_cast<std::size_t>(count)));
+  return cp437ToUtf8(
+      rowText(screen, row)
+          .substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(count)));
 }
 
 std::string screenAttributes(const TextScreen& screen) {
@@ -55,7 +57,7 @@ std::string screenAttributes(const TextScreen& screen) {
       const std::uint8_t a = screen.at(column, row).attribute;
       auto it = letters.find(a);
       if (it == letters.end()) {
-        const char letter = static_cast<char>('A' + letters.size() % 26) ;
+        const char letter = static_cast<char>('A' + letters.size() % 26);
         it = letters.emplace(a, letter).first;
         char hex[8];
         std::snprintf(hex, sizeof hex, "%c=%02X", letter, a);
@@ -83,8 +85,9 @@ std::string goldenText(const TextScreen& screen) {
   if (!found) return ::testing::AssertionFailure() << "no golden file " << path;
   if (expected == actual) return ::testing::AssertionSuccess();
   std::ofstream(path + ".actual", std::ios::binary) << actual;
-  return ::testing::AssertionFailure() << name << " differs at " << firstDifference(expected, actual)
-                                       << "\n  (actual written to " << path << ".actual)";
+  return ::testing::AssertionFailure()
+         << name << " differs at " << firstDifference(expected, actual) << "\n  (actual written to "
+         << path << ".actual)";
 }
 
 ::testing::AssertionResult matchesGolden(const TextScreen& screen, const std::string& name) {

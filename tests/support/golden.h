@@ -3,9 +3,9 @@
 // KAVO_UPDATE_GOLDEN=1 in the environment writes the files instead of comparing.
 #pragma once
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "terminal/console.h"
 

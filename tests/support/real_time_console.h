@@ -5,8 +5,8 @@
 
 #include <atomic>
 
-#include "terminal/console.h"
 #include "files/program_end.h"
+#include "terminal/console.h"
 
 namespace kavo::test {
 

@@ -150,8 +150,7 @@ inline std::vector<SoundEvent> mixerEvents(const SoundRecorder& recorder) {
         events.push_back({atNs, SoundEvent::Kind::PortWrite, e.value, e.data});
         break;
       case SoundRecorder::Kind::BeginAlarm:
-      case SoundRecorder::Kind::EndAlarm:
-        break;
+      case SoundRecorder::Kind::EndAlarm: break;
     }
   }
   return events;
@@ -228,8 +227,7 @@ inline constexpr double FmBothOnToMs = 256;
 // In each key of the FM alarm begun at startMs, while both channels sound (less marginMs at both
 // ends): the key's two frequencies, each at the chip's sounded frequency to 0.1 Hz, and the
 // other six of the eight at least 30 dB below them.
-inline void expectFmAlarm(std::span<const std::int16_t> samples, double startMs,
-                          double marginMs) {
+inline void expectFmAlarm(std::span<const std::int16_t> samples, double startMs, double marginMs) {
   for (std::size_t k = 0; k < std::size(FmAlarmKeys); ++k) {
     const KeyTones& key = FmAlarmKeys[k];
     SCOPED_TRACE("key " + std::to_string(k + 1) + " '" + key.key + "'");

@@ -41,13 +41,14 @@ std::string readBytes(const std::string& name) {
 }
 
 bool exists(const std::string& name) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(name.c_str(), &st) == 0;
 }
 
 std::vector<std::string> filesIn(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

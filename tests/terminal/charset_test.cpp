@@ -57,7 +57,8 @@ TEST(Charset, eightBitBytesAndTheirCharacters) {
   EXPECT_FALSE(characterOfByte(0xE8, Charset::Ascii));
   // What a set shows, it reads back: every Latin-9 byte from A0h up, shown and decoded.
   for (int b = 0xA0; b <= 0xFF; ++b) {
-    const std::optional<char32_t> c = characterOfByte(static_cast<std::uint8_t>(b), Charset::Latin9);
+    const std::optional<char32_t> c =
+        characterOfByte(static_cast<std::uint8_t>(b), Charset::Latin9);
     ASSERT_TRUE(c);
     std::string shown;
     appendShown(shown, *c, Charset::Latin9);

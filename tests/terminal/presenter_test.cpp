@@ -36,8 +36,10 @@ struct Terminal {
   std::vector<std::string> faults;
 
   explicit Terminal(int windowColumns = ScreenColumns, int windowRows = ScreenRows)
-      : columns(windowColumns), rows(windowRows),
-        cells(static_cast<std::size_t>(windowRows), std::vector<Glyph>(static_cast<std::size_t>(windowColumns))) {}
+      : columns(windowColumns),
+        rows(windowRows),
+        cells(static_cast<std::size_t>(windowRows),
+              std::vector<Glyph>(static_cast<std::size_t>(windowColumns))) {}
 
   Glyph& at(int c, int r) { return cells[std::size_t(r - 1)][std::size_t(c - 1)]; }
   const Glyph& at(int c, int r) const { return cells[std::size_t(r - 1)][std::size_t(c - 1)]; }
@@ -89,7 +91,8 @@ struct Terminal {
       column = numbers[1];
       ++cursorMoves;
       if (row < 1 || row > rows || column < 1 || column > columns)
-        faults.push_back("cursor outside the window at " + std::to_string(column) + "," + std::to_string(row));
+        faults.push_back("cursor outside the window at " + std::to_string(column) + "," +
+                         std::to_string(row));
     } else if (final == 'm') {
       for (int n : numbers) sgr(n);
     } else if (final == 'J' && params == "2") {
@@ -131,7 +134,8 @@ struct Terminal {
       c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
     i += length;
     if (column < 1 || column > columns || row < 1 || row > rows) {
-      faults.push_back("glyph that wraps or scrolls at " + std::to_string(column) + "," + std::to_string(row));
+      faults.push_back("glyph that wraps or scrolls at " + std::to_string(column) + "," +
+                       std::to_string(row));
       return;
     }
     at(column, row) = {c, foreground, background, blink, reverse};
@@ -162,7 +166,8 @@ std::string differences(const Terminal& t, const TextScreen& s) {
       if (!same) out += "cell " + std::to_string(column) + "," + std::to_string(row) + "\n";
     }
   }
-  const int cursorColumn = std::min(s.cursorColumn, t.columns), cursorRow = std::min(s.cursorRow, t.rows);
+  const int cursorColumn = std::min(s.cursorColumn, t.columns),
+            cursorRow = std::min(s.cursorRow, t.rows);
   if (t.column != cursorColumn || t.row != cursorRow) out += "cursor place\n";
   if (t.cursorVisible != s.cursorShape.visible()) out += "cursor visibility\n";
   return out.substr(0, 400);
@@ -202,7 +207,8 @@ TEST(Presenter, aFullFrameClearsTheWholeWindowThenDrawsTheScreen) {
     EXPECT_EQ(t.clears, 1);
     EXPECT_LT(t.glyphsWritten, 80) << "the blanks of the clear are not sent again";
     for (const char* forbidden : {"\x1b[?1049", "\x1b[?47"})
-      EXPECT_EQ(presentFrame(nullptr, s).find(forbidden), std::string::npos) << "normal screen only";
+      EXPECT_EQ(presentFrame(nullptr, s).find(forbidden), std::string::npos)
+          << "normal screen only";
   }
 }
 
@@ -303,10 +309,10 @@ TEST(Presenter, anUnchangedFrameSendsNothing) {
 }
 
 TEST(Presenter, dosColoursInAnsiOrder) {
-  const char* names[16] = {"black",      "blue",        "green",       "cyan",
-                           "red",        "magenta",     "brown",       "light grey",
-                           "dark grey",  "light blue",  "light green", "light cyan",
-                           "light red",  "light magenta", "yellow",    "white"};
+  const char* names[16] = {"black",     "blue",          "green",       "cyan",
+                           "red",       "magenta",       "brown",       "light grey",
+                           "dark grey", "light blue",    "light green", "light cyan",
+                           "light red", "light magenta", "yellow",      "white"};
   for (int colour = 0; colour < 16; ++colour) {
     SCOPED_TRACE(names[colour]);
     const TextScreen before;
@@ -349,10 +355,13 @@ TEST(Presenter, withoutColourOnlyResetBlinkAndReverseAreSent) {
   EXPECT_FALSE(t.at(1, 20).reverse);
   EXPECT_FALSE(t.at(9, 20).blink);
   EXPECT_EQ(t.at(9, 20).codePoint, U'i');
-  for (int column : {9, 11, 13, 17}) EXPECT_TRUE(t.at(column, 20).reverse) << "cyan at column " << column;
-  for (int column : {12, 18, 19, 23}) EXPECT_FALSE(t.at(column, 20).reverse) << "no cyan at column " << column;
+  for (int column : {9, 11, 13, 17})
+    EXPECT_TRUE(t.at(column, 20).reverse) << "cyan at column " << column;
+  for (int column : {12, 18, 19, 23})
+    EXPECT_FALSE(t.at(column, 20).reverse) << "no cyan at column " << column;
   EXPECT_FALSE(t.at(2, 2).reverse) << "a blue background stays unmarked";
-  EXPECT_EQ(presentFrame(nullptr, s).find("[7"), std::string::npos) << "in colour, no reverse video";
+  EXPECT_EQ(presentFrame(nullptr, s).find("[7"), std::string::npos)
+      << "in colour, no reverse video";
   // A change into and out of a field, from a known state.
   TextScreen after = s;
   put(after, 1, 20, "Appuyez", 0x3E);
@@ -428,7 +437,8 @@ TEST(Presenter, everyCp437ByteIsOneByteOutsideTheControlsOfAnEightBitSet) {
   for (const Charset set : {Charset::Latin1, Charset::Latin9, Charset::Ascii}) {
     SCOPED_TRACE(static_cast<int>(set));
     TextScreen s;
-    for (int b = 0; b < 256; ++b) s.at(b % 80 + 1, b / 80 + 1) = Cell{static_cast<std::uint8_t>(b), 0x07};
+    for (int b = 0; b < 256; ++b)
+      s.at(b % 80 + 1, b / 80 + 1) = Cell{static_cast<std::uint8_t>(b), 0x07};
     TerminalLook look;
     look.charset = set;
     for (const std::string& out : {presentFrame(nullptr, s, look), plainScreenText(s, set)}) {
@@ -537,7 +547,8 @@ TEST(Presenter, theNoticeFitsTheWindow) {
       for (int column = 1; column <= c.columns; ++column) {
         appendShown(shown, t.at(column, row).codePoint, Charset::Utf8);
       }
-      const std::string expected = static_cast<std::size_t>(row) <= c.lines.size() ? c.lines[row - 1] : "";
+      const std::string expected =
+          static_cast<std::size_t>(row) <= c.lines.size() ? c.lines[row - 1] : "";
       EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1), expected) << "row " << row;
     }
   }
@@ -551,15 +562,18 @@ TEST(Presenter, theNoticeInAnEightBitSet) {
   EXPECT_NE(latin1.find("80 \xd7 24)."), std::string::npos);
   look.charset = Charset::Ascii;
   const std::string ascii = presentNotice(Notice, look);
-  EXPECT_NE(ascii.find("Fenetre trop petite : 80 colonnes sur 25 lignes necessaires"), std::string::npos);
+  EXPECT_NE(ascii.find("Fenetre trop petite : 80 colonnes sur 25 lignes necessaires"),
+            std::string::npos);
   EXPECT_NE(ascii.find("80 x 24)."), std::string::npos);
 }
 
 TEST(Presenter, theEndOfARunClearsOrKeepsTheReport) {
-  EXPECT_EQ(endOfRunBytes(0, {}), "\x1b[0m\x1b[2J\x1b[1;1H") << "cleared in the terminal's own colours";
+  EXPECT_EQ(endOfRunBytes(0, {}), "\x1b[0m\x1b[2J\x1b[1;1H")
+      << "cleared in the terminal's own colours";
   EXPECT_EQ(endOfRunBytes(12, {}), "\x1b[0m\x1b[13;1H");
   EXPECT_EQ(endOfRunBytes(13, {}), "\x1b[0m\x1b[14;1H");
-  EXPECT_EQ(endOfRunBytes(12, window(80, 10)), "\x1b[0m\x1b[10;1H") << "the window's last row at most";
+  EXPECT_EQ(endOfRunBytes(12, window(80, 10)), "\x1b[0m\x1b[10;1H")
+      << "the window's last row at most";
   TerminalLook plain;
   plain.colour = false;
   EXPECT_EQ(endOfRunBytes(0, plain), "\x1b[0m\x1b[2J\x1b[1;1H");
@@ -590,7 +604,8 @@ TEST(Presenter, theEmptyLastFrameKeepsTheCursorOfTheScreen) {
   s.cursorRow = 13;
   EXPECT_EQ(presentEmptyEnd(s, {}), "\x1b[0m\x1b[2J\x1b[13;1H\x1b[?25h");
   s.cursorShape.startLine |= 0x20;
-  EXPECT_EQ(presentEmptyEnd(s, window(80, 10)), "\x1b[0m\x1b[2J\x1b[10;1H\x1b[?25l") << "in the window";
+  EXPECT_EQ(presentEmptyEnd(s, window(80, 10)), "\x1b[0m\x1b[2J\x1b[10;1H\x1b[?25l")
+      << "in the window";
 }
 
 // The row below a report (or below what the screen shows, for a message): the window scrolls
@@ -601,14 +616,10 @@ TEST(Presenter, theCursorBelowTheRowsShown) {
     std::string bytes;
   };
   const Case cases[] = {
-      {12, 25, "\x1b[0m\x1b[13;1H"},
-      {13, 25, "\x1b[0m\x1b[14;1H"},
-      {12, 13, "\x1b[0m\x1b[13;1H"},
-      {12, 12, "\x1b[0m\x1b[12;1H\n"},
-      {13, 13, "\x1b[0m\x1b[13;1H\n"},
-      {12, 10, "\x1b[0m\x1b[10;1H"},
-      {0, 25, "\x1b[0m\x1b[1;1H"},
-      {25, 25, "\x1b[0m\x1b[25;1H\n"},
+      {12, 25, "\x1b[0m\x1b[13;1H"},   {13, 25, "\x1b[0m\x1b[14;1H"},
+      {12, 13, "\x1b[0m\x1b[13;1H"},   {12, 12, "\x1b[0m\x1b[12;1H\n"},
+      {13, 13, "\x1b[0m\x1b[13;1H\n"}, {12, 10, "\x1b[0m\x1b[10;1H"},
+      {0, 25, "\x1b[0m\x1b[1;1H"},     {25, 25, "\x1b[0m\x1b[25;1H\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + " rows in " + std::to_string(c.windowRows));

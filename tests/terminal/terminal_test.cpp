@@ -1,6 +1,6 @@
 #include "terminal/terminal.h"
 
-#include "machine/suspend_notice.h"
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,16 +17,15 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <string>
+#include <thread>
 
-#include <gtest/gtest.h>
-
+#include "files/program_end.h"
+#include "machine/suspend_notice.h"
 #include "terminal/console.h"
 #include "terminal/cursor.h"
 #include "terminal/presenter.h"
 #include "text/cp437.h"
-#include "files/program_end.h"
 
 namespace kavo {
 namespace {
@@ -67,7 +66,8 @@ struct Pty {
   termios original{};
   Pty() {
     master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("no pty");
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+      throw std::runtime_error("no pty");
     slave = open(ptsname(master), O_RDWR | O_NOCTTY);
     if (slave < 0 || tcgetattr(slave, &original) != 0) throw std::runtime_error("no pty slave");
   }
@@ -275,8 +275,8 @@ TEST(TerminalInput, typedBytesAreDecodedInTheLocalesSet) {
 // The window: cleared whole, the notice while the screen does not fit, a redraw when it does.
 // The notice a test hands the session: the four numbers it is given.
 std::string sizesNotice(int neededColumns, int neededRows, int windowColumns, int windowRows) {
-  return "besoin " + std::to_string(neededColumns) + " " + std::to_string(neededRows) + " fenêtre " +
-         std::to_string(windowColumns) + " " + std::to_string(windowRows);
+  return "besoin " + std::to_string(neededColumns) + " " + std::to_string(neededRows) +
+         " fenêtre " + std::to_string(windowColumns) + " " + std::to_string(windowRows);
 }
 
 TEST(TerminalOutput, theWindowSizeDecidesBetweenTheScreenAndTheNotice) {
@@ -303,13 +303,15 @@ TEST(TerminalOutput, theWindowSizeDecidesBetweenTheScreenAndTheNotice) {
   EXPECT_EQ(frameBytes(), "") << "changes wait for a window large enough";
   pty.resize(80, 25);
   raise(SIGWINCH);
-  EXPECT_EQ(frameBytes(), presentFrame(nullptr, con.screen, windowOf(80, 25))) << "the screen again";
+  EXPECT_EQ(frameBytes(), presentFrame(nullptr, con.screen, windowOf(80, 25)))
+      << "the screen again";
   const TextScreen shown = con.screen;
   pty.resize(79, 24);
   raise(SIGWINCH);
   session.finish();
   const std::string last = readUntil(pty.master, GiveBack);
-  EXPECT_EQ(last.substr(0, last.size() - std::strlen(GiveBack)), presentFrame(nullptr, shown, windowOf(79, 24)))
+  EXPECT_EQ(last.substr(0, last.size() - std::strlen(GiveBack)),
+            presentFrame(nullptr, shown, windowOf(79, 24)))
       << "the last frame is drawn as far as it fits";
 }
 
@@ -432,7 +434,13 @@ TEST(TerminalOutput, withoutColourNoColourCodes) {
   con.present();
   con.bell();
   const std::string sent = readUntil(pty.master, "\a");
-  EXPECT_EQ(sent, presentFrame(nullptr, con.screen, [] { TerminalLook l; l.colour = false; return l; }()) + "\a");
+  EXPECT_EQ(sent, presentFrame(nullptr, con.screen,
+                               [] {
+                                 TerminalLook l;
+                                 l.colour = false;
+                                 return l;
+                               }()) +
+                      "\a");
   EXPECT_EQ(sent.find("93"), std::string::npos);
   EXPECT_EQ(sent.find("44"), std::string::npos);
 }
@@ -536,7 +544,8 @@ TEST(TerminalMouse, presentOnlyWithBothSidesTerminalsAndAKnownTerm) {
     SCOPED_TRACE(c.name);
     Pty pty;
     Pipe pipe;
-    TerminalSession session(c.inTty ? pty.slave : pipe.readEnd, c.outTty ? pty.slave : pipe.writeEnd, {c.term});
+    TerminalSession session(c.inTty ? pty.slave : pipe.readEnd,
+                            c.outTty ? pty.slave : pipe.writeEnd, {c.term});
     EXPECT_EQ(session.mouse().driverPresent(), c.present);
   }
 }
@@ -691,7 +700,8 @@ bool childReaches(pid_t child, bool stopped) {
   for (int tries = 0; tries < 500; ++tries) {
     int status = 0;
     const pid_t got = waitpid(child, &status, WNOHANG | WUNTRACED);
-    if (got == child) return stopped ? WIFSTOPPED(status) : WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (got == child)
+      return stopped ? WIFSTOPPED(status) : WIFEXITED(status) && WEXITSTATUS(status) == 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;

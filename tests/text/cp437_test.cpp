@@ -10,7 +10,9 @@ namespace {
 TEST(Cp437, fileTextAsUtf8) {
   const std::pair<std::string, std::string> cases[] = {
       {"\xC4\xC4-", "──-"},
-      {"32 \x8Ame jour de l'ann\x82" "e", "32 ème jour de l'année"},
+      {"32 \x8Ame jour de l'ann\x82"
+       "e",
+       "32 ème jour de l'année"},
       {"a\tb\x7F", "a\tb\x7F"},
       {"\x01\x1A", "\x01\x1A"},
       {"\xB0\xDB\xE1\xFF", "░█ß\u00A0"},

@@ -23,7 +23,10 @@ TEST(TextHelpers, trimsBlanksOnlyAtTheirEnd) {
 
 TEST(TextHelpers, upperCaseLeavesAccentedLettersAlone) {
   EXPECT_EQ(upperCase("/setup"), "/SETUP");
-  EXPECT_EQ(upperCase("Ann\x82" "e"), "ANN\x82" "E");  // Année: é (82h) stays
+  EXPECT_EQ(upperCase("Ann\x82"
+                      "e"),
+            "ANN\x82"
+            "E");  // Année: é (82h) stays
 }
 
 TEST(TextHelpers, textToIntegerTable) {

@@ -116,7 +116,8 @@ TEST(Utf8, noOtherFormOfUpToThreeBytesIsACharacter) {
   std::vector<long> characters(4, 0);
   int failures = 0;
   for (std::uint32_t n = 0; n < (1u << 24) && failures < 10; ++n) {
-    const char bytes[3] = {static_cast<char>(n >> 16), static_cast<char>(n >> 8), static_cast<char>(n)};
+    const char bytes[3] = {static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                           static_cast<char>(n)};
     const Utf8Sequence seq = decodeUtf8(std::string_view(bytes, 3), 0);
     if (seq.kind != Kind::Character) continue;
     std::string encoded;
@@ -140,7 +141,8 @@ TEST(Utf8, nextCodePointPassesABadByteAlone) {
   const std::string text = "a\xC0\xAF\xE2\x82(\xF4\x8F\xBF\xBF\xE2\x82";
   std::vector<char32_t> read;
   for (std::size_t i = 0; i < text.size();) read.push_back(nextCodePoint(text, i));
-  EXPECT_EQ(read, (std::vector<char32_t>{'a', 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, '(', 0x10FFFF, 0xFFFD, 0xFFFD}));
+  EXPECT_EQ(read, (std::vector<char32_t>{'a', 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, '(', 0x10FFFF, 0xFFFD,
+                                         0xFFFD}));
 }
 
 }  // namespace
