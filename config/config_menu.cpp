@@ -21,15 +21,6 @@
 
 namespace kavo {
 
-using detail::Menu;
-using detail::menuAddItem;
-using detail::MenuCapacity;
-using detail::menuChoose;
-using detail::MenuItem;
-using detail::menuReset;
-using detail::menuSetDescriptionPosition;
-using detail::menuShowItem;
-using detail::MenuTextCapacity;
 using detail::showMainMenu;
 
 namespace {

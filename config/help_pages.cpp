@@ -12,7 +12,6 @@
 namespace kavo {
 
 using detail::HelpPage;
-using detail::helpPages;
 
 namespace {
 

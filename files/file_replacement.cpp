@@ -99,10 +99,10 @@ FileReplacement::FileReplacement(const Folder& folder, std::string_view name,
                                  const struct stat* like, Links links)
     : name_(name),
       target_(links == Links::Followed ? trustedPathOf(folder, name)
-                                       : resolveFileName(folder, name)) {
-  temp_ = directoryOf(target_) + "/" + std::string(TemporaryPrefix) + std::to_string(::getpid()) +
-          "." + std::string(TemporarySuffixLength, 'X');
-  fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+                                       : resolveFileName(folder, name)),
+      temp_(directoryOf(target_) + "/" + std::string(TemporaryPrefix) + std::to_string(::getpid()) +
+            "." + std::string(TemporarySuffixLength, 'X')),
+      fd_(::mkostemp(temp_.data(), O_CLOEXEC)) {
   if (fd_ < 0) {
     temp_.clear();
     kavo::fail(name_, creationErrno(errno), true);

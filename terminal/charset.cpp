@@ -183,22 +183,28 @@ Charset charsetOfCodeset(std::string_view codeset) {
 }
 
 void appendShown(std::string& out, char32_t c, Charset set) {
-  std::optional<std::uint8_t> own;
-  if (isPrintableAscii(c)) {
-    own = static_cast<std::uint8_t>(c);
-  } else if (set == Charset::Utf8 && c >= 0xA0) {
-    appendUtf8(out, c);
+  // A character an 8-bit set lacks is shown as its Latin look-alike, when there is one.
+  for (;;) {
+    std::optional<std::uint8_t> own;
+    if (isPrintableAscii(c)) {
+      own = static_cast<std::uint8_t>(c);
+    } else if (set == Charset::Utf8 && c >= 0xA0) {
+      appendUtf8(out, c);
+      return;
+    } else if (set == Charset::Latin1 && c >= 0xA0 && c <= 0xFF) {
+      own = static_cast<std::uint8_t>(c);
+    } else if (set == Charset::Latin9) {
+      own = latin9ByteOf(c);
+    }
+    if (!own && (set == Charset::Latin1 || set == Charset::Latin9)) {
+      if (const std::optional<char32_t> latin = latinLookAlike(c)) {
+        c = *latin;
+        continue;
+      }
+    }
+    out += static_cast<char>(own ? *own : lookAlike(c));
     return;
-  } else if (set == Charset::Latin1 && c >= 0xA0 && c <= 0xFF) {
-    own = static_cast<std::uint8_t>(c);
-  } else if (set == Charset::Latin9) {
-    own = latin9ByteOf(c);
   }
-  if (!own && (set == Charset::Latin1 || set == Charset::Latin9)) {
-    if (const std::optional<char32_t> latin = latinLookAlike(c))
-      return appendShown(out, *latin, set);
-  }
-  out += static_cast<char>(own ? *own : lookAlike(c));
 }
 
 std::string showCp437(std::string_view cp437Bytes, Charset set) {
