@@ -21,7 +21,6 @@ namespace kavo {
 namespace {
 
 constexpr char CtrlZ = 0x1A;
-constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t ReadBufferSize = 64 * 1024;
 // A line is kept up to this many bytes: 255 characters of UTF-8 take at most four bytes each.
 constexpr std::size_t LineBytesKept = 4 * TextLineCapacity;

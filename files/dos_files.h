@@ -26,6 +26,9 @@ bool isUtf8Line(std::string_view line);
 // result is line itself or storage.
 std::string_view lineText(std::string_view line, std::string& storage);
 
+// The UTF-8 byte order mark: read past at the start of a file, kept by every change.
+inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // A text file read one line at a time from its first byte, through a buffer of fixed size. A
 // UTF-8 byte order mark at the start is read past. Each line's place in the file is known, so
 // that a change can copy what it does not change as its bytes stand.

@@ -140,7 +140,10 @@ void FileReplacement::flush() {
 }
 
 void FileReplacement::write(std::string_view bytes) {
-  if (!bytes.empty()) lastByte_ = bytes.back();
+  if (!bytes.empty()) {
+    lastByte_ = bytes.back();
+    started_ = true;
+  }
   if (pending_.size() + bytes.size() > WriteBufferSize) flush();
   if (bytes.size() < WriteBufferSize) {
     pending_ += bytes;

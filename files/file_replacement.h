@@ -35,6 +35,8 @@ class FileReplacement {
   void writeLine(std::string_view line);
   // The last byte written, or 0 before the first.
   char lastByte() const { return lastByte_; }
+  // True once a byte was written.
+  bool started() const { return started_; }
   // Flushes the new content to the disk and renames it over the file.
   void commit();
   // As commit, for a file that must not exist yet: an existing entry of that name (even one
@@ -52,6 +54,7 @@ class FileReplacement {
   int fd_ = -1;
   std::string pending_;
   char lastByte_ = 0;
+  bool started_ = false;
 };
 
 // Removes the program's own leftover temporary files from the directory of name's file, its

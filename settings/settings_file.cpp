@@ -152,6 +152,14 @@ using LineRule = std::function<LineChange(std::string_view line, std::string& re
 // After a change: KAVO.BAK stays, or is deleted (already gone is no error).
 enum class Backup { Kept, Deleted };
 
+// True when the file's bytes from offset at are the byte order mark.
+bool startsWithMark(TextFileReader& file, off_t at) {
+  for (std::size_t i = 0; i < Utf8ByteOrderMark.size(); ++i) {
+    if (file.byteAt(at + static_cast<off_t>(i)) != Utf8ByteOrderMark[i]) return false;
+  }
+  return true;
+}
+
 // The change pattern, under the lock of KAVO.DAT: every line through the rule, then the
 // appended line; KAVO.BAK becomes the former file byte for byte. What the rule keeps is copied
 // as its bytes stand, line ends, long lines and the bytes after a Ctrl-Z included; a replaced
@@ -177,6 +185,14 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
   bool changedAny = false;
   bool lastKept = false;
   std::string line, storage, replacement;
+  // The mark that starts a file is read past. When the first lines are dropped, the new file
+  // gets the old file's mark, or one more before a line that begins with the mark's bytes, so
+  // that every kept line keeps its text.
+  const bool marked = startsWithMark(settings, 0);
+  const auto beginNewFileAt = [&](off_t from) {
+    if (changed.started() || from == 0) return;
+    if (marked || startsWithMark(settings, from)) changed.write(Utf8ByteOrderMark);
+  };
   while (settings.nextLine(line)) {
     if (dropping) {
       copied = settings.lineStart();
@@ -190,6 +206,7 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
     lastKept = !dropping;
     if (change == LineChange::Keep) continue;
     changedAny = true;
+    beginNewFileAt(copied);
     settings.copyBytes(copied, settings.lineStart(), changed);
     if (change == LineChange::Replace) {
       changed.write(replacement);
@@ -202,6 +219,7 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
     lock.release();  // nothing to purge
     return;
   }
+  beginNewFileAt(copied);
   settings.copyBytes(copied, textEnd, changed);
   if (appended) {
     // A last line without its line end gets one before the new line.

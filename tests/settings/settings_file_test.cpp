@@ -858,6 +858,36 @@ TEST(SettingsChanges, aByteOrderMarkIsKeptAndTheFirstLineCounts) {
             "PAUSE=NON\r\nFICHIER=r.t\r\n01/06/96;x\r\n");
 }
 
+// The mark is read past only at the start of a file: when the first lines are dropped, the new
+// file still begins with the old one's mark, and a later line that begins with the mark's bytes
+// is not turned into a mark that would be read past.
+TEST(SettingsChanges, droppingTheFirstLinesKeepsTheMarkAndTheTextOfEveryLine) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"the file's mark", mark + "09/05/96;hier\r\nSON=2\r\n", mark + "SON=2\r\n"},
+      {"a line of the mark's bytes", "09/05/96;hier\r\n" + mark + "X\r\n", mark + mark + "X\r\n"},
+      {"both", mark + "09/05/96;hier\r\n" + mark + "X\r\n", mark + mark + "X\r\n"},
+      {"every line dropped", mark + "09/05/96;hier\r\n", mark},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", c.before);
+    const std::vector<std::string> lines = detail::readTextLines(Here, "KAVO.DAT");
+    purgePastAgendaEntries(Here, Date{1996, 5, 10});
+    EXPECT_EQ(readBytes("KAVO.DAT"), c.after);
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+      if (!line.ends_with("hier")) kept.push_back(line);
+    }
+    EXPECT_EQ(detail::readTextLines(Here, "KAVO.DAT"), kept);
+  }
+}
+
 TEST(SettingsChanges, aDroppedLineNeverJoinsTheLinesAroundIt) {
   // A lone CR before and an empty LF line after: "LONG=1\r" "\n" would read as one line end.
   const struct {
