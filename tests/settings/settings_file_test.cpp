@@ -858,6 +858,22 @@ TEST(SettingsChanges, aByteOrderMarkIsKeptAndTheFirstLineCounts) {
             "PAUSE=NON\r\nFICHIER=r.t\r\n01/06/96;x\r\n");
 }
 
+// A purge on 10/05/96 of a KAVO.DAT of these bytes leaves these bytes, and every line but the
+// past ones ("hier", "avant") reads as it did.
+void expectPurgeToLeave(const std::string& before, const std::string& after) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", before);
+  const std::vector<std::string> lines = detail::readTextLines(Here, "KAVO.DAT");
+  purgePastAgendaEntries(Here, Date{1996, 5, 10});
+  EXPECT_EQ(readBytes("KAVO.DAT"), after);
+  std::vector<std::string> kept;
+  for (const std::string& line : lines) {
+    if (!line.ends_with("hier") && !line.ends_with("avant")) kept.push_back(line);
+  }
+  EXPECT_EQ(detail::readTextLines(Here, "KAVO.DAT"), kept)
+      << "the lines around the dropped ones stay lines";
+}
+
 // The mark is read past only at the start of a file: when the first lines are dropped, the new
 // file still begins with the old one's mark, and a later line that begins with the mark's bytes
 // is not turned into a mark that would be read past.
@@ -875,16 +891,7 @@ TEST(SettingsChanges, droppingTheFirstLinesKeepsTheMarkAndTheTextOfEveryLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    test::TempDir dir;
-    writeBytes("KAVO.DAT", c.before);
-    const std::vector<std::string> lines = detail::readTextLines(Here, "KAVO.DAT");
-    purgePastAgendaEntries(Here, Date{1996, 5, 10});
-    EXPECT_EQ(readBytes("KAVO.DAT"), c.after);
-    std::vector<std::string> kept;
-    for (const std::string& line : lines) {
-      if (!line.ends_with("hier")) kept.push_back(line);
-    }
-    EXPECT_EQ(detail::readTextLines(Here, "KAVO.DAT"), kept);
+    expectPurgeToLeave(c.before, c.after);
   }
 }
 
@@ -902,17 +909,7 @@ TEST(SettingsChanges, aDroppedLineNeverJoinsTheLinesAroundIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);
-    test::TempDir dir;
-    writeBytes("KAVO.DAT", c.before);
-    const std::vector<std::string> lines = detail::readTextLines(Here, "KAVO.DAT");
-    purgePastAgendaEntries(Here, Date{1996, 5, 10});
-    EXPECT_EQ(readBytes("KAVO.DAT"), c.after);
-    std::vector<std::string> kept;
-    for (const std::string& line : lines) {
-      if (!line.ends_with("hier") && !line.ends_with("avant")) kept.push_back(line);
-    }
-    EXPECT_EQ(detail::readTextLines(Here, "KAVO.DAT"), kept)
-        << "the lines around the dropped ones stay lines";
+    expectPurgeToLeave(c.before, c.after);
   }
 }
 
