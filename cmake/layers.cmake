@@ -1,2 +1,2 @@
 # The program's folders, bottom layer first; each links only the ones below it.
-set(KAVO_LAYERS text files machine terminal sound devices calendar astro geo settings daily config app)
+set(KAVO_LAYERS text files machine terminal sound devices calendar astro geo agenda settings daily config app)

@@ -5,7 +5,7 @@
 #include "daily/alarm_sounds.h"
 #include "daily/internal.h"
 #include "devices/devices.h"
-#include "settings/settings_file.h"
+#include "settings/settings_reader.h"
 #include "text/text_helpers.h"
 
 namespace kavo {

@@ -9,7 +9,7 @@
 #include "daily/waiting_screen.h"
 #include "devices/devices.h"
 #include "machine/local_day.h"
-#include "settings/settings_file.h"
+#include "settings/settings_reader.h"
 #include "terminal/cursor.h"
 
 namespace kavo {

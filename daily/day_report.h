@@ -10,7 +10,7 @@
 #include "calendar/calendar.h"
 #include "calendar/date.h"
 #include "machine/local_day.h"
-#include "settings/settings_file.h"
+#include "settings/settings_reader.h"
 
 namespace kavo {
 

@@ -23,6 +23,7 @@
 #include "files/internal.h"
 #include "settings/internal.h"
 #include "settings/settings_file.h"
+#include "settings/settings_reader.h"
 
 namespace {
 

@@ -1,12 +1,10 @@
-// The steps of reading KAVO.DAT, apart from its interface so that tests and fuzzers reach them.
+// The steps of reading KAVO.DAT's options, apart from its interface so that tests and fuzzers
+// reach them.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "calendar/date.h"
-#include "settings/settings_file.h"
 
 namespace kavo::detail {
 
@@ -16,15 +14,6 @@ struct RealReading {
   int badCharacter = 0;         // otherwise the 1-based position of the first that does not fit
 };
 
-// The agenda line of an entry: dd/mm/yy;text.
-std::string agendaLine(const AgendaEntry& entry);
-// The text of an agenda line when it is dated today (its first 8 characters are exactly
-// todayDate, dd/mm/yy): the line from its tenth character on.
-std::optional<std::string> todaysAgendaLineText(std::string_view line, std::string_view todayDate);
-// True for an agenda line (third character "/") dated before today; the line's year is 1900 +
-// its two digits, and so is today's for the comparison, and a part that is not a number
-// counts as 0.
-bool isPastAgendaLine(std::string_view line, const Date& today);
 // The value of a LONG= or LAT= line (the rest after the key): cut to 12 characters, trimmed,
 // a decimal comma read as a point, then read by readReal.
 RealReading readCoordinate(std::string_view value);

@@ -22,7 +22,7 @@ if [ -z "$formatter" ]; then
   exit 77
 fi
 
-folders=(app astro bench calendar config daily devices files fuzz geo machine man settings sound
+folders=(app astro bench calendar config daily devices files fuzz geo machine man agenda settings sound
          terminal text tests)
 mapfile -t sources < <(cd "$root" && find "${folders[@]}" -type f \
                          \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)

@@ -14,10 +14,11 @@ declare -A allowed=(
   [calendar]="text"
   [astro]="text calendar"
   [geo]="text"
-  [settings]="text files calendar geo"
-  [daily]="text files machine terminal sound devices calendar astro settings"
-  [config]="text files machine terminal sound devices calendar geo settings"
-  [app]="text files machine terminal sound devices calendar geo daily config"
+  [agenda]="text calendar"
+  [settings]="text files calendar geo agenda"
+  [daily]="text files machine terminal sound devices calendar astro agenda settings"
+  [config]="text files machine terminal sound devices calendar geo agenda settings"
+  [app]="text files machine terminal sound devices calendar geo agenda settings daily config"
 )
 
 failures=0
@@ -35,7 +36,7 @@ for folder in "${!allowed[@]}"; do
 done
 
 # The allowed graph itself has no cycle: each folder's allowed ones come before it in this order.
-order=(text files machine terminal sound devices calendar astro geo settings daily config app)
+order=(text files machine terminal sound devices calendar astro geo agenda settings daily config app)
 for i in "${!order[@]}"; do
   for other in ${allowed[${order[$i]}]}; do
     for ((j = i; j < ${#order[@]}; j++)); do

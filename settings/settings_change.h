@@ -1,0 +1,39 @@
+// The one way KAVO.DAT is changed: every line through a rule, a line appended, under the lock of
+// the changes (KAVO.LCK beside it, see ChangeLock) from its reading to the rename of the new
+// file, so that changes made at once by several sessions are made one after the other. It writes
+// through symbolic links that belong to the user or to root, and keeps the file's mode, owner
+// and group; a KAVO.DAT that the user may not write, and a KAVO.DAT that is one file with
+// KAVO.BAK, are refused (code 5) with nothing changed. KAVO.BAK becomes a copy of the former
+// KAVO.DAT byte for byte (a link of that name is replaced, never written through); the new
+// KAVO.DAT keeps every byte the rule does not change as it stands.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "files/change_lock.h"
+#include "files/folder.h"
+
+namespace kavo {
+
+inline constexpr std::string_view SettingsFileName = "KAVO.DAT";
+inline constexpr std::string_view BackupFileName = "KAVO.BAK";
+
+// What a change does with one line of KAVO.DAT.
+enum class LineChange { Keep, Drop, Replace };
+// Judges a line by its CP437 text; a replaced line's text goes to replacement.
+using LineRule = std::function<LineChange(std::string_view line, std::string& replacement)>;
+
+// After a change: KAVO.BAK stays, or is deleted (already gone is no error).
+enum class Backup { Kept, Deleted };
+
+// Passes every line of KAVO.DAT through the rule and appends the line, if any, after the last
+// line (before a Ctrl-Z); KAVO.BAK becomes the former file. A change that would delete the backup
+// and changes nothing leaves both files as they are.
+void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRule& rule,
+                        const std::optional<std::string>& appended = std::nullopt,
+                        Backup backupAfter = Backup::Kept);
+
+}  // namespace kavo
