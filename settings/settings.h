@@ -32,6 +32,9 @@ struct Settings {
   bool movableFeasts = false;  // FETES=MOBILES: the feasts that move with Easter, this year's
   bool isoWeeks = false;       // SEMAINE=ISO: the week number of ISO 8601
   bool utf8Report = false;     // CODAGE=UTF8: the report file in UTF-8 with LF line ends
+  // What the daily page adds, each off unless KAVO.DAT turns it on.
+  int reminderDays = 0;  // RAPPEL=N: the agenda events of the next N days (1..31); 0 none
+  bool almanac = false;  // ALMANACH=OUI: the Moon's phase, the day's length, twilight, seasons
 };
 
 // The six colour numbers of the daily report.

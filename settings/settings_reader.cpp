@@ -46,7 +46,11 @@ bool mayHoldAnOption(std::string_view line) {
     case 'C':
     case 'c':
     case 'H':
-    case 'h': return true;
+    case 'h':
+    case 'R':
+    case 'r':
+    case 'A':
+    case 'a': return true;
     default: return false;
   }
 }
@@ -87,6 +91,17 @@ void judgeCoordinates(const CoordinateReadings& r, Settings& settings) {
   settings.coordinateLines = CoordinateLines::ReadWhole;
 }
 
+// The value of a RAPPEL= line: a number of days from 1 to 31 in one or two digits; any other
+// value is none (0).
+int reminderDaysOf(std::string_view value) {
+  constexpr int MostReminderDays = 31;
+  if (value.empty() || value.size() > 2) return 0;
+  if (!std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  const int days = textToInteger(value);
+  return days <= MostReminderDays ? days : 0;
+}
+
 // One line of the file: bytes as they stand, text as CP437 (the same for a CP437 line).
 void applySettingsLine(std::string_view bytes, std::string_view line, Settings& settings,
                        ScreenColours& colours, CoordinateReadings& readings) {
@@ -117,6 +132,10 @@ void applySettingsLine(std::string_view bytes, std::string_view line, Settings& 
     settings.isoWeeks = true;
   } else if (keyIs(line, 11, "CODAGE=UTF8")) {
     settings.utf8Report = true;
+  } else if (keyIs(line, 12, "ALMANACH=OUI")) {
+    settings.almanac = true;
+  } else if (keyIs(line, 7, "RAPPEL=")) {
+    settings.reminderDays = reminderDaysOf(characters(line, 7, line.size()));
   }
 }
 

@@ -149,6 +149,32 @@ TEST(LoadSettings, theOptionsOfTodaysSystems) {
   }
 }
 
+TEST(LoadSettings, theOptionsOfTheDailyPage) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int reminderDays = 0;
+    bool almanac = false;
+  };
+  const Case cases[] = {
+      {"none", {"PAUSE=OUI"}},
+      {"both", {"RAPPEL=7", "ALMANACH=OUI"}, 7, true},
+      {"any case, two digits", {"rappel=31", "Almanach=oui"}, 31, true},
+      {"the range's ends", {"RAPPEL=01"}, 1},
+      {"out of range", {"RAPPEL=0"}},
+      {"past 31", {"RAPPEL=32"}},
+      {"not a number", {"RAPPEL=7j", "RAPPEL=", "RAPPEL=-3", "ALMANACH=NON"}},
+      {"the last line counts", {"RAPPEL=3", "RAPPEL=5"}, 5},
+      {"a later bad value is none", {"RAPPEL=3", "RAPPEL=X"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Loaded l = loadFrom(dosLines(c.lines));
+    EXPECT_EQ(l.settings.reminderDays, c.reminderDays);
+    EXPECT_EQ(l.settings.almanac, c.almanac);
+  }
+}
+
 TEST(LoadSettings, coordinatesAndTheirStatus) {
   struct Case {
     const char* name;
