@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "agenda/agenda_lines.h"
 #include "daily/agenda_alert.h"
 #include "devices/memory_devices.h"
 #include "files/dos_files.h"
@@ -143,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (kept < after.size() && after[kept] == line) {
       ++kept;
     } else {
-      require(detail::isPastAgendaLine(lineText(line, storage), today),
+      require(isPastAgendaLine(lineText(line, storage), today),
               "the purge dropped a line that is not a past agenda line");
     }
   }
