@@ -67,44 +67,39 @@ baseLines=("COULEUR=OUI" "FICHIER=KAVO.TXT" "LONG=2.333" "LAT=48.833")
 
 echo "kavo figures: $kavo ($(nproc) cores$([ $quick -eq 1 ] && echo ', quick run'))"
 
-# 0. What the start-up path links. The static link: the C library only; libstdc++ is inside the
-# program, the maths it needs is its own. The shared link: libstdc++, libgcc and the maths
-# library besides. Neither links an audio library: those are opened when the first sound is made.
+# 0. What the start-up path links. The static link (the upstream build's): the C library only;
+# libstdc++ is inside the program, the maths it needs is its own. The shared link (as
+# distributions build it): libstdc++ and libgcc besides, and the maths library where the compiler
+# calls it. Neither links an audio library: those are opened when the first sound is made.
 # libraries PROGRAM: its NEEDED entries on one line.
 libraries() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' '; }
-needed=$(libraries "$kavo")
-case "$needed" in
-  *asound* | *adplug*) linkVerdict=MISSED ;;
-  *stdc++*) linkVerdict=shared ;;
-  *gcc_s* | *libm.*) linkVerdict=MISSED ;;
-  *) linkVerdict=ok ;;
-esac
-if [ $linkVerdict = shared ]; then
-  figure "libraries at start-up, shared link" "no audio" "$needed" ok
-else
-  figure "libraries linked at start-up" "libc only" "$needed" "$linkVerdict"
-fi
-shared="$build/bench/kavo_shared_libstdcxx"
-if [ -x "$shared" ]; then
-  case "$(libraries "$shared")" in
-    *asound* | *adplug*) sharedVerdict=MISSED ;;
-    *) sharedVerdict=ok ;;
+static=$kavo shared="$build/bench/kavo_shared_libstdcxx"
+case "$(libraries "$kavo")" in *stdc++*) static="" shared=$kavo ;; esac
+[ -x "$shared" ] || shared=""
+if [ -n "$static" ]; then
+  case "$(libraries "$static")" in
+    *asound* | *adplug* | *stdc++* | *gcc_s* | *libm.*) linkVerdict=MISSED ;;
+    *) linkVerdict=ok ;;
   esac
-  figure "libraries at start-up, shared link" "no audio" "$(libraries "$shared")" "$sharedVerdict"
+  figure "libraries linked at start-up" "libc only" "$(libraries "$static")" "$linkVerdict"
+fi
+if [ -n "$shared" ]; then
+  case "$(libraries "$shared")" in
+    *asound* | *adplug*) linkVerdict=MISSED ;;
+    *) linkVerdict=ok ;;
+  esac
+  figure "libraries at start-up, shared link" "no audio" "$(libraries "$shared")" "$linkVerdict"
 fi
 
 # 1 and 2. The daily run, output not a terminal, no alarm: time against /bin/true (the goal is
 # the static link's; the shared link's is given beside it), peak memory.
 daily=$(settingsDir daily "PAUSE=NON" "SON=1" "${baseLines[@]}")
-timing=$(cd "$daily" && "$timer" paired "$pairs" "$kavo" /bin/true)
-read -r kavoUs trueUs ratio <<<"$timing"
-if [ $linkVerdict = shared ]; then
-  figure "daily run, shared link / /bin/true" "-" "${ratio}x (${kavoUs} us / ${trueUs} us)" ok
-else
+if [ -n "$static" ]; then
+  read -r kavoUs trueUs ratio <<<"$(cd "$daily" && "$timer" paired "$pairs" "$static" /bin/true)"
   figure "daily run / /bin/true ($pairs pairs)" "<= 1.5x" \
     "${ratio}x (${kavoUs} us / ${trueUs} us)" "$(verdict "$ratio" '<=' 1.5)"
 fi
-if [ -x "$shared" ]; then
+if [ -n "$shared" ]; then
   read -r kavoUs trueUs ratio <<<"$(cd "$daily" && "$timer" paired "$pairs" "$shared" /bin/true)"
   figure "daily run, shared link / /bin/true" "-" "${ratio}x (${kavoUs} us / ${trueUs} us)" ok
 fi

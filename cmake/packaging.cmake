@@ -1,8 +1,8 @@
 # What is installed besides the program, and the Debian package made of it: `cpack -G DEB` in the
 # build directory writes kavo_<version>_<architecture>.deb. The package's facts are read from
 # debian/ (changelog, control, copyright, lintian overrides), so that this package and the one
-# dpkg-buildpackage makes say the same. The manual pages, the changelog and the README are
-# installed gzipped (-n: no name nor time stamp inside, so that two builds give the same bytes),
+# dpkg-buildpackage makes say the same. The manual pages, the changelog, the README and KAVO.DOC
+# are installed gzipped (-n: no name nor time stamp inside, so that two builds give the same bytes),
 # the copyright uncompressed, as Debian's policy asks.
 set(kavo_debian ${CMAKE_SOURCE_DIR}/debian)
 
@@ -113,7 +113,7 @@ configure_file(packaging/KAVO.DAT doc/examples/KAVO.DAT @ONLY NEWLINE_STYLE CRLF
 
 # KAVO.DOC, the user document that the help pages name: the French manual page as groff lays it
 # out for a terminal of 80 columns (plain text, no page breaks), in code page 437 with CR LF;
-# installed gzipped like every document. The tool that converts it runs at build time, so a
+# installed gzipped (above). The tool that converts it runs at build time, so a
 # cross build takes one built for the build machine (KAVO_DOS_TEXT; debian/rules builds it).
 find_program(KAVO_GROFF groff)
 set(KAVO_DOS_TEXT "" CACHE FILEPATH
