@@ -20,7 +20,7 @@ runPackages=(build-essential cmake libasound2-dev libadplug-dev)
 # The tests, benchmarks, fuzzers, format check and package checks.
 testPackages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev alsa-utils tmux faketime clang
               libclang-rt-14-dev clang-format clang-tidy man-db groff-base python3 time file lintian locales
-              mmdebstrap pv python3-ephem)
+              mmdebstrap pv python3-ephem debhelper)
 packages=("${runPackages[@]}")
 [ "$mode" = run ] || packages+=("${testPackages[@]}")
 

@@ -5,7 +5,10 @@
 # to prove that the measurements work).
 #   bench/measure.sh [--quick] path/to/kavo
 # Needs cc, /usr/bin/time (package time) and tmux; the rise-and-set figure needs the benchmark
-# target kavo_bench_rise_set built beside kavo, the alarm figure libasound.
+# target kavo_bench_rise_set built beside kavo, the alarm figure libasound. The start-up figures
+# are given for both links when the benchmarks built kavo_shared_libstdcxx beside it: kavo's own
+# (libstdc++ and libgcc inside the program, the upstream build's) and that one (shared, as
+# distributions link it).
 set -euo pipefail
 
 quick=0
@@ -64,21 +67,42 @@ baseLines=("COULEUR=OUI" "FICHIER=KAVO.TXT" "LONG=2.333" "LAT=48.833")
 
 echo "kavo figures: $kavo ($(nproc) cores$([ $quick -eq 1 ] && echo ', quick run'))"
 
-# 0. What the start-up path links: the C library only; libstdc++ is inside the program, the
-# maths it needs is its own, the audio libraries are opened when the first sound is made.
-needed=$(readelf -d "$kavo" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
-case "$needed" in
-  *asound* | *adplug* | *stdc++* | *gcc_s* | *libm.*) linkVerdict=MISSED ;;
-  *) linkVerdict=ok ;;
-esac
-figure "libraries linked at start-up" "libc only" "$needed" "$linkVerdict"
+# 0. What the start-up path links. The static link (the upstream build's): the C library only;
+# libstdc++ is inside the program, the maths it needs is its own. The shared link (as
+# distributions build it): libstdc++ and libgcc besides, and the maths library where the compiler
+# calls it. Neither links an audio library: those are opened when the first sound is made.
+# libraries PROGRAM: its NEEDED entries on one line.
+libraries() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' '; }
+static=$kavo shared="$build/bench/kavo_shared_libstdcxx"
+case "$(libraries "$kavo")" in *stdc++*) static="" shared=$kavo ;; esac
+[ -x "$shared" ] || shared=""
+if [ -n "$static" ]; then
+  case "$(libraries "$static")" in
+    *asound* | *adplug* | *stdc++* | *gcc_s* | *libm.*) linkVerdict=MISSED ;;
+    *) linkVerdict=ok ;;
+  esac
+  figure "libraries linked at start-up" "libc only" "$(libraries "$static")" "$linkVerdict"
+fi
+if [ -n "$shared" ]; then
+  case "$(libraries "$shared")" in
+    *asound* | *adplug*) linkVerdict=MISSED ;;
+    *) linkVerdict=ok ;;
+  esac
+  figure "libraries at start-up, shared link" "no audio" "$(libraries "$shared")" "$linkVerdict"
+fi
 
-# 1 and 2. The daily run, output not a terminal, no alarm: time against /bin/true, peak memory.
+# 1 and 2. The daily run, output not a terminal, no alarm: time against /bin/true (the goal is
+# the static link's; the shared link's is given beside it), peak memory.
 daily=$(settingsDir daily "PAUSE=NON" "SON=1" "${baseLines[@]}")
-timing=$(cd "$daily" && "$timer" paired "$pairs" "$kavo" /bin/true)
-read -r kavoUs trueUs ratio <<<"$timing"
-figure "daily run / /bin/true ($pairs pairs)" "<= 1.5x" \
-  "${ratio}x (${kavoUs} us / ${trueUs} us)" "$(verdict "$ratio" '<=' 1.5)"
+if [ -n "$static" ]; then
+  read -r kavoUs trueUs ratio <<<"$(cd "$daily" && "$timer" paired "$pairs" "$static" /bin/true)"
+  figure "daily run / /bin/true ($pairs pairs)" "<= 1.5x" \
+    "${ratio}x (${kavoUs} us / ${trueUs} us)" "$(verdict "$ratio" '<=' 1.5)"
+fi
+if [ -n "$shared" ]; then
+  read -r kavoUs trueUs ratio <<<"$(cd "$daily" && "$timer" paired "$pairs" "$shared" /bin/true)"
+  figure "daily run, shared link / /bin/true" "-" "${ratio}x (${kavoUs} us / ${trueUs} us)" ok
+fi
 
 # The peak varies from run to run by some 200 KiB (which file pages the loader's faults map
 # around), so the figure is the median of the runs' peaks.

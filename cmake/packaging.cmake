@@ -1,21 +1,28 @@
 # What is installed besides the program, and the Debian package made of it: `cpack -G DEB` in the
 # build directory writes kavo_<version>_<architecture>.deb. The package's facts are read from
 # debian/ (changelog, control, copyright, lintian overrides), so that this package and the one
-# dpkg-buildpackage makes say the same. The manual pages, the changelog and the README are
-# installed gzipped (-n: no name nor time stamp inside, so that two builds give the same bytes),
+# dpkg-buildpackage makes say the same. The manual pages, the changelog, the README and KAVO.DOC
+# are installed gzipped (-n: no name nor time stamp inside, so that two builds give the same bytes),
 # the copyright uncompressed, as Debian's policy asks.
 set(kavo_debian ${CMAKE_SOURCE_DIR}/debian)
 
-# The last changelog entry: its version must be the program's, and its date is the time of every
-# file of the package unless SOURCE_DATE_EPOCH says otherwise (as dpkg-buildpackage does).
+# The last changelog entry: the upstream part of its version must be the program's, and its date
+# is the time of every file of the package unless SOURCE_DATE_EPOCH says otherwise (as
+# dpkg-buildpackage does). The upstream part is the version without its epoch ("1:") and without
+# the Debian revision (from the last "-" on), so that every Debian revision, binNMU (-1+b1),
+# non-maintainer upload (-1.1) and backport (-1~bpo12+1) of a release builds.
 file(STRINGS ${kavo_debian}/changelog kavo_changelog)
 list(GET kavo_changelog 0 kavo_changelog_head)
 if(NOT kavo_changelog_head MATCHES "^kavo \\(([^)]+)\\)")
   message(FATAL_ERROR "debian/changelog does not begin with an entry of kavo")
 endif()
-if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "debian/changelog's last entry is ${CMAKE_MATCH_1}, text/version.h says "
-    "${PROJECT_VERSION}: give the changelog an entry for ${PROJECT_VERSION}")
+set(kavo_changelog_version ${CMAKE_MATCH_1})
+string(REGEX REPLACE "^[0-9]+:" "" kavo_changelog_upstream ${kavo_changelog_version})
+string(REGEX REPLACE "-[^-]*$" "" kavo_changelog_upstream ${kavo_changelog_upstream})
+if(NOT kavo_changelog_upstream STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "debian/changelog's last entry is ${kavo_changelog_version} (upstream "
+    "${kavo_changelog_upstream}), text/version.h says ${PROJECT_VERSION}: give the changelog an "
+    "entry for ${PROJECT_VERSION}")
 endif()
 list(FILTER kavo_changelog INCLUDE REGEX "^ -- ")
 list(GET kavo_changelog 0 kavo_changelog_trailer)
@@ -105,18 +112,30 @@ kavo_gzip(doc/README.md)
 configure_file(packaging/KAVO.DAT doc/examples/KAVO.DAT @ONLY NEWLINE_STYLE CRLF)
 
 # KAVO.DOC, the user document that the help pages name: the French manual page as groff lays it
-# out for a terminal of 80 columns (plain text, no page breaks), in code page 437 with CR LF.
+# out for a terminal of 80 columns (plain text, no page breaks), in code page 437 with CR LF;
+# installed gzipped (above). The tool that converts it runs at build time, so a
+# cross build takes one built for the build machine (KAVO_DOS_TEXT; debian/rules builds it).
 find_program(KAVO_GROFF groff)
+set(KAVO_DOS_TEXT "" CACHE FILEPATH
+    "kavo_dos_text built for the build machine, which a cross build runs to make KAVO.DOC")
 if(KAVO_GROFF)
-  add_executable(kavo_dos_text man/dos_text.cpp)
-  target_link_libraries(kavo_dos_text PRIVATE kavo_text)
+  if(KAVO_DOS_TEXT)
+    set(kavo_dos_text ${KAVO_DOS_TEXT})
+  elseif(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    message(FATAL_ERROR "A cross build cannot run the kavo_dos_text it builds: build that target "
+      "for the build machine and give it as -DKAVO_DOS_TEXT=path/to/kavo_dos_text.")
+  else()
+    add_executable(kavo_dos_text man/dos_text.cpp)
+    target_link_libraries(kavo_dos_text PRIVATE kavo_text)
+    set(kavo_dos_text kavo_dos_text)
+  endif()
   add_custom_command(OUTPUT doc/KAVO.DOC
     COMMAND ${KAVO_GROFF} -k -man -Tutf8 -P-cbou -rLL=78n -rcR=1 man/fr/kavo.1 > doc/kavo.fr.txt
-    COMMAND kavo_dos_text doc/kavo.fr.txt doc/KAVO.DOC
-    DEPENDS ${CMAKE_BINARY_DIR}/man/fr/kavo.1 kavo_dos_text
+    COMMAND ${kavo_dos_text} doc/kavo.fr.txt doc/KAVO.DOC
+    DEPENDS ${CMAKE_BINARY_DIR}/man/fr/kavo.1 ${kavo_dos_text}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR} VERBATIM)
-  list(APPEND kavo_built_docs ${CMAKE_BINARY_DIR}/doc/KAVO.DOC)
-  install(FILES ${CMAKE_BINARY_DIR}/doc/KAVO.DOC DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  kavo_gzip(doc/KAVO.DOC)
+  install(FILES ${CMAKE_BINARY_DIR}/doc/KAVO.DOC.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
   message(WARNING "groff is missing (Debian package groff-base): KAVO.DOC is not made.")
 endif()
@@ -130,42 +149,35 @@ install(FILES ${CMAKE_BINARY_DIR}/doc/examples/KAVO.DAT DESTINATION ${CMAKE_INST
 # What only a package holds (dh_installdocs, dh_installchangelogs and dh_lintian put the same
 # files into the one dpkg-buildpackage makes): the copyright, the changelog and lintian's
 # overrides, laid out under package-only/ as below the package's root (cpack installs the program
-# under /usr).
+# under /usr). cpack copies that tree with its modes: the files are made 0644 and the folders
+# 0755 whatever the checkout's modes and the umask.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(kavo_package_only ${CMAKE_BINARY_DIR}/package-only)
 set(kavo_package_share ${kavo_package_only}${CPACK_PACKAGING_INSTALL_PREFIX}/share)
 set(kavo_package_doc ${kavo_package_share}/doc/kavo)
 file(REMOVE_RECURSE ${kavo_package_only})
-configure_file(${kavo_debian}/copyright ${kavo_package_doc}/copyright COPYONLY)
-# cpack's package has no Static-Built-Using field: the override of that field, with the comment
-# above it, stays out.
-file(READ ${kavo_debian}/kavo.lintian-overrides kavo_overrides)
-string(REGEX REPLACE "\n(#[^\n]*\n)*kavo: unknown-field Static-Built-Using\n" ""
-       kavo_overrides "${kavo_overrides}")
-file(WRITE ${kavo_package_share}/lintian/overrides/kavo "${kavo_overrides}")
+set(kavo_file_mode FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+set(kavo_folder_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                     WORLD_EXECUTE)
+file(MAKE_DIRECTORY ${kavo_package_doc} ${kavo_package_share}/lintian/overrides)
+file(CHMOD_RECURSE ${kavo_package_only} DIRECTORY_PERMISSIONS ${kavo_folder_mode})
+configure_file(${kavo_debian}/copyright ${kavo_package_doc}/copyright COPYONLY ${kavo_file_mode})
+configure_file(${kavo_debian}/kavo.lintian-overrides ${kavo_package_share}/lintian/overrides/kavo
+               COPYONLY ${kavo_file_mode})
 add_custom_command(OUTPUT ${kavo_package_doc}/changelog.gz
   COMMAND ${CMAKE_COMMAND} -E copy doc/changelog.gz ${kavo_package_doc}/changelog.gz
+  COMMAND chmod 0644 ${kavo_package_doc}/changelog.gz
   DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.gz WORKING_DIRECTORY ${CMAKE_BINARY_DIR} VERBATIM)
 add_custom_target(kavo_package_docs ALL DEPENDS ${kavo_package_doc}/changelog.gz)
 
-# Recommends: the packages that hold the two libraries the program opens at its first sound (the
-# names that sound/alsa_output.cpp and sound/opl_library.cpp open), as this machine names them;
-# Debian 12's names when they cannot be found.
-function(kavo_package_holding soname fallback out)
-  set(package ${fallback})
-  find_library(library NAMES ${soname} NO_CACHE)
-  find_program(dpkg_query dpkg-query)
-  if(library AND dpkg_query)
-    execute_process(COMMAND ${dpkg_query} -S ${library} OUTPUT_VARIABLE owner
-                    RESULT_VARIABLE failed ERROR_QUIET)
-    if(NOT failed AND owner MATCHES "^([^:, ]+)")
-      set(package ${CMAKE_MATCH_1})
-    endif()
-  endif()
-  set(${out} ${package} PARENT_SCOPE)
-endfunction()
-kavo_package_holding(libasound.so.2 libasound2 kavo_alsa_package)
-kavo_package_holding(libadplug-2.3.3.so.0 libadplug-2.3.3-0 kavo_adplug_package)
+# Recommends: the packages that hold the two libraries the program opens at its first sound, as
+# this machine names them (cmake/audio_libraries.cmake); none for a program built without them.
+# debian/rules reads the same list from recommends.txt.
+set(kavo_recommends "")
+if(KAVO_AUDIO)
+  set(kavo_recommends "${kavo_alsa_package}, ${kavo_adplug_package}")
+endif()
+file(WRITE ${CMAKE_BINARY_DIR}/recommends.txt "${kavo_recommends}\n")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kavo)
@@ -175,6 +187,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${kavo_summary}")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_BINARY_DIR}/doc/description.txt)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${kavo_folder_mode})
 set(CPACK_INSTALLED_DIRECTORIES ${kavo_package_only} .)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION ${kavo_section})
@@ -184,9 +197,8 @@ if(KAVO_PACKAGE_HOMEPAGE)
 endif()
 # Depends from the program's symbols (dpkg-shlibdeps): the C library's version.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# A program built without them opens neither: nothing to recommend.
-if(KAVO_AUDIO)
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${kavo_alsa_package}, ${kavo_adplug_package}")
+if(kavo_recommends)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${kavo_recommends}")
 endif()
 # The time of the package's files: the changelog's unless cpack is given SOURCE_DATE_EPOCH.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackTime.cmake)

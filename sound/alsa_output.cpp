@@ -6,6 +6,12 @@
 
 #include "sound/dynamic_library.h"
 
+// The library's soname as the build machine names it (cmake/audio_libraries.cmake); Debian 12's
+// in a build that does not say.
+#ifndef KAVO_ALSA_SONAME
+#define KAVO_ALSA_SONAME "libasound.so.2"
+#endif
+
 namespace kavo {
 
 struct AlsaLibrary {
@@ -81,7 +87,7 @@ void AlsaPcmCloser::operator()(AlsaPcm* pcm) const {
 
 AlsaLibraryHandle openAlsaLibrary() {
   AlsaLibraryHandle library(new AlsaLibrary);
-  library->handle = openSharedLibrary({"libasound.so.2"});
+  library->handle = openSharedLibrary({KAVO_ALSA_SONAME});
   if (!library->handle) return nullptr;
   void* h = library->handle;
   AlsaLibrary& l = *library;

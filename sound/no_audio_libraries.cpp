@@ -16,7 +16,7 @@ void AlsaPcmCloser::operator()(AlsaPcm* pcm) const { delete pcm; }
 
 AlsaLibraryHandle openAlsaLibrary() { return nullptr; }
 AlsaPcmHandle openDefaultPcm(const AlsaLibrary&, int, int, int) { return nullptr; }
-void pcmWrite(AlsaPcm&, std::span<const std::int16_t>) {}
+bool pcmWrite(AlsaPcm&, std::span<const std::int16_t>) { return false; }
 void pcmRestart(AlsaPcm&) {}
 void pcmDrain(AlsaPcm&) {}
 

@@ -11,6 +11,12 @@ extern "C" {
 
 #include "sound/dynamic_library.h"
 
+// The library's soname as the build machine names it (cmake/audio_libraries.cmake); Debian 12's
+// in a build that does not say.
+#ifndef KAVO_ADPLUG_SONAME
+#define KAVO_ADPLUG_SONAME "libadplug-2.3.3.so.0"
+#endif
+
 namespace kavo {
 namespace {
 
@@ -31,7 +37,7 @@ OplLibrary::~OplLibrary() {
 std::unique_ptr<OplLibrary> openOplLibrary() {
   auto library = std::make_unique<OplLibrary>();
   // The runtime package's name first, then the development link.
-  library->handle = openSharedLibrary({"libadplug-2.3.3.so.0", "libadplug.so"});
+  library->handle = openSharedLibrary({KAVO_ADPLUG_SONAME, "libadplug.so"});
   if (!library->handle) return nullptr;
   void* h = library->handle;
   const bool complete =

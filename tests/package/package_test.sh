@@ -28,7 +28,7 @@ drwxr-xr-x ./usr/bin/
 drwxr-xr-x ./usr/share/
 drwxr-xr-x ./usr/share/doc/
 drwxr-xr-x ./usr/share/doc/kavo/
--rw-r--r-- ./usr/share/doc/kavo/KAVO.DOC
+-rw-r--r-- ./usr/share/doc/kavo/KAVO.DOC.gz
 -rw-r--r-- ./usr/share/doc/kavo/README.md.gz
 -rw-r--r-- ./usr/share/doc/kavo/changelog.gz
 -rw-r--r-- ./usr/share/doc/kavo/copyright
@@ -75,8 +75,9 @@ for text in "rise and set times" Moon Sun "report" "agenda" "alarm" "kavo /CONFI
 done
 if awk 'length > 80' <<<"$description" | grep -q .; then fail "a description line is over 80 columns"; fi
 
-# The documents: the licence as LICENSE says it, the README as written, a changelog whose last
-# entry is this version, and an example settings file that the program reads.
+# The documents: the licence as LICENSE says it, the README as written, KAVO.DOC as the build
+# made it, a changelog whose last entry is a Debian revision of this version, and an example
+# settings file that the program reads.
 dpkg-deb -x "$deb" "$work/root"
 doc="$work/root/usr/share/doc/kavo"
 head -n 1 "$doc/copyright" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
@@ -85,9 +86,11 @@ licence() { sed -n '/^ *Permission is hereby granted/,$p' "$1" | sed 's/^ //; /^
 diff <(licence "$source/LICENSE") <(licence "$doc/copyright") >/dev/null ||
   fail "the licence in copyright is not the one of LICENSE"
 zcat "$doc/README.md.gz" | cmp -s - "$source/README.md" || fail "README.md.gz is not the README"
+zcat "$doc/KAVO.DOC.gz" | cmp -s - "$build/doc/KAVO.DOC" || fail "KAVO.DOC.gz is not the KAVO.DOC built"
 zcat "$doc/changelog.gz" >"$work/changelog"
-[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
-  fail "the changelog's last entry is $(dpkg-parsechangelog -l "$work/changelog" -S Version), not $version"
+entry=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[ "$(sed 's/^[0-9]*://; s/-[^-]*$//' <<<"$entry")" = "$version" ] ||
+  fail "the changelog's last entry is $entry, not a revision of $version"
 
 # The program's headers: PIE, read-only relocations bound at start, the stack protector and the
 # fortified calls, stripped; and the C library alone among the libraries it loads.
