@@ -13,6 +13,7 @@ namespace kavo {
 struct ZoneOffset {
   double fromHour = 0;  // hours from the start of the day
   int secondsEast = 0;  // local time minus UT
+  std::string abbreviation = "UTC";  // the zone's name with that offset: "CET", "CEST", "+0545"
 };
 
 struct LocalDay {

@@ -31,7 +31,7 @@ run easter '2027-03-28 07:30:00' "${lyon[@]}" HEURE=LOCALE FETES=MOBILES SEMAINE
 expect "easter row 4" "$(row easter 4 | sed 's/ *$//')" "                                    PAQUES"
 expect "easter row 8" "$(row easter 8 | sed 's/ *$//')" \
   "    87 ème jour de l'année$(printf '%17s' '')    1:20    10:19     7:29    20:03"
-expect "easter row 9" "$(row easter 9 | sed 's/ *$//')" "$(printf '%47s' '')heure locale CEST"
+expect "easter row 9" "$(row easter 9 | sed 's/ *$//')" "$(printf '%47s' '')heure locale CET/CEST"
 file="$dir/kavo.txt"
 expect "easter file line 8" "$(sed -n 8p "$file")" \
   "   1:20   10:19      7:29   20:03  CEST              87 ème jour de l'année"

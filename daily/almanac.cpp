@@ -1,0 +1,69 @@
+#include "daily/almanac.h"
+
+#include "astro/seasons.h"
+#include "calendar/date.h"
+#include "daily/local_rise_set.h"
+
+namespace kavo {
+namespace {
+
+constexpr double NoonClockHours = 12;
+constexpr double SecondsPerHour = 3600;
+constexpr int SeasonsInYear = 4;
+
+// The offset from UT in force at an hour from the day's start.
+const ZoneOffset& offsetAt(const LocalDay& day, double hoursFromStart) {
+  const ZoneOffset* inForce = &day.offsets.front();
+  for (const ZoneOffset& o : day.offsets) {
+    if (hoursFromStart >= o.fromHour) inForce = &o;
+  }
+  return *inForce;
+}
+
+// The instant (MJD) of 12:00 on the day's clock.
+double noonMjd(const LocalDay& day) {
+  const double firstOffsetHours = day.offsets.front().secondsEast / SecondsPerHour;
+  const double guess = NoonClockHours - day.startClockHours;
+  const double hours = guess - (offsetAt(day, guess).secondsEast / SecondsPerHour - firstOffsetHours);
+  return day.startMjd + hours / 24;
+}
+
+}  // namespace
+
+std::optional<SeasonOfDay> seasonBeginningOn(const LocalDay& day, double latitudeDeg) {
+  const double from = firstInstantShownOn(day), to = endOfInstantsShownOn(day);
+  // The day's year: the date of its middle, by the calendar's day number.
+  const Date middle = dateOfDayNumber(static_cast<std::int32_t>(day.startMjd + 0.5));
+  // South of the equator the seasons are the other half of the year's.
+  const int shift = latitudeDeg < 0 ? 2 : 0;
+  for (int i = 0; i < SeasonsInYear; ++i) {
+    const double mjd = seasonStartMjd(middle.year, static_cast<SeasonStart>(i));
+    if (mjd >= from && mjd < to) {
+      return SeasonOfDay{static_cast<Season>((i + shift) % SeasonsInYear), clockHoursAt(day, mjd)};
+    }
+  }
+  return std::nullopt;
+}
+
+DayAlmanac computeDayAlmanac(const LocalDay& day, double latitudeDeg, const RiseSet& sun,
+                             const RiseSet& sunDayBefore, const RiseSet& twilight) {
+  DayAlmanac a;
+  if (const auto phase = principalPhaseBetween(firstInstantShownOn(day), endOfInstantsShownOn(day))) {
+    a.phase = PhaseOfDay{phase->phase, clockHoursAt(day, phase->mjd)};
+  }
+  a.noonLight = moonLightAt(noonMjd(day));
+  a.sun = sun;
+  a.sunDayBefore = sunDayBefore;
+  a.twilight = twilight;
+  a.season = seasonBeginningOn(day, latitudeDeg);
+  for (std::size_t i = 1; i < day.offsets.size(); ++i) {
+    const ZoneOffset& before = day.offsets[i - 1];
+    const ZoneOffset& after = day.offsets[i];
+    const double clock = day.startClockHours + after.fromHour +
+                         (before.secondsEast - day.offsets.front().secondsEast) / SecondsPerHour;
+    a.clockChanges.push_back({clock, before.abbreviation, after.abbreviation});
+  }
+  return a;
+}
+
+}  // namespace kavo
