@@ -164,5 +164,25 @@ TEST(CalendarOptions, movableFeastsOnScreenAndInTheFile) {
   }
 }
 
+// ALMANACH=OUI adds its lines under the lower bar, and the prompt comes below them; the report
+// file keeps its eleven lines, byte for byte, and rows 1 to 12 are as without it.
+TEST(CalendarOptions, theAlmanacUnderTheLowerBarOnly) {
+  test::TempDir dir;
+  const Pass on(with(Lyon, {"ALMANACH=OUI"}), 2027, 3, 20);
+  const Pass off(Lyon, 2027, 3, 20);
+  EXPECT_EQ(on.file, off.file);
+  for (int r = 1; r <= 12; ++r) EXPECT_EQ(on.row(r), off.row(r)) << "row " << r;
+  const std::pair<int, const char*> starts[] = {
+      {13, "    Lune : croissante, éclairée à "},
+      {14, "    Jour : "},
+      {15, "    Aube "},
+      {16, "    Printemps à 20:25 "},
+  };
+  for (const auto& [r, start] : starts) EXPECT_TRUE(on.row(r).starts_with(start)) << on.row(r);
+  EXPECT_EQ(on.row(17), std::string(80, ' '));
+  EXPECT_EQ(on.t.console.screen.cursorRow, 17);
+  EXPECT_EQ(off.t.console.screen.cursorRow, 13);
+}
+
 }  // namespace
 }  // namespace kavo
