@@ -62,7 +62,8 @@ std::optional<std::string> take(CommandLine& line, const OptionRow& row, const s
       if (!line.date) return "kavo: date invalide " + quoted(value);
       break;
     case OptionName::Days: {
-      const std::optional<int> days = value.size() <= 3 ? number(value, value.size()) : std::nullopt;
+      const std::optional<int> days =
+          value.size() <= 3 ? number(value, value.size()) : std::nullopt;
       if (!days || *days < 1 || *days > MostDaysOfPage) {
         return "kavo: nombre de jours invalide " + quoted(value);
       }

@@ -83,10 +83,10 @@ double principalPhaseMjd(int lunation, MoonPhase phase) {
                      0.000000150 * t2 * t + 0.00000000073 * t2 * t2;
   const double e = 1 - 0.002516 * t - 0.0000074 * t2;
   const double m = 2.5534 + 29.10535670 * k - 0.0000014 * t2 - 0.00000011 * t2 * t;
-  const double mPrime = 201.5643 + 385.81693528 * k + 0.0107582 * t2 + 0.00001238 * t2 * t -
-                        0.000000058 * t2 * t2;
-  const double f = 160.7108 + 390.67050284 * k - 0.0016118 * t2 - 0.00000227 * t2 * t +
-                   0.000000011 * t2 * t2;
+  const double mPrime =
+      201.5643 + 385.81693528 * k + 0.0107582 * t2 + 0.00001238 * t2 * t - 0.000000058 * t2 * t2;
+  const double f =
+      160.7108 + 390.67050284 * k - 0.0016118 * t2 - 0.00000227 * t2 * t + 0.000000011 * t2 * t2;
   const double omega = 124.7746 - 1.56375588 * k + 0.0020672 * t2 + 0.00000215 * t2 * t;
 
   const bool quarter = phase == MoonPhase::FirstQuarter || phase == MoonPhase::LastQuarter;
@@ -135,11 +135,11 @@ MoonLight moonLightAt(double mjd) {
   const double t = julianCenturies(mjd);
   const double t2 = t * t;
   // Ch. 47: the mean elongation D and the mean anomalies of the Sun (M) and the Moon (M').
-  const double d = 297.8501921 + 445267.1114034 * t - 0.0018819 * t2 + t2 * t / 545868 -
-                   t2 * t2 / 113065000;
+  const double d =
+      297.8501921 + 445267.1114034 * t - 0.0018819 * t2 + t2 * t / 545868 - t2 * t2 / 113065000;
   const double m = 357.5291092 + 35999.0502909 * t - 0.0001536 * t2 + t2 * t / 24490000;
-  const double mPrime = 134.9633964 + 477198.8675055 * t + 0.0087414 * t2 + t2 * t / 69699 -
-                        t2 * t2 / 14712000;
+  const double mPrime =
+      134.9633964 + 477198.8675055 * t + 0.0087414 * t2 + t2 * t / 69699 - t2 * t2 / 14712000;
   // Ch. 48: the phase angle i = 180 - elongation, the elongation with its six largest terms.
   const double elongationDeg = d + 6.289 * sinDeg(mPrime) - 2.100 * sinDeg(m) +
                                1.274 * sinDeg(2 * d - mPrime) + 0.658 * sinDeg(2 * d) +

@@ -9,7 +9,7 @@
 namespace kavo {
 namespace {
 
-constexpr double FirstWindowHour = 1;  // windows centred on 1, 3, ... h
+constexpr double FirstWindowHour = 1;    // windows centred on 1, 3, ... h
 constexpr double CivilTwilightDeg = -6;  // the Sun's centre this far below the horizon
 
 // Sine of the altitude above which the body counts as up: +8' for the Moon (its parallax
@@ -105,8 +105,8 @@ RiseSet findRiseAndSet(Body body, double startMjd, double longitudeEastDeg, doub
 
 RiseSet findCivilTwilight(double startMjd, double longitudeEastDeg, double latitudeDeg,
                           double hours) {
-  return findCrossings(Body::Sun, sinDeg(CivilTwilightDeg), startMjd, longitudeEastDeg,
-                       latitudeDeg, hours);
+  return findCrossings(Body::Sun, sinDeg(CivilTwilightDeg), startMjd, longitudeEastDeg, latitudeDeg,
+                       hours);
 }
 
 DayRiseSet riseAndSetOfDay(double mjd0, double longitudeEastDeg, double latitudeDeg) {

@@ -1,6 +1,6 @@
-// Rise and set of the Moon and the Sun, and the Sun's civil twilight, by an altitude scan in two-hour windows with parabolic
-// interpolation. Pure: the start, the span and the place are parameters, and the results are
-// numbers; the report's texts are built by its caller.
+// Rise and set of the Moon and the Sun, and the Sun's civil twilight, by an altitude scan in
+// two-hour windows with parabolic interpolation. Pure: the start, the span and the place are
+// parameters, and the results are numbers; the report's texts are built by its caller.
 #pragma once
 
 #include <optional>

@@ -21,7 +21,7 @@ enum class Rule {
 struct FeastRow {
   std::string_view name;
   Rule rule;
-  int days;  // FromEaster
+  int days;        // FromEaster
   int day, month;  // SundayOnOrAfter
   int tableDay, tableMonth;
   std::string_view tableDateSaint;
@@ -67,7 +67,7 @@ static_assert(std::size(Seasons) == 4, "one row for each Season");
 struct DayMonth {
   int day, month;
 };
-constexpr DayMonth FixedHolidays[] = {{1, 1},  {1, 5},   {8, 5},   {14, 7},
+constexpr DayMonth FixedHolidays[] = {{1, 1},  {1, 5},  {8, 5},   {14, 7},
                                       {15, 8}, {1, 11}, {11, 11}, {25, 12}};
 constexpr std::string_view LeapDaySaint = "St Auguste";  // 29 February, which the table lacks
 constexpr std::string_view NameSeparator = " - ";

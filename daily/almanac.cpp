@@ -24,7 +24,8 @@ const ZoneOffset& offsetAt(const LocalDay& day, double hoursFromStart) {
 double noonMjd(const LocalDay& day) {
   const double firstOffsetHours = day.offsets.front().secondsEast / SecondsPerHour;
   const double guess = NoonClockHours - day.startClockHours;
-  const double hours = guess - (offsetAt(day, guess).secondsEast / SecondsPerHour - firstOffsetHours);
+  const double hours =
+      guess - (offsetAt(day, guess).secondsEast / SecondsPerHour - firstOffsetHours);
   return day.startMjd + hours / 24;
 }
 
@@ -48,7 +49,8 @@ std::optional<SeasonOfDay> seasonBeginningOn(const LocalDay& day, double latitud
 DayAlmanac computeDayAlmanac(const LocalDay& day, double latitudeDeg, const RiseSet& sun,
                              const RiseSet& sunDayBefore, const RiseSet& twilight) {
   DayAlmanac a;
-  if (const auto phase = principalPhaseBetween(firstInstantShownOn(day), endOfInstantsShownOn(day))) {
+  if (const auto phase =
+          principalPhaseBetween(firstInstantShownOn(day), endOfInstantsShownOn(day))) {
     a.phase = PhaseOfDay{phase->phase, clockHoursAt(day, phase->mjd)};
   }
   a.noonLight = moonLightAt(noonMjd(day));

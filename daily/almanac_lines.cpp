@@ -88,7 +88,10 @@ std::string twilightLine(const DayAlmanac& a) {
   const auto event = [](const std::optional<double>& hours) {
     return hours ? clockText(*hours) : std::string(Missing);
   };
-  return std::string(Dawn).append(event(a.twilight.rise)).append(Dusk).append(event(a.twilight.set));
+  return std::string(Dawn)
+      .append(event(a.twilight.rise))
+      .append(Dusk)
+      .append(event(a.twilight.set));
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ void showDailyReportBody(Console& con, const DayReport& report, const ScreenColo
   writeAt(con, HeadingsColumn, HeadingsRow, texts::Headings);
   writeAt(con, TimesColumn, TimesRow, riseSetReportOf(report.riseSet).screenFields);
   if (!report.zoneNames.empty()) {
-    writeAt(con, CaptionColumn, CaptionRow, std::string(texts::LocalTimeCaption) + report.zoneNames);
+    writeAt(con, CaptionColumn, CaptionRow,
+            std::string(texts::LocalTimeCaption) + report.zoneNames);
   }
   writeCentred(con, SaintRow, report.saint);
   writeLine(con);

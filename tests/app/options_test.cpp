@@ -104,8 +104,16 @@ TEST(CommandLineOptions, eachAloneTogetherAndAroundTheModeArgument) {
       {"not a place", {"--place=Paris"}, "", {}, "kavo: lieu invalide « Paris »"},
       {"a place out of range", {"--place", "91,0"}, "", {}, "kavo: lieu invalide « 91,0 »"},
       {"no days", {"--jours=0"}, "", {}, "kavo: nombre de jours invalide « 0 »"},
-      {"more days than a leap year", {"--jours=367"}, "", {}, "kavo: nombre de jours invalide « 367 »"},
-      {"days of four digits", {"--jours", "0001"}, "", {}, "kavo: nombre de jours invalide « 0001 »"},
+      {"more days than a leap year",
+       {"--jours=367"},
+       "",
+       {},
+       "kavo: nombre de jours invalide « 367 »"},
+      {"days of four digits",
+       {"--jours", "0001"},
+       "",
+       {},
+       "kavo: nombre de jours invalide « 0001 »"},
       {"days less than none", {"--jours=-1"}, "", {}, "kavo: nombre de jours invalide « -1 »"},
       {"no number of days", {"--jours="}, "", {}, "kavo: nombre de jours invalide «  »"},
   };
@@ -194,8 +202,8 @@ TEST(CommandLineOptions, helpHasOneLineForEachOptionThatFitsTheScreen) {
     end = help.find('\n', start);
     lines.push_back(help.substr(start, end - start));
   }
-  const char* names[] = {"--date=", "--jours=", "--place=", "--no-sound ",
-                         "--no-pause ", "--dir=", "--help ", "--version "};
+  const char* names[] = {"--date=",     "--jours=", "--place=", "--no-sound ",
+                         "--no-pause ", "--dir=",   "--help ",  "--version "};
   ASSERT_EQ(lines.size(), std::size(names));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);

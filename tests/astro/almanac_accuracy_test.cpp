@@ -102,8 +102,8 @@ TEST(AlmanacAccuracy, moonPhasesAgainstPyEphem) {
     ASSERT_TRUE(next);
     EXPECT_LE(std::fabs(next->mjd - all[i + 1]) * MinutesPerDay, PhaseMinutes) << all[i];
   }
-  std::cout << "phases: " << largest.count << ", largest difference " << largest.value
-            << " min (" << largest.where << ")\n";
+  std::cout << "phases: " << largest.count << ", largest difference " << largest.value << " min ("
+            << largest.where << ")\n";
 }
 
 TEST(AlmanacAccuracy, illuminatedFractionAgainstPyEphem) {
@@ -161,8 +161,8 @@ TEST(AlmanacAccuracy, civilTwilightAgainstPyEphem) {
     const std::vector<double> dawns = mjdList(f[4]), dusks = mjdList(f[5]);
     const double cosLat = cosDeg(latitude), sinLat = sinDeg(latitude);
     const auto altitudeDeg = [&](double hour) {
-      return std::asin(detail::sineOfAltitude(Body::Sun, mjd0, hour, -longitudeEast, cosLat,
-                                              sinLat)) *
+      return std::asin(
+                 detail::sineOfAltitude(Body::Sun, mjd0, hour, -longitudeEast, cosLat, sinLat)) *
              DegreesPerRadian;
     };
     const RiseSet r = findCivilTwilight(mjd0, longitudeEast, latitude);
@@ -171,7 +171,8 @@ TEST(AlmanacAccuracy, civilTwilightAgainstPyEphem) {
       const std::string at = std::string(kind) + ": " + f[1] + " " + f[2] + " " + f[3];
       if (event) {
         const double minutes = minutesToNearest(mjd0 + *event / 24, reference);
-        const double rate = std::fabs(altitudeDeg(*event + 0.05) - altitudeDeg(*event - 0.05)) / 0.1;
+        const double rate =
+            std::fabs(altitudeDeg(*event + 0.05) - altitudeDeg(*event - 0.05)) / 0.1;
         if (rate >= SteepDegreesPerHour) {
           EXPECT_LE(minutes, TwilightMinutes) << at;
           steep.add(minutes, at);
@@ -195,8 +196,8 @@ TEST(AlmanacAccuracy, civilTwilightAgainstPyEphem) {
     check(r.rise, dawns, dusks, "dawn");
     check(r.set, dusks, dawns, "dusk");
   }
-  std::cout << "twilight crossing at 2 deg/h or faster: " << steep.count
-            << ", largest difference " << steep.value << " min (" << steep.where << ")\n"
+  std::cout << "twilight crossing at 2 deg/h or faster: " << steep.count << ", largest difference "
+            << steep.value << " min (" << steep.where << ")\n"
             << "grazing: " << grazing.count << ", largest " << grazing.value << " min ("
             << grazing.where << ")\nnot reported: " << unreported << "\n";
   EXPECT_GT(steep.count, 800);

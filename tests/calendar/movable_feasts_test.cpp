@@ -206,17 +206,28 @@ TEST(MovableFeasts, aDayOfTwoNamesShowsBoth) {
 // French civil calendar; the seasons' dates among them when no season begins there.
 TEST(MovableFeasts, theSaintsOfTheDatesANameLeaves) {
   const std::pair<const char*, const char*> cases[] = {
-      {"08/01/2027", "St Lucien"},          {"28/02/2027", "St Romain"},
-      {"01/03/2027", "St Aubin"},           {"05/03/2027", "Ste Olive"},
-      {"21/03/2028", "Ste Clemence"},       {"09/04/2027", "St Gautier"},
-      {"14/04/2027", "St Maxime"},          {"16/04/2027", "St Benoit-Joseph"},
-      {"17/04/2027", "St Anicet"},          {"30/04/2027", "St Robert"},
-      {"14/05/2027", "St Matthias"},        {"25/05/2027", "Ste Sophie"},
-      {"28/05/2027", "St Germain"},         {"04/06/2027", "Ste Clotilde"},
-      {"05/06/2027", "St Igor"},            {"18/06/2027", "St Leonce"},
-      {"21/06/2027", "St Rodolphe"},        {"23/09/2027", "St Constant"},
-      {"03/12/2027", "St Francois-Xavier"}, {"22/12/2027", "Ste Francoise-Xaviere"},
-      {"29/02/2028", "Mardi gras"},         {"29/02/2024", "St Auguste"},
+      {"08/01/2027", "St Lucien"},
+      {"28/02/2027", "St Romain"},
+      {"01/03/2027", "St Aubin"},
+      {"05/03/2027", "Ste Olive"},
+      {"21/03/2028", "Ste Clemence"},
+      {"09/04/2027", "St Gautier"},
+      {"14/04/2027", "St Maxime"},
+      {"16/04/2027", "St Benoit-Joseph"},
+      {"17/04/2027", "St Anicet"},
+      {"30/04/2027", "St Robert"},
+      {"14/05/2027", "St Matthias"},
+      {"25/05/2027", "Ste Sophie"},
+      {"28/05/2027", "St Germain"},
+      {"04/06/2027", "Ste Clotilde"},
+      {"05/06/2027", "St Igor"},
+      {"18/06/2027", "St Leonce"},
+      {"21/06/2027", "St Rodolphe"},
+      {"23/09/2027", "St Constant"},
+      {"03/12/2027", "St Francois-Xavier"},
+      {"22/12/2027", "Ste Francoise-Xaviere"},
+      {"29/02/2028", "Mardi gras"},
+      {"29/02/2024", "St Auguste"},
   };
   for (const auto& [date, name] : cases) {
     SCOPED_TRACE(date);
@@ -236,7 +247,8 @@ TEST(MovableFeasts, sharedDaysOverTheCenturies) {
         return std::find(feasts.begin(), feasts.end(), n) != feasts.end();
       };
       if (has("Fete Dieu") && has("Fete des Meres")) ++sharedWithMothersDay;
-      if (year >= 2027 && d == Date{year, 5, 8} && has("Ascension")) ascensionOnVictory.push_back(year);
+      if (year >= 2027 && d == Date{year, 5, 8} && has("Ascension"))
+        ascensionOnVictory.push_back(year);
     }
   }
   EXPECT_EQ(sharedWithMothersDay, 27);

@@ -2,13 +2,12 @@
 // light between them (PyEphem's instants and fractions, to the minute and the per cent), a polar
 // day and a polar night, a twilight that does not happen, each season in both hemispheres, the
 // days the clocks change; and the rows they take under the lower bar.
-#include "daily/almanac_lines.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "daily/almanac_lines.h"
 #include "daily/daily_report.h"
 #include "daily/daily_run.h"
 #include "daily/day_report.h"
@@ -69,7 +68,11 @@ TEST(Almanac, theLinesOfATableOfDays) {
       {"first quarter", {2027, 1, 15}, Lyon, nullptr, 0, "Lune : Premier quartier à 20:34"},
       {"full moon", {2027, 1, 22}, Lyon, nullptr, 0, "Lune : Pleine lune à 12:17"},
       {"last quarter", {2027, 1, 29}, Lyon, nullptr, 0, "Lune : Dernier quartier à 10:55"},
-      {"full moon, Paris's clock", {2027, 1, 22}, Lyon, "Europe/Paris", 0,
+      {"full moon, Paris's clock",
+       {2027, 1, 22},
+       Lyon,
+       "Europe/Paris",
+       0,
        "Lune : Pleine lune à 13:17"},
       {"waxing", {2027, 1, 10}, Lyon, nullptr, 0, "Lune : croissante, éclairée à 6 %"},
       {"waxing gibbous", {2027, 1, 20}, Lyon, nullptr, 0, "Lune : croissante, éclairée à 94 %"},
@@ -93,16 +96,25 @@ TEST(Almanac, theLinesOfATableOfDays) {
       {"the south's summer", {2027, 12, 22}, Noumea, nullptr, 3, "Été à 2:42"},
       {"spring, Nouméa's clock", {2027, 3, 21}, Noumea, "Pacific/Noumea", 3, "Automne à 7:25"},
       // The clocks go forward at 2:00 CET, and back at 3:00 CEST.
-      {"spring forward", {2027, 3, 28}, Lyon, "Europe/Paris", 3,
+      {"spring forward",
+       {2027, 3, 28},
+       Lyon,
+       "Europe/Paris",
+       3,
        "Changement d'heure à 2:00 : CET puis CEST"},
-      {"fall back", {2027, 10, 31}, Lyon, "Europe/Paris", 3,
+      {"fall back",
+       {2027, 10, 31},
+       Lyon,
+       "Europe/Paris",
+       3,
        "Changement d'heure à 3:00 : CEST puis CET"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::optional<test::ScopedTimeZone> zone =
         c.zone ? std::optional<test::ScopedTimeZone>(std::in_place, c.zone) : std::nullopt;
-    const std::vector<std::string> lines = linesOf(reportOf(c.date, almanacReading(c.place, c.zone)));
+    const std::vector<std::string> lines =
+        linesOf(reportOf(c.date, almanacReading(c.place, c.zone)));
     ASSERT_GT(lines.size(), c.line);
     EXPECT_EQ(lines[c.line], c.text);
   }
@@ -121,7 +133,8 @@ TEST(Almanac, theDaysLengthByTheReportsOwnTimes) {
     const std::optional<test::ScopedTimeZone> zone =
         zoneName ? std::optional<test::ScopedTimeZone>(std::in_place, zoneName) : std::nullopt;
     const auto minutesOf = [&](const Date& d) {
-      const RiseSetTexts t = riseSetReportOf(reportOf(d, almanacReading(place, zoneName)).riseSet).texts;
+      const RiseSetTexts t =
+          riseSetReportOf(reportOf(d, almanacReading(place, zoneName)).riseSet).texts;
       const auto minute = [](const std::string& hm) {
         return std::stoi(hm.substr(0, 2)) * 60 + std::stoi(hm.substr(3, 2));
       };
@@ -129,8 +142,8 @@ TEST(Almanac, theDaysLengthByTheReportsOwnTimes) {
     };
     const int today = minutesOf(date), yesterday = minutesOf(addDays(date, -1));
     const int change = today - yesterday;
-    std::string expected = "Jour : " + std::to_string(today / 60) + " h " +
-                           std::to_string(today % 60) + " min, ";
+    std::string expected =
+        "Jour : " + std::to_string(today / 60) + " h " + std::to_string(today % 60) + " min, ";
     expected += change == 0 ? "autant qu'hier"
                             : std::to_string(change > 0 ? change : -change) +
                                   (change > 0 ? " min de plus qu'hier" : " min de moins qu'hier");

@@ -109,8 +109,9 @@ TEST(CalendarOptions, theZoneNameStandsWhereGmtStood) {
     EXPECT_EQ(lines[7].substr(35, 18).find_last_not_of(' '), std::string(abbreviation).size() - 1);
     EXPECT_EQ(lines[7].substr(35, std::string(abbreviation).size()), abbreviation);
     EXPECT_EQ(lines[7].substr(53, 3), "276");
-    EXPECT_EQ(p.row(9).substr(47), "heure locale " + std::string(caption) +
-                                       std::string(80 - 47 - 13 - std::string(caption).size(), ' '));
+    EXPECT_EQ(p.row(9).substr(47),
+              "heure locale " + std::string(caption) +
+                  std::string(80 - 47 - 13 - std::string(caption).size(), ' '));
   }
   // In UTC the local day is the UT day: the same times as without the option.
   const test::ScopedTimeZone utc("UTC");

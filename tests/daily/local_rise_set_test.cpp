@@ -179,8 +179,8 @@ TEST(LocalRiseSet, aDayWithoutEventsAtItsEndsKeepsItsTimes) {
     ASSERT_TRUE(fromMidnight.rise && fromMidnight.set && shown.rise && shown.set);
     EXPECT_GT(*shown.rise, 0.5);
     EXPECT_LT(*shown.set, 23.5);
-    for (const auto& [a, b] : {std::pair{*shown.rise, *fromMidnight.rise},
-                               std::pair{*shown.set, *fromMidnight.set}}) {
+    for (const auto& [a, b] :
+         {std::pair{*shown.rise, *fromMidnight.rise}, std::pair{*shown.set, *fromMidnight.set}}) {
       EXPECT_EQ(detail::formatEventTime(a).reportText,
                 detail::formatEventTime(localClockHours(day, b)).reportText);
     }
