@@ -11,22 +11,11 @@ constexpr double NoonClockHours = 12;
 constexpr double SecondsPerHour = 3600;
 constexpr int SeasonsInYear = 4;
 
-// The offset from UT in force at an hour from the day's start.
-const ZoneOffset& offsetAt(const LocalDay& day, double hoursFromStart) {
-  const ZoneOffset* inForce = &day.offsets.front();
-  for (const ZoneOffset& o : day.offsets) {
-    if (hoursFromStart >= o.fromHour) inForce = &o;
-  }
-  return *inForce;
-}
-
-// The instant (MJD) of 12:00 on the day's clock.
+// The instant (MJD) of 12:00 on the day's clock: the hour from the start that would be noon
+// with the first offset, less the change of offset in force then.
 double noonMjd(const LocalDay& day) {
-  const double firstOffsetHours = day.offsets.front().secondsEast / SecondsPerHour;
   const double guess = NoonClockHours - day.startClockHours;
-  const double hours =
-      guess - (offsetAt(day, guess).secondsEast / SecondsPerHour - firstOffsetHours);
-  return day.startMjd + hours / 24;
+  return day.startMjd + (guess - (localClockHours(day, guess) - NoonClockHours)) / 24;
 }
 
 }  // namespace

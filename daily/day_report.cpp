@@ -15,8 +15,11 @@ DayAlmanac almanacOf(const Date& date, const LocalDay& day, const DayReport& r, 
                      const std::optional<LocalDays>& localDays) {
   const double lon = s.longitudeEastDeg, lat = s.latitudeDeg;
   if (localDays) {
-    const LocalDay before = localDays->dayBefore.value_or(day);
-    return computeDayAlmanac(day, lat, r.riseSet.sun, localRiseAndSetOfDay(before, lon, lat).sun,
+    // Without the day before, no change since yesterday is told.
+    const RiseSet sunBefore = localDays->dayBefore
+                                  ? localRiseAndSetOfDay(*localDays->dayBefore, lon, lat).sun
+                                  : RiseSet{};
+    return computeDayAlmanac(day, lat, r.riseSet.sun, sunBefore,
                              localCivilTwilightOfDay(day, lon, lat));
   }
   const double mjd0 = todayMjd(date);
