@@ -1,5 +1,8 @@
 #include "daily/almanac.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "astro/seasons.h"
 #include "calendar/date.h"
 #include "daily/local_rise_set.h"
@@ -22,8 +25,9 @@ double noonMjd(const LocalDay& day) {
 
 std::optional<SeasonOfDay> seasonBeginningOn(const LocalDay& day, double latitudeDeg) {
   const double from = firstInstantShownOn(day), to = endOfInstantsShownOn(day);
-  // The day's year: the date of its middle, by the calendar's day number.
-  const Date middle = dateOfDayNumber(static_cast<std::int32_t>(day.startMjd + 0.5));
+  // The day's year: the date of its middle instant, by the calendar's day number.
+  const Date middle =
+      dateOfDayNumber(static_cast<std::int32_t>(std::trunc(day.startMjd + day.lengthHours / 48)));
   // South of the equator the seasons are the other half of the year's.
   const int shift = latitudeDeg < 0 ? 2 : 0;
   for (int i = 0; i < SeasonsInYear; ++i) {

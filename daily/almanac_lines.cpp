@@ -59,7 +59,7 @@ std::string moonLine(const DayAlmanac& a) {
         .append(At)
         .append(clockText(a.phase->clockHours));
   }
-  const int percent = static_cast<int>(a.noonLight.illuminatedFraction * 100 + 0.5);
+  const int percent = static_cast<int>(std::trunc(a.noonLight.illuminatedFraction * 100 + 0.5));
   return line.append(a.noonLight.waxing ? Waxing : Waning)
       .append(LitAt)
       .append(std::to_string(percent))
