@@ -10,21 +10,20 @@
 namespace kavo {
 namespace {
 
-// The day's almanac, its Sun's events and its twilight over the same hours as the report's.
+// The day's almanac: the Sun's events of the day before searched as the report's own, civil
+// twilight over the day of the report's clock (an instant the minute would show as 24:00 is the
+// next day's, in UT too).
 DayAlmanac almanacOf(const Date& date, const LocalDay& day, const DayReport& r, const Settings& s,
                      const std::optional<LocalDays>& localDays) {
   const double lon = s.longitudeEastDeg, lat = s.latitudeDeg;
-  if (localDays) {
-    // Without the day before, no change since yesterday is told.
-    const RiseSet sunBefore = localDays->dayBefore
-                                  ? localRiseAndSetOfDay(*localDays->dayBefore, lon, lat).sun
-                                  : RiseSet{};
-    return computeDayAlmanac(day, lat, r.riseSet.sun, sunBefore,
-                             localCivilTwilightOfDay(day, lon, lat));
+  RiseSet sunBefore;  // without the day before, no change since yesterday is told
+  if (!localDays) {
+    sunBefore = findRiseAndSet(Body::Sun, todayMjd(date) - 1, lon, lat);
+  } else if (localDays->dayBefore) {
+    sunBefore = localRiseAndSetOfDay(*localDays->dayBefore, lon, lat).sun;
   }
-  const double mjd0 = todayMjd(date);
-  return computeDayAlmanac(day, lat, r.riseSet.sun, findRiseAndSet(Body::Sun, mjd0 - 1, lon, lat),
-                           findCivilTwilight(mjd0, lon, lat));
+  return computeDayAlmanac(day, lat, r.riseSet.sun, sunBefore,
+                           localCivilTwilightOfDay(day, lon, lat));
 }
 
 }  // namespace

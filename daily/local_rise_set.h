@@ -26,7 +26,8 @@ double endOfInstantsShownOn(const LocalDay& day);
 double clockHoursAt(const LocalDay& day, double mjd);
 // The Moon's and the Sun's events of the local day, in hours of the local clock.
 DayRiseSet localRiseAndSetOfDay(const LocalDay& day, double longitudeEastDeg, double latitudeDeg);
-// The Sun's civil dawn and dusk over the same hours as localRiseAndSetOfDay, in its clock hours.
+// The Sun's civil dawn and dusk over the same hours as localRiseAndSetOfDay, in the day's clock
+// hours (for the UT day of utDayOf too).
 RiseSet localCivilTwilightOfDay(const LocalDay& day, double longitudeEastDeg, double latitudeDeg);
 // The names of the zones in force during the day, in the order they come, joined by "/": "CET",
 // or "CEST/CET" on the day the clocks go back.
