@@ -15,6 +15,7 @@
 #include "app/entry.h"
 #include "app/options.h"
 #include "app/terminal_texts.h"
+#include "daily/day_page.h"
 #include "devices/devices.h"
 #include "files/folder.h"
 #include "files/program_end.h"
@@ -99,6 +100,30 @@ std::optional<std::string> folderFault(const std::string& folder) {
   return std::nullopt;
 }
 
+// A page of days (--jours): plain lines on standard output, from --date or today; nothing else
+// is drawn or written.
+int printDayPage(const kavo::Folder& folder, const kavo::CommandLine& line, bool outputClosed,
+                 kavo::Charset charset) {
+  try {
+    kavo::Date first;
+    if (line.date) {
+      first = *line.date;
+    } else {
+      kavo::SystemClock clock;
+      const kavo::ClockReading now = clock.now();
+      first = {now.year, now.month, now.day};
+    }
+    std::string text;
+    for (const std::string& l : kavo::dayPageLines(folder, first, *line.days, line.run)) {
+      text += l + "\n";
+    }
+    return printOut(shownLines(text, charset), outputClosed);
+  } catch (const kavo::RuntimeError& e) {
+    std::fprintf(stderr, "%s\n", kavo::runtimeErrorText(e).c_str());
+    return e.code;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +147,9 @@ int main(int argc, char** argv) {
     if (const std::optional<std::string> fault = folderFault(*chosen))
       return refuse(*fault, options.charset);
     folder.path = *chosen;
+  }
+  if (line.days && line.modeArguments.empty()) {
+    return printDayPage(folder, line, outputClosed, options.charset);
   }
   // Another day's report is plain lines, as when the output is no terminal.
   const bool otherDay = line.date && line.modeArguments.empty();

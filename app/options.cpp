@@ -3,12 +3,13 @@
 #include <array>
 
 #include "calendar/date.h"
+#include "daily/day_page.h"
 #include "geo/locator.h"
 
 namespace kavo {
 namespace {
 
-enum class OptionName { Date, Place, NoSound, NoPause, Dir, Help, Version };
+enum class OptionName { Date, Days, Place, NoSound, NoPause, Dir, Help, Version };
 
 // The options: name, whether it takes a value, and its line of --help.
 struct OptionRow {
@@ -18,9 +19,11 @@ struct OptionRow {
   std::string_view help;
 };
 
-constexpr std::array<OptionRow, 7> Options = {{
+constexpr std::array<OptionRow, 8> Options = {{
     {OptionName::Date, "date", true,
      "  --date=AAAA-MM-JJ  le rapport de ce jour (ou JJ/MM/AAAA), en lignes"},
+    {OptionName::Days, "jours", true,
+     "  --jours=N          N jours (1 à 366) à partir de ce jour, une ligne chacun"},
     {OptionName::Place, "place", true,
      "  --place=LIEU       le lieu : locator (JN18, JN18ET) ou LAT,LONG en degrés"},
     {OptionName::NoSound, "no-sound", false, "  --no-sound         pas d'alarme"},
@@ -58,6 +61,15 @@ std::optional<std::string> take(CommandLine& line, const OptionRow& row, const s
       line.date = parseReportDay(value);
       if (!line.date) return "kavo: date invalide " + quoted(value);
       break;
+    case OptionName::Days: {
+      const std::optional<int> days =
+          value.size() <= 3 ? number(value, value.size()) : std::nullopt;
+      if (!days || *days < 1 || *days > MostDaysOfPage) {
+        return "kavo: nombre de jours invalide " + quoted(value);
+      }
+      line.days = days;
+      break;
+    }
     case OptionName::Place: {
       const Coordinates place = parsePlaceText(value);
       if (!place.ok) return "kavo: lieu invalide " + quoted(value);

@@ -18,6 +18,7 @@ namespace kavo {
 // The options of one run; an option given twice takes its last value.
 struct CommandLine {
   std::optional<Date> date;                // --date: that day's report as plain lines, nothing else
+  std::optional<int> days;                 // --jours: a page of that many days, 1 to 366
   RunOptions run;                          // --place, --no-sound, --no-pause
   std::optional<std::string> folder;       // --dir: the folder of KAVO.DAT, KAVO.BAK, the report
   bool help = false;                       // --help

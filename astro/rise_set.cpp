@@ -9,7 +9,8 @@
 namespace kavo {
 namespace {
 
-constexpr double FirstWindowHour = 1;  // windows centred on 1, 3, ... h
+constexpr double FirstWindowHour = 1;    // windows centred on 1, 3, ... h
+constexpr double CivilTwilightDeg = -6;  // the Sun's centre this far below the horizon
 
 // Sine of the altitude above which the body counts as up: +8' for the Moon (its parallax
 // outweighs refraction and radius), -50' for the Sun (refraction and radius).
@@ -57,9 +58,12 @@ QuadraticFit quadraticFit(double yMinus, double y0, double yPlus) {
 
 }  // namespace detail
 
-RiseSet findRiseAndSet(Body body, double startMjd, double longitudeEastDeg, double latitudeDeg,
-                       double hours) {
-  const double threshold = riseThreshold(body);
+namespace {
+
+// The scan for the instants the body's altitude rises through and sets through the threshold
+// (a sine of altitude).
+RiseSet findCrossings(Body body, double threshold, double startMjd, double longitudeEastDeg,
+                      double latitudeDeg, double hours) {
   const double longitudeWestDeg = -longitudeEastDeg;  // the sidereal time counts west positive
   const double sinLat = sinDeg(latitudeDeg);
   const double cosLat = cosDeg(latitudeDeg);
@@ -90,6 +94,19 @@ RiseSet findRiseAndSet(Body body, double startMjd, double longitudeEastDeg, doub
     hour += 2;
   } while (hour - 1 < hours && !(r.rise && r.set));
   return r;
+}
+
+}  // namespace
+
+RiseSet findRiseAndSet(Body body, double startMjd, double longitudeEastDeg, double latitudeDeg,
+                       double hours) {
+  return findCrossings(body, riseThreshold(body), startMjd, longitudeEastDeg, latitudeDeg, hours);
+}
+
+RiseSet findCivilTwilight(double startMjd, double longitudeEastDeg, double latitudeDeg,
+                          double hours) {
+  return findCrossings(Body::Sun, sinDeg(CivilTwilightDeg), startMjd, longitudeEastDeg, latitudeDeg,
+                       hours);
 }
 
 DayRiseSet riseAndSetOfDay(double mjd0, double longitudeEastDeg, double latitudeDeg) {

@@ -1,6 +1,6 @@
-// Rise and set of the Moon and the Sun by an altitude scan in two-hour windows with parabolic
-// interpolation. Pure: the start, the span and the place are parameters, and the results are
-// numbers; the report's texts are built by its caller.
+// Rise and set of the Moon and the Sun, and the Sun's civil twilight, by an altitude scan in
+// two-hour windows with parabolic interpolation. Pure: the start, the span and the place are
+// parameters, and the results are numbers; the report's texts are built by its caller.
 #pragma once
 
 #include <optional>
@@ -32,6 +32,10 @@ struct DayRiseSet {
 // events are found.
 RiseSet findRiseAndSet(Body body, double startMjd, double longitudeEastDeg, double latitudeDeg,
                        double hours = HoursOfDay);
+// Civil dawn (as rise) and dusk (as set): the Sun's centre through 6 degrees below the horizon,
+// by the same scan.
+RiseSet findCivilTwilight(double startMjd, double longitudeEastDeg, double latitudeDeg,
+                          double hours = HoursOfDay);
 // The Moon's and the Sun's rise and set on the UT day that starts at mjd0.
 DayRiseSet riseAndSetOfDay(double mjd0, double longitudeEastDeg, double latitudeDeg);
 

@@ -11,6 +11,7 @@ constexpr double RadiansPerDegree = 0.0174532925199433;
 constexpr double LastJulianDate = 15821004.1;  // yyyymmdd of 4 October 1582, as 10000y + 100m + d
 constexpr double MjdOfJ2000 = 51544.5;         // 1 January 2000, 12 h UT
 constexpr double DaysPerCentury = 36525;
+constexpr double DaysPerYear = 365.25;
 
 }  // namespace
 
@@ -49,6 +50,37 @@ double localMeanSiderealTime(double mjd, double longitudeWest) {
   const double gmst = 6.697374558 + 1.0027379093 * ut +
                       (8640184.812866 + (0.093104 - 0.0000062 * t) * t) * t / 3600;
   return 24 * fractionalPart((gmst - longitudeWest / 15) / 24);
+}
+
+double deltaTSeconds(double mjd) {
+  const double y = 2000 + (mjd - MjdOfJ2000) / DaysPerYear;
+  if (y < 1920) {
+    const double t = y - 1900;
+    return -2.79 + t * (1.494119 + t * (-0.0598939 + t * (0.0061966 - 0.000197 * t)));
+  }
+  if (y < 1941) {
+    const double t = y - 1920;
+    return 21.20 + t * (0.84493 + t * (-0.076100 + t * 0.0020936));
+  }
+  if (y < 1961) {
+    const double t = y - 1950;
+    return 29.07 + 0.407 * t - t * t / 233 + t * t * t / 2547;
+  }
+  if (y < 1986) {
+    const double t = y - 1975;
+    return 45.45 + 1.067 * t - t * t / 260 - t * t * t / 718;
+  }
+  if (y < 2005) {
+    const double t = y - 2000;
+    return 63.86 +
+           t * (0.3345 + t * (-0.060374 + t * (0.0017275 + t * (0.000651814 + t * 0.00002373599))));
+  }
+  if (y < 2050) {
+    const double t = y - 2000;
+    return 62.92 + t * (0.32217 + t * 0.005589);
+  }
+  const double u = (y - 1820) / 100;
+  return -20 + 32 * u * u - 0.5628 * (2150 - y);
 }
 
 double todayMjd(const Date& date) { return dayNumber(date); }

@@ -20,6 +20,9 @@ double modifiedJulianDate(std::int16_t day, std::int16_t month, std::int16_t yea
 double julianCenturies(double mjd);
 // Local mean sidereal time in hours at mjd for a longitude in degrees, positive west.
 double localMeanSiderealTime(double mjd, double longitudeWest);
+// Terrestrial Time less Universal Time (delta T) in seconds at an MJD from 1900 to 2150, by the
+// polynomials of Espenak and Meeus (NASA's Five Millennium Canon of Solar Eclipses, 2006).
+double deltaTSeconds(double mjd);
 // MJD of 0 h of a calendar date taken as the UT date: its day number, by the calendar's leap
 // rule (the same as modifiedJulianDate's from 1 March 1900 to 28 February 2100).
 double todayMjd(const Date& date);

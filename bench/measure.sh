@@ -141,6 +141,14 @@ else
   figure "zone/locale file calls, off / on" "<= 1 / +1" "strace not installed" "not measured"
 fi
 
+# 2c. The daily run with ALMANACH=OUI, with HEURE=LOCALE too (the day before's zone read as
+# well): time against /bin/true.
+almanacDaily=$(settingsDir almanac "PAUSE=NON" "SON=1" "ALMANACH=OUI" "HEURE=LOCALE" "${baseLines[@]}")
+timing=$(cd "$almanacDaily" && "$timer" paired "$pairs" "$kavo" /bin/true)
+read -r kavoUs trueUs ratio <<<"$timing"
+figure "daily run ALMANACH=OUI / /bin/true" "<= 1.5x" \
+  "${ratio}x (${kavoUs} us / ${trueUs} us)" "$(verdict "$ratio" '<=' 1.5)"
+
 # 3. The waiting screen on a real terminal: CPU over the wait, and the clock right to the second.
 waiting=$(settingsDir waiting "PAUSE=OUI" "SON=0" "${baseLines[@]}")
 startS=$EPOCHREALTIME

@@ -40,6 +40,18 @@ std::int32_t dayNumber(const Date& date) {
   return 365 * year + floorDiv(year, 4) + monthDays + date.day - DayNumberOrigin;
 }
 
+Date dateOfDayNumber(std::int32_t mjd) {
+  // A first guess of the year at or before the right one for centuries either side of 2000,
+  // then the years and the months counted on.
+  Date date{2000 + floorDiv(mjd - dayNumber({2000, 1, 1}), 365) - 1, 1, 1};
+  while (dayNumber({date.year + 1, 1, 1}) <= mjd) ++date.year;
+  while (dayNumber({date.year, date.month, daysInMonth(date.month, date.year)}) < mjd) ++date.month;
+  date.day = mjd - dayNumber({date.year, date.month, 1}) + 1;
+  return date;
+}
+
+Date addDays(const Date& date, int days) { return dateOfDayNumber(dayNumber(date) + days); }
+
 int weekdayOf(const Date& date) { return weekdayNumber(date.day, date.month, date.year); }
 
 }  // namespace kavo

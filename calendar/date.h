@@ -27,6 +27,11 @@ int daysInMonth(int month, int year);
 // A day or month out of its range counts on from the month before (0 March is the last day of
 // February, month 13 is January of the next year), so that any parsed date has a day number.
 std::int32_t dayNumber(const Date& date);
+// The date of a day number, by the same rule: dateOfDayNumber(dayNumber(d)) == d for every
+// real date d.
+Date dateOfDayNumber(std::int32_t mjd);
+// The date that many days after (before, when negative) the date.
+Date addDays(const Date& date, int days);
 // Weekday 1 (Sunday) .. 7 (Saturday).
 int weekdayOf(const Date& date);
 

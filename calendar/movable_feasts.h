@@ -1,22 +1,29 @@
-// The feasts that move with Easter, placed for a date's own year, and the saints of the French
-// calendar that their fixed dates of the saint table give way to. Pure.
+// The names that move with the year, placed for a date's own year: the feasts that move with
+// Easter, the feasts of a Sunday, and the season that begins on the date; the saints of the
+// French calendar that their fixed dates of the saint table give way to. Pure.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "calendar/calendar.h"
 #include "calendar/date.h"
 
 namespace kavo {
 
+// The season that begins on a day, as the place's hemisphere names it.
+enum class Season { Spring, Summer, Autumn, Winter };
+
 // Easter Sunday of a Gregorian year (the anonymous Gregorian computus).
 Date easterSunday(int year);
-// The movable feast that falls on the date in its year, or nothing; of two on one day the
-// later row of the feast table wins.
-std::optional<std::string_view> movableFeastOn(const Date& date);
-// The name of the day with the feasts moved: the feast on the date, else 29 February's saint,
-// else the saint of a date that a feast has left, else saintOfDay.
-std::optional<std::string_view> saintOrMovableFeast(const CalendarFacts& facts);
+// The movable feasts that fall on the date in its year, in the order a day joins them.
+std::vector<std::string_view> movableFeastsOn(const Date& date);
+// The name of the day with the year's names moved: the feasts on the date and the season that
+// begins on it joined by " - ", before the name of a public holiday of fixed date, which stays;
+// else 29 February's saint, else the saint of a date that a name has left, else saintOfDay.
+std::optional<std::string> saintOrMovableFeast(const CalendarFacts& facts,
+                                               std::optional<Season> seasonBegins = std::nullopt);
 
 }  // namespace kavo

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "daily/almanac_lines.h"
 #include "daily/internal.h"
 #include "daily/report_texts.h"
 #include "daily/rise_set_texts.h"
@@ -90,9 +91,9 @@ void showDailyReportBody(Console& con, const DayReport& report, const ScreenColo
           std::to_string(report.facts.dayOfYear) + texts::ordinalText(report.facts.dayOfYear));
   writeAt(con, HeadingsColumn, HeadingsRow, texts::Headings);
   writeAt(con, TimesColumn, TimesRow, riseSetReportOf(report.riseSet).screenFields);
-  if (!report.zoneAbbreviation.empty()) {
+  if (!report.zoneNames.empty()) {
     writeAt(con, CaptionColumn, CaptionRow,
-            std::string(texts::LocalTimeCaption) + report.zoneAbbreviation);
+            std::string(texts::LocalTimeCaption) + report.zoneNames);
   }
   writeCentred(con, SaintRow, report.saint);
   writeLine(con);
@@ -105,16 +106,27 @@ void showCoordinateWarning(Console& con, const ScreenColours& colours) {
   writeLine(con);
 }
 
+int firstRowUnderReport(const DayReport& report) {
+  return (report.coordinateWarning ? WarningRow : BarRowBottom) + 1;
+}
+
 int reportRows(const DayReport& report) {
-  return report.coordinateWarning ? WarningRow : BarRowBottom;
+  const int almanacRows =
+      report.almanac ? static_cast<int>(almanacLines(*report.almanac).size()) : 0;
+  return firstRowUnderReport(report) - 1 + almanacRows;
 }
 
 int reportRowsOnScreen(const TextScreen& screen) {
   if (!isBarRow(screen, BarRowTop) || !isBarRow(screen, BarRowBottom)) return 0;
-  const std::string warningRow = rowText(screen, WarningRow);
-  const bool warned = warningRow.compare(WarningColumn - 1, texts::CoordinateWarning.size(),
-                                         texts::CoordinateWarning) == 0;
-  return warned ? WarningRow : BarRowBottom;
+  int rows = BarRowBottom;
+  const auto written = [&](int row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      if (screen.at(column, row).ch != ' ' && screen.at(column, row).ch != 0) return true;
+    }
+    return false;
+  };
+  while (rows < ScreenRows && written(rows + 1)) ++rows;
+  return rows;
 }
 
 std::vector<std::string> detail::reportFileLines(const DayReport& report) {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "daily/agenda_alert.h"
+#include "daily/almanac_lines.h"
 #include "daily/daily_report.h"
 #include "daily/day_report.h"
 #include "daily/program_exit.h"
@@ -25,6 +26,16 @@ void applyRunOptions(Settings& settings, const RunOptions& options) {
   }
 }
 
+std::optional<LocalDays> localDaysFor(const Date& date, const Settings& settings) {
+  if (!settings.localTime) return std::nullopt;
+  LocalDays days{localDayOf(date.year, date.month, date.day), std::nullopt};
+  if (settings.almanac) {
+    const Date before = addDays(date, -1);
+    days.dayBefore = localDayOf(before.year, before.month, before.day);
+  }
+  return days;
+}
+
 void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& options) {
   Console& con = dev.console;
   // An end from outside keeps the report's rows as they stand on the screen.
@@ -38,11 +49,10 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
     hideCursor(con);
     SettingsReading read = readSettingsOfDay(folder, today);
     applyRunOptions(read.settings, options);
-    // With HEURE=LOCALE the zone is read here, once a pass; never without it.
-    std::optional<LocalDay> localDay;
-    if (read.settings.localTime) localDay = localDayOf(today.year, today.month, today.day);
-    const DayReport report =
-        computeDayReport(today, {now.hour, now.minute, now.second}, read, localDay);
+    // With HEURE=LOCALE the zone is read here, once a pass (for the day before too with
+    // ALMANACH=OUI); never without it.
+    const DayReport report = computeDayReport(today, {now.hour, now.minute, now.second}, read,
+                                              localDaysFor(today, read.settings));
     const ScreenColours& colours = read.colours;
     showDailyReportBars(con, report, colours);
     raiseAgendaAlert(dev, folder, report.date, colours, read.settings.soundMode);
@@ -51,6 +61,9 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
                     reportFileSystemName(read.settings.reportFile, options.nameCharset),
                     read.settings.utf8Report ? ReportEncoding::Utf8 : ReportEncoding::Cp437);
     if (report.coordinateWarning) showCoordinateWarning(con, colours);
+    if (report.almanac) {
+      showAlmanacLines(con, almanacLines(*report.almanac), firstRowUnderReport(report), colours);
+    }
     switch (waitForKeyOrClick(dev, report.date, colours, read.settings.pauseEnabled)) {
       case WaitEnd::NoPause: endWithoutPause(con, colours, reportRows(report)); return;
       case WaitEnd::Key:

@@ -3,6 +3,8 @@
 
 #include <optional>
 
+#include "calendar/date.h"
+#include "daily/day_report.h"
 #include "files/folder.h"
 #include "settings/settings.h"
 #include "terminal/charset.h"
@@ -30,6 +32,9 @@ struct RunOptions {
 // without pause (exit code 0); a key or a click ends the program from the waiting screen
 // (leaveProgram), and a new day starts the pass again.
 void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& options = {});
+// The local days a report of the date needs with these settings, read from the machine's zone;
+// nothing without HEURE=LOCALE, and then no zone is read.
+std::optional<LocalDays> localDaysFor(const Date& date, const Settings& settings);
 // The options of KAVO.DAT as the run's options change them.
 void applyRunOptions(Settings& settings, const RunOptions& options);
 

@@ -8,9 +8,28 @@
 #include "daily/report_texts.h"
 
 namespace kavo {
+namespace {
+
+// The day's almanac: the Sun's events of the day before searched as the report's own, civil
+// twilight over the day of the report's clock (an instant the minute would show as 24:00 is the
+// next day's, in UT too).
+DayAlmanac almanacOf(const Date& date, const LocalDay& day, const DayReport& r, const Settings& s,
+                     const std::optional<LocalDays>& localDays) {
+  const double lon = s.longitudeEastDeg, lat = s.latitudeDeg;
+  RiseSet sunBefore;  // without the day before, no change since yesterday is told
+  if (!localDays) {
+    sunBefore = findRiseAndSet(Body::Sun, todayMjd(date) - 1, lon, lat);
+  } else if (localDays->dayBefore) {
+    sunBefore = localRiseAndSetOfDay(*localDays->dayBefore, lon, lat).sun;
+  }
+  return computeDayAlmanac(day, lat, r.riseSet.sun, sunBefore,
+                           localCivilTwilightOfDay(day, lon, lat));
+}
+
+}  // namespace
 
 DayReport computeDayReport(const Date& date, const TimeOfDay& time, const SettingsReading& reading,
-                           const std::optional<LocalDay>& localDay) {
+                           const std::optional<LocalDays>& localDays) {
   const Settings& s = reading.settings;
   DayReport r;
   r.date = date;
@@ -18,13 +37,23 @@ DayReport computeDayReport(const Date& date, const TimeOfDay& time, const Settin
   if (s.isoWeeks) r.facts.weekNumber = static_cast<std::int16_t>(isoWeekNumber(r.facts));
   r.headerText = texts::dateHeaderText(r.facts);
   r.clockText = timeText(time.hour, time.minute, time.second);
-  r.saint = (s.movableFeasts ? saintOrMovableFeast(r.facts) : saintOfDay(r.facts)).value_or("");
-  if (localDay) {
-    r.riseSet = localRiseAndSetOfDay(*localDay, s.longitudeEastDeg, s.latitudeDeg);
-    r.zoneAbbreviation = localDay->noonAbbreviation;
+  // The day of the report's clock: the local day, or the UT day of the date.
+  const LocalDay day = localDays ? localDays->day : utDayOf(date);
+  if (s.movableFeasts) {
+    const std::optional<SeasonOfDay> season = seasonBeginningOn(day, s.latitudeDeg);
+    r.saint = saintOrMovableFeast(r.facts, season ? std::optional(season->season) : std::nullopt)
+                  .value_or("");
+  } else {
+    r.saint = saintOfDay(r.facts).value_or("");
+  }
+  if (localDays) {
+    r.riseSet = localRiseAndSetOfDay(day, s.longitudeEastDeg, s.latitudeDeg);
+    r.zoneAbbreviation = day.noonAbbreviation;
+    r.zoneNames = zoneNamesOfDay(day);
   } else {
     r.riseSet = riseAndSetOfDay(todayMjd(date), s.longitudeEastDeg, s.latitudeDeg);
   }
+  if (s.almanac) r.almanac = almanacOf(date, day, r, s, localDays);
   if (reading.lastAgendaTextOfToday) r.agendaText = *reading.lastAgendaTextOfToday;
   r.setupHint = !reading.found;
   r.coordinateWarning = s.coordinateLines == CoordinateLines::NotANumber;

@@ -9,6 +9,7 @@
 #include "astro/rise_set.h"
 #include "calendar/calendar.h"
 #include "calendar/date.h"
+#include "daily/almanac.h"
 #include "machine/local_day.h"
 #include "settings/settings_reader.h"
 
@@ -29,14 +30,23 @@ struct DayReport {
   DayRiseSet riseSet;              // each body's rise and set: hours of UT on the date, or of the
                                    // local clock with HEURE=LOCALE
   std::string zoneAbbreviation;    // with HEURE=LOCALE the zone's name at noon; empty: UT
+  std::string zoneNames;           // with HEURE=LOCALE the zones of the day in order, "CEST/CET"
   std::string agendaText = " ";    // the last agenda text dated today, for the report file
   bool setupHint = false;          // no KAVO.DAT: the hint to run the configuration
   bool coordinateWarning = false;  // a coordinate in use was not a number
+  std::optional<DayAlmanac> almanac;  // ALMANACH=OUI: the lines under the lower bar
+};
+
+// With HEURE=LOCALE the local days the report needs, read from the machine's zone by the caller:
+// the date's, and the day before's for the almanac's length of yesterday.
+struct LocalDays {
+  LocalDay day;
+  std::optional<LocalDay> dayBefore;  // with ALMANACH=OUI
 };
 
 // The day's report of a date and time with what KAVO.DAT gave (the place in its settings); with
-// HEURE=LOCALE the local day of the date in the machine's zone, read by the caller.
+// HEURE=LOCALE the local days of the date in the machine's zone.
 DayReport computeDayReport(const Date& date, const TimeOfDay& time, const SettingsReading& reading,
-                           const std::optional<LocalDay>& localDay = std::nullopt);
+                           const std::optional<LocalDays>& localDays = std::nullopt);
 
 }  // namespace kavo

@@ -70,15 +70,21 @@ LocalDay localDayOf(int year, int month, int day) {
   d.lengthHours = static_cast<double>(end - start) / SecondsPerHour;
   d.startClockHours =
       static_cast<double>(start + localAt(start).tm_gmtoff - midnight) / SecondsPerHour;
-  d.offsets.front().secondsEast = static_cast<int>(localAt(start).tm_gmtoff);
+  const auto zoneAt = [](std::time_t t) {
+    const tm local = localAt(t);
+    return ZoneOffset{0, static_cast<int>(local.tm_gmtoff),
+                      local.tm_zone ? local.tm_zone : std::string()};
+  };
+  d.offsets.front() = zoneAt(start);
   // Each change of offset within the day, found from the one before.
   for (std::time_t from = start; d.offsets.size() <= MostChangesInADay;) {
     const long before = localAt(from).tm_gmtoff;
     if (localAt(end - 1).tm_gmtoff == before) break;
     from = firstInstant(from, end - 1,
                         [before](std::time_t t) { return localAt(t).tm_gmtoff != before; });
-    d.offsets.push_back({static_cast<double>(from - start) / SecondsPerHour,
-                         static_cast<int>(localAt(from).tm_gmtoff)});
+    ZoneOffset change = zoneAt(from);
+    change.fromHour = static_cast<double>(from - start) / SecondsPerHour;
+    d.offsets.push_back(change);
   }
   // Local noon: the civil noon less the offset in force then.
   const std::time_t nearNoon = start + 12 * SecondsPerHour;

@@ -11,8 +11,9 @@ namespace kavo {
 
 // The offset from UT in force from an instant of the day on.
 struct ZoneOffset {
-  double fromHour = 0;  // hours from the start of the day
-  int secondsEast = 0;  // local time minus UT
+  double fromHour = 0;               // hours from the start of the day
+  int secondsEast = 0;               // local time minus UT
+  std::string abbreviation = "UTC";  // the zone's name with that offset: "CET", "CEST", "+0545"
 };
 
 struct LocalDay {

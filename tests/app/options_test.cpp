@@ -103,6 +103,19 @@ TEST(CommandLineOptions, eachAloneTogetherAndAroundTheModeArgument) {
       {"an empty date", {"--date="}, "", {}, "kavo: date invalide «  »"},
       {"not a place", {"--place=Paris"}, "", {}, "kavo: lieu invalide « Paris »"},
       {"a place out of range", {"--place", "91,0"}, "", {}, "kavo: lieu invalide « 91,0 »"},
+      {"no days", {"--jours=0"}, "", {}, "kavo: nombre de jours invalide « 0 »"},
+      {"more days than a leap year",
+       {"--jours=367"},
+       "",
+       {},
+       "kavo: nombre de jours invalide « 367 »"},
+      {"days of four digits",
+       {"--jours", "0001"},
+       "",
+       {},
+       "kavo: nombre de jours invalide « 0001 »"},
+      {"days less than none", {"--jours=-1"}, "", {}, "kavo: nombre de jours invalide « -1 »"},
+      {"no number of days", {"--jours="}, "", {}, "kavo: nombre de jours invalide «  »"},
   };
   for (const OptionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,6 +141,23 @@ TEST(CommandLineOptions, valuesTakeTheLastOfTwo) {
   EXPECT_DOUBLE_EQ(parsed.line.run.place->latitudeNorthDeg, -33.86);
   EXPECT_DOUBLE_EQ(parsed.line.run.place->longitudeEastDeg, 151.21);
   EXPECT_EQ(parsed.line.date, (Date{2027, 1, 1}));
+}
+
+// --jours takes 1 to 366 days, with --date or without.
+TEST(CommandLineOptions, daysFromOneToALeapYear) {
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{"--jours=1"}, 1},
+      {{"--jours", "366"}, 366},
+      {{"--jours=07", "--date=2027-03-25"}, 7},
+      {{"--jours=2", "--jours=31"}, 31},
+  };
+  for (const auto& [args, days] : cases) {
+    SCOPED_TRACE(args.front());
+    const ParsedCommandLine parsed = parseCommandLine(args);
+    ASSERT_FALSE(parsed.error) << *parsed.error;
+    EXPECT_EQ(parsed.line.days, days);
+  }
+  EXPECT_FALSE(parseCommandLine({"--date=2027-03-25"}).line.days);
 }
 
 TEST(CommandLineOptions, datesInBothFormsThatExist) {
@@ -172,8 +202,8 @@ TEST(CommandLineOptions, helpHasOneLineForEachOptionThatFitsTheScreen) {
     end = help.find('\n', start);
     lines.push_back(help.substr(start, end - start));
   }
-  const char* names[] = {"--date=", "--place=", "--no-sound ", "--no-pause ",
-                         "--dir=",  "--help ",  "--version "};
+  const char* names[] = {"--date=",     "--jours=", "--place=", "--no-sound ",
+                         "--no-pause ", "--dir=",   "--help ",  "--version "};
   ASSERT_EQ(lines.size(), std::size(names));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);

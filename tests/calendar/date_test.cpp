@@ -71,6 +71,9 @@ TEST(DayNumber, countsEveryDayOnceWithTheWeekdayAndTheDayOfTheYear) {
     ASSERT_EQ(dayNumber(d), n) << d.day << "/" << d.month << "/" << d.year;
     ASSERT_EQ(weekdayOf(d), (weekdayAtStart - 1 + (n - dayNumber({1900, 1, 1}))) % 7 + 1);
     ASSERT_EQ(computeCalendarFacts(d).dayOfYear, n - dayNumber({d.year, 1, 1}) + 1);
+    ASSERT_EQ(dateOfDayNumber(n), d);
+    ASSERT_EQ(addDays(d, 1), nextDay(d));
+    ASSERT_EQ(addDays(nextDay(d), -1), d);
   }
   EXPECT_EQ(dayNumber({1900, 3, 1}) - dayNumber({1900, 2, 28}), 2);  // 29 February 1900
   EXPECT_EQ(dayNumber({2100, 3, 1}) - dayNumber({2100, 2, 28}), 2);  // 29 February 2100

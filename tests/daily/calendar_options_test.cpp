@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "calendar/date.h"
@@ -68,9 +69,10 @@ TEST(CalendarOptions, easterSundayInLyonWithAllFour) {
   const Pass on(with(Lyon, AllFour), 2027, 3, 28);
   EXPECT_EQ(on.row(4).substr(36, 6), "PAQUES");
   EXPECT_EQ(on.at(5, 7, 11), "Semaine 12 ");
-  // The Moon rises at 1:20 CET, before the change; set and Sun after it, in CEST.
+  // The Moon rises at 1:20 CET, before the change; set and Sun after it, in CEST; row 9 names
+  // both zones in their order.
   EXPECT_EQ(on.at(44, 8, 36), "    1:20    10:19     7:29    20:03 ");
-  EXPECT_EQ(on.at(48, 9, 18), "heure locale CEST ");
+  EXPECT_EQ(on.at(48, 9, 22), "heure locale CET/CEST ");
   const std::vector<std::string> lines = linesOf(on.file, "\n");
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[3], std::string(29, ' ') + "PAQUES");
@@ -90,12 +92,15 @@ TEST(CalendarOptions, easterSundayInLyonWithAllFour) {
   EXPECT_EQ(plain[7].substr(35, 18), "GMT" + std::string(15, ' '));
 }
 
-// A zone's name of five characters keeps the day of the year at its column.
+// A zone's name of five characters keeps the day of the year at its column. Row 9 names each
+// zone of the day: Lord Howe moves its clock half an hour on 3 October 2027.
 TEST(CalendarOptions, theZoneNameStandsWhereGmtStood) {
   test::TempDir dir;
-  const std::pair<const char*, const char*> zones[] = {
-      {"Asia/Kathmandu", "+0545"}, {"Australia/Lord_Howe", "+11"}, {"UTC", "UTC"}};
-  for (const auto& [name, abbreviation] : zones) {
+  const std::tuple<const char*, const char*, const char*> zones[] = {
+      {"Asia/Kathmandu", "+0545", "+0545"},
+      {"Australia/Lord_Howe", "+11", "+1030/+11"},
+      {"UTC", "UTC", "UTC"}};
+  for (const auto& [name, abbreviation, caption] : zones) {
     SCOPED_TRACE(name);
     const test::ScopedTimeZone zone(name);
     const Pass p(with(Lyon, {"HEURE=LOCALE"}), 2027, 10, 3);
@@ -105,8 +110,8 @@ TEST(CalendarOptions, theZoneNameStandsWhereGmtStood) {
     EXPECT_EQ(lines[7].substr(35, std::string(abbreviation).size()), abbreviation);
     EXPECT_EQ(lines[7].substr(53, 3), "276");
     EXPECT_EQ(p.row(9).substr(47),
-              "heure locale " + std::string(abbreviation) +
-                  std::string(80 - 47 - 13 - std::string(abbreviation).size(), ' '));
+              "heure locale " + std::string(caption) +
+                  std::string(80 - 47 - 13 - std::string(caption).size(), ' '));
   }
   // In UTC the local day is the UT day: the same times as without the option.
   const test::ScopedTimeZone utc("UTC");
@@ -158,6 +163,26 @@ TEST(CalendarOptions, movableFeastsOnScreenAndInTheFile) {
     EXPECT_EQ(p.at(40 - static_cast<int>(text.size() / 2), 4, text.size()), text);
     EXPECT_EQ(linesOf(p.file, "\r\n").at(3), std::string(29, ' ') + text);
   }
+}
+
+// ALMANACH=OUI adds its lines under the lower bar, and the prompt comes below them; the report
+// file keeps its eleven lines, byte for byte, and rows 1 to 12 are as without it.
+TEST(CalendarOptions, theAlmanacUnderTheLowerBarOnly) {
+  test::TempDir dir;
+  const Pass on(with(Lyon, {"ALMANACH=OUI"}), 2027, 3, 20);
+  const Pass off(Lyon, 2027, 3, 20);
+  EXPECT_EQ(on.file, off.file);
+  for (int r = 1; r <= 12; ++r) EXPECT_EQ(on.row(r), off.row(r)) << "row " << r;
+  const std::pair<int, const char*> starts[] = {
+      {13, "    Lune : croissante, éclairée à "},
+      {14, "    Jour : "},
+      {15, "    Aube "},
+      {16, "    Printemps à 20:25 "},
+  };
+  for (const auto& [r, start] : starts) EXPECT_TRUE(on.row(r).starts_with(start)) << on.row(r);
+  EXPECT_EQ(on.row(17), std::string(80, ' '));
+  EXPECT_EQ(on.t.console.screen.cursorRow, 17);
+  EXPECT_EQ(off.t.console.screen.cursorRow, 13);
 }
 
 }  // namespace

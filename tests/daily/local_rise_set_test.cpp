@@ -5,9 +5,13 @@
 #include <cmath>
 #include <ctime>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "calendar/calendar.h"
 #include "calendar/date.h"
+#include "daily/internal.h"
 #include "support/time_zone.h"
 
 namespace kavo {
@@ -133,6 +137,72 @@ TEST(LocalRiseSet, lyonOnEasterSunday2027) {
   EXPECT_NEAR(*d.sun.rise, 7 + 29 / 60.0, 1 / 120.0);
   EXPECT_NEAR(*d.sun.set, 20 + 3 / 60.0, 1 / 120.0);
   EXPECT_NEAR(*d.moon.rise, 1 + 20 / 60.0, 1 / 120.0);
+}
+
+// An event of the last half minute of the local day would show 24:00: it shows the next day as
+// 0:00 instead. Lyon's moonset of 2 February 2028 at 00:00:16 CET (PyEphem) is found at 23:59:4x
+// by the scan; over four years no event of Lyon's local days shows 24:00, and each that the
+// clock shows as 0:00 is the same instant as a search of the day before would have found.
+TEST(LocalRiseSet, anEventThatWouldShow2400ShowsTheNextDayAt000) {
+  const test::ScopedTimeZone zone("Europe/Paris");
+  const DayRiseSet first = localRiseAndSetOfDay(localDayOf(2028, 2, 1), 4.84, 45.76);
+  const DayRiseSet second = localRiseAndSetOfDay(localDayOf(2028, 2, 2), 4.84, 45.76);
+  EXPECT_FALSE(first.moon.set);
+  ASSERT_TRUE(second.moon.set);
+  EXPECT_EQ(detail::formatEventTime(*second.moon.set).reportText, " 0:00");
+  EXPECT_LT(*second.moon.set, 0);  // before the local midnight
+
+  int atMidnight = 0;
+  for (Date d{2027, 1, 1}; d.year < 2031; d = addDays(d, 1)) {
+    const LocalDay day = localDayOf(d.year, d.month, d.day);
+    const DayRiseSet events = localRiseAndSetOfDay(day, 4.84, 45.76);
+    for (const std::optional<double>& e :
+         {events.moon.rise, events.moon.set, events.sun.rise, events.sun.set}) {
+      if (!e) continue;
+      const std::string shown = detail::formatEventTime(*e).reportText;
+      SCOPED_TRACE(longDateText(d.day, d.month, d.year) + " " + shown);
+      EXPECT_NE(shown, "24:00");
+      if (shown == " 0:00") ++atMidnight;
+    }
+  }
+  EXPECT_GE(atMidnight, 1);
+}
+
+// A day with no event near either midnight shows the times of a search from the local 00:00.
+TEST(LocalRiseSet, aDayWithoutEventsAtItsEndsKeepsItsTimes) {
+  const test::ScopedTimeZone zone("Europe/Paris");
+  const LocalDay day = localDayOf(2028, 2, 10);
+  const DayRiseSet shifted = localRiseAndSetOfDay(day, 4.84, 45.76);
+  for (const Body body : {Body::Moon, Body::Sun}) {
+    const RiseSet fromMidnight = findRiseAndSet(body, day.startMjd, 4.84, 45.76, day.lengthHours);
+    const RiseSet& shown = body == Body::Moon ? shifted.moon : shifted.sun;
+    ASSERT_TRUE(fromMidnight.rise && fromMidnight.set && shown.rise && shown.set);
+    EXPECT_GT(*shown.rise, 0.5);
+    EXPECT_LT(*shown.set, 23.5);
+    for (const auto& [a, b] :
+         {std::pair{*shown.rise, *fromMidnight.rise}, std::pair{*shown.set, *fromMidnight.set}}) {
+      EXPECT_EQ(detail::formatEventTime(a).reportText,
+                detail::formatEventTime(localClockHours(day, b)).reportText);
+    }
+  }
+}
+
+// Row 9 names the zones of the day in the order they come: the repeated hour of 27 October 2024
+// was CEST before it was CET.
+TEST(LocalRiseSet, theZonesOfTheDayInTheirOrder) {
+  const std::tuple<const char*, Date, const char*> cases[] = {
+      {"Europe/Paris", {2024, 10, 27}, "CEST/CET"},
+      {"Europe/Paris", {2027, 3, 28}, "CET/CEST"},
+      {"Europe/Paris", {2027, 3, 29}, "CEST"},
+      {"Australia/Lord_Howe", {2027, 4, 4}, "+11/+1030"},
+      {"Asia/Kathmandu", {2027, 3, 28}, "+0545"},
+  };
+  for (const auto& [name, date, names] : cases) {
+    SCOPED_TRACE(name);
+    const test::ScopedTimeZone zone(name);
+    EXPECT_EQ(zoneNamesOfDay(localDayOf(date.year, date.month, date.day)), names);
+  }
+  EXPECT_EQ(zoneNamesOfDay(utDayOf({2027, 3, 28})), "");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ run easter '2027-03-28 07:30:00' "${lyon[@]}" HEURE=LOCALE FETES=MOBILES SEMAINE
 expect "easter row 4" "$(row easter 4 | sed 's/ *$//')" "                                    PAQUES"
 expect "easter row 8" "$(row easter 8 | sed 's/ *$//')" \
   "    87 ème jour de l'année$(printf '%17s' '')    1:20    10:19     7:29    20:03"
-expect "easter row 9" "$(row easter 9 | sed 's/ *$//')" "$(printf '%47s' '')heure locale CEST"
+expect "easter row 9" "$(row easter 9 | sed 's/ *$//')" "$(printf '%47s' '')heure locale CET/CEST"
 file="$dir/kavo.txt"
 expect "easter file line 8" "$(sed -n 8p "$file")" \
   "   1:20   10:19      7:29   20:03  CEST              87 ème jour de l'année"
@@ -61,5 +61,19 @@ run ascension '2027-05-06 12:00:00' "${lyon[@]}" fetes=mobiles
 expect "ascension" "$(row ascension 4 | sed 's/^ *//; s/ *$//')" "Ascension"
 run ascensionOff '2027-05-06 12:00:00' "${lyon[@]}" FETES=FIXES
 expect "no ascension" "$(row ascensionOff 4 | sed 's/^ *//; s/ *$//')" "Ste Prudence"
+
+# The spring of 2027 begins on 20 March in Lyon, whose table's name for 21 March gives way to its
+# saint; the almanac's lines come after the report, the shell's prompt below them.
+run spring '2027-03-20 12:00:00' "${lyon[@]}" HEURE=LOCALE FETES=MOBILES ALMANACH=OUI
+expect "spring row 4" "$(row spring 4 | sed 's/^ *//; s/ *$//')" "PRINTEMPS"
+expect "spring row 13" "$(row spring 13)" "    Lune : croissante, éclairée à 95 %"
+expect "spring row 14" "$(row spring 14)" "    Jour : 12 h 9 min, 4 min de plus qu'hier"
+expect "spring row 15" "$(row spring 15)" "    Aube 6:15, crépuscule 19:23"
+expect "spring row 16" "$(row spring 16)" "    Printemps à 21:25"
+[ "$(wc -l <"$E2E_DIR/spring.screen")" = 16 ] || e2e_fail "spring: $(wc -l <"$E2E_DIR/spring.screen") lines"
+run clemence '2027-03-21 12:00:00' "${lyon[@]}" FETES=MOBILES
+expect "21 March" "$(row clemence 4 | sed 's/^ *//; s/ *$//')" "les Rameaux"
+run clemence2028 '2028-03-21 12:00:00' "${lyon[@]}" FETES=MOBILES
+expect "21 March 2028" "$(row clemence2028 4 | sed 's/^ *//; s/ *$//')" "Ste Clemence"
 
 e2e_pass

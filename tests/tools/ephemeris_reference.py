@@ -27,14 +27,16 @@ MJD_OF_EPHEM_DATE = 15019.5  # ephem.Date counts days from 1899-12-31 12 h UT
 MARGIN_DAYS = 0.5
 
 
-def events(observer, body, kind, start_mjd, end_mjd):
-    """The rises or the sets in [start_mjd, end_mjd), as MJDs."""
+def events(observer, body, kind, start_mjd, end_mjd, use_center=False):
+    """The rises or the sets in [start_mjd, end_mjd), as MJDs (of the body's centre with
+    use_center, else of its upper limb)."""
     found = []
     t = start_mjd
     step = observer.next_rising if kind == "rise" else observer.next_setting
     while t < end_mjd:
         try:
-            e = step(body, start=ephem.Date(t - MJD_OF_EPHEM_DATE)) + MJD_OF_EPHEM_DATE
+            e = (step(body, start=ephem.Date(t - MJD_OF_EPHEM_DATE), use_center=use_center) +
+                 MJD_OF_EPHEM_DATE)
         except (ephem.AlwaysUpError, ephem.NeverUpError):
             t += 0.25
             continue
