@@ -13,6 +13,7 @@
 #include "settings/settings_file.h"
 #include "terminal/console.h"
 #include "text/cp437.h"
+#include "text/text_helpers.h"
 #include "text/version.h"
 
 namespace kavo {
@@ -36,6 +37,9 @@ constexpr int HeadingsColumn = 48, HeadingsRow = 7;
 constexpr int TimesColumn = 44, TimesRow = 8;
 constexpr int CaptionColumn = HeadingsColumn, CaptionRow = 9;  // under the times in local time
 constexpr int WarningColumn = 3, WarningRow = 13;
+// Today's first two agenda texts; the others and the coming events go under the lower bar.
+constexpr int FirstAgendaRow = 10, SecondAgendaRow = 11;
+constexpr int ComingEventsColumn = 3;
 
 // Report file: the texts of lines 2 and 4 start after this many blanks.
 constexpr std::size_t FileIndent = 29;
@@ -55,7 +59,40 @@ bool isBarRow(const TextScreen& screen, int row) {
          screen.at(ScreenColumns, row).ch == '-';
 }
 
+// The first row under the lower bar that the agenda takes: below the warning when it is shown.
+int firstRowUnderBar(const DayReport& report) {
+  return report.coordinateWarning ? WarningRow + 1 : BarRowBottom + 1;
+}
+
+// The agenda's rows under the lower bar: today's texts after the second, then the coming
+// events, as many as there are rows for them.
+int agendaRowsUnderBar(const DayReport& report) {
+  const std::size_t today = report.agendaTexts.size();
+  const std::size_t wanted = (today > 2 ? today - 2 : 0) + report.comingEvents.size();
+  return std::min(static_cast<int>(wanted), ScreenRows - firstRowUnderBar(report) + 1);
+}
+
+// Draws the coming events one a line under today's texts.
+void showComingEvents(Console& con, const DayReport& report, const ScreenColours& colours) {
+  const std::size_t today = report.agendaTexts.size();
+  int row = firstRowUnderBar(report) + static_cast<int>(today > 2 ? today - 2 : 0);
+  setTextColour(con, colours.agendaForeground);
+  for (const AgendaEvent& event : report.comingEvents) {
+    if (row > ScreenRows) break;
+    writeAt(con, ComingEventsColumn, row++,
+            cutTo(texts::comingEventText(event, report.date),
+                  static_cast<std::size_t>(ScreenColumns - ComingEventsColumn + 1)));
+  }
+  setTextColour(con, colours.textForeground);
+}
+
 }  // namespace
+
+int detail::agendaTextRow(const DayReport& report, std::size_t index) {
+  if (index == 0) return FirstAgendaRow;
+  if (index == 1) return SecondAgendaRow;
+  return firstRowUnderBar(report) + static_cast<int>(index - 2);
+}
 
 std::string detail::barLine(bool forScreen) {
   std::string line(BarLineLength, static_cast<char>(BoxHorizontal));
@@ -96,6 +133,7 @@ void showDailyReportBody(Console& con, const DayReport& report, const ScreenColo
   }
   writeCentred(con, SaintRow, report.saint);
   writeLine(con);
+  showComingEvents(con, report, colours);
 }
 
 void showCoordinateWarning(Console& con, const ScreenColours& colours) {
@@ -106,15 +144,16 @@ void showCoordinateWarning(Console& con, const ScreenColours& colours) {
 }
 
 int reportRows(const DayReport& report) {
-  return report.coordinateWarning ? WarningRow : BarRowBottom;
+  return firstRowUnderBar(report) - 1 + agendaRowsUnderBar(report);
 }
 
 int reportRowsOnScreen(const TextScreen& screen) {
   if (!isBarRow(screen, BarRowTop) || !isBarRow(screen, BarRowBottom)) return 0;
-  const std::string warningRow = rowText(screen, WarningRow);
-  const bool warned = warningRow.compare(WarningColumn - 1, texts::CoordinateWarning.size(),
-                                         texts::CoordinateWarning) == 0;
-  return warned ? WarningRow : BarRowBottom;
+  // The rows under the lower bar that follow it without a gap: the warning, the agenda's.
+  int rows = BarRowBottom;
+  while (rows < ScreenRows && rowText(screen, rows + 1).find_first_not_of(' ') != std::string::npos)
+    ++rows;
+  return rows;
 }
 
 std::vector<std::string> detail::reportFileLines(const DayReport& report) {

@@ -24,10 +24,11 @@ void showDailyReportBars(Console& con, const DayReport& report, const ScreenColo
 void showDailyReportBody(Console& con, const DayReport& report, const ScreenColours& colours);
 // The warning about a coordinate that was not a number, on row 13, which the report then keeps.
 void showCoordinateWarning(Console& con, const ScreenColours& colours);
-// The rows the whole report takes: 12, or 13 with the warning.
+// The rows the whole report takes: 12, 13 with the warning, and the agenda's rows under the bar.
 int reportRows(const DayReport& report);
-// The rows of the report on the screen as drawn so far: 12 once the bars are there, 13 with the
-// warning, 0 for any other screen. An end from outside keeps these rows.
+// The rows of the report on the screen as drawn so far: 12 once the bars are there and the rows
+// under the lower bar that follow it without a gap (the warning, the agenda's), 0 for any other
+// screen. An end from outside keeps these rows.
 int reportRowsOnScreen(const TextScreen& screen);
 // How the report file is written: code page 437 with CR LF, or UTF-8 with LF (CODAGE=UTF8).
 enum class ReportEncoding { Cp437, Utf8 };

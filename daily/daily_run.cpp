@@ -45,7 +45,7 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
         computeDayReport(today, {now.hour, now.minute, now.second}, read, localDay);
     const ScreenColours& colours = read.colours;
     showDailyReportBars(con, report, colours);
-    raiseAgendaAlert(dev, folder, report.date, colours, read.settings.soundMode);
+    raiseAgendaAlert(dev, report, colours, read.settings.soundMode);
     showDailyReportBody(con, report, colours);
     writeReportFile(folder, report,
                     reportFileSystemName(read.settings.reportFile, options.nameCharset),

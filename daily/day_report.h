@@ -5,7 +5,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "agenda/agenda_lines.h"
 #include "astro/rise_set.h"
 #include "calendar/calendar.h"
 #include "calendar/date.h"
@@ -29,7 +31,9 @@ struct DayReport {
   DayRiseSet riseSet;              // each body's rise and set: hours of UT on the date, or of the
                                    // local clock with HEURE=LOCALE
   std::string zoneAbbreviation;    // with HEURE=LOCALE the zone's name at noon; empty: UT
-  std::string agendaText = " ";    // the last agenda text dated today, for the report file
+  std::vector<std::string> agendaTexts;   // today's agenda texts in file order, CP437
+  std::vector<AgendaEvent> comingEvents;  // those of the next RAPPEL= days, in date order
+  std::string agendaText = " ";    // the report file's: today's texts joined, controls as "?"
   bool setupHint = false;          // no KAVO.DAT: the hint to run the configuration
   bool coordinateWarning = false;  // a coordinate in use was not a number
 };

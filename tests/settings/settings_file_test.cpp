@@ -109,7 +109,8 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
       {"agenda entry after dropping past lines", usual,
        [](AgendaDay& d) { addAgendaEntry(Here, {1, 6, 96, "Neuf"}, d.today); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT=",
-        "10/05/96;Aujourd'hui", "11/05/96;Demain", "9/05/96;pas une date", "ab", "", "pause=oui",
+        "10/05/96;Aujourd'hui", "11/05/96;Demain", "xx/05/96;Jour illisible",
+        "9/05/96;pas une date", "ab", "", "pause=oui",
         "long=9", "01/06/96;Neuf"}},
       {"agenda entries stand in the order entered", {"01/06/96;Neuf"},
        [](AgendaDay& d) { addAgendaEntry(Here, {10, 5, 96, "Avant"}, d.today); },
@@ -117,7 +118,8 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
       {"purge drops past lines and the backup", usual,
        [](AgendaDay& d) { purgePastAgendaEntries(Here, d.today); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT=",
-        "10/05/96;Aujourd'hui", "11/05/96;Demain", "9/05/96;pas une date", "ab", "", "pause=oui",
+        "10/05/96;Aujourd'hui", "11/05/96;Demain", "xx/05/96;Jour illisible",
+        "9/05/96;pas une date", "ab", "", "pause=oui",
         "long=9"},
        false},
   };
@@ -552,10 +554,8 @@ TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {
   EXPECT_TRUE(l.settings.pauseEnabled) << "the folder's file, not the current directory's";
   saveBaseOptions(other, false, true, SoundMode::Fm, "r", "t");
   addAgendaEntry(other, {14, 7, 96, "Bal"}, Date{1996, 5, 10});
-  std::vector<std::string> texts;
-  showTodaysAgendaTexts(other, Date{1996, 7, 14},
-                        [&](const std::string& text) { texts.push_back(text); });
-  EXPECT_EQ(texts, std::vector<std::string>{"Bal"});
+  EXPECT_EQ(readSettingsOfDay(other, Date{1996, 7, 14}).todaysAgendaTexts,
+            std::vector<std::string>{"Bal"});
   EXPECT_TRUE(isSettingsFileName(other, "kavo.bak"));
   EXPECT_FALSE(isSettingsFileName(other, "r.t"));
   purgePastAgendaEntries(other, Date{1996, 5, 10});
