@@ -123,6 +123,19 @@ int main(int argc, char** argv) {
       return refuse(*fault, options.charset);
     folder.path = *chosen;
   }
+  // The coming events are plain lines on standard output: no screen, no alarm, nothing written.
+  if (line.agendaDays) {
+    try {
+      const kavo::ClockReading now = kavo::SystemClock().now();
+      const kavo::Date first = line.date.value_or(kavo::Date{now.year, now.month, now.day});
+      return printOut(
+          shownLines(kavo::agendaListText(folder, first, *line.agendaDays), options.charset),
+          outputClosed);
+    } catch (const kavo::RuntimeError& e) {
+      std::fprintf(stderr, "%s\n", kavo::runtimeErrorText(e).c_str());
+      return e.code;
+    }
+  }
   // Another day's report is plain lines, as when the output is no terminal.
   const bool otherDay = line.date && line.modeArguments.empty();
   if (otherDay) options.plainLinesAtEnd = true;

@@ -24,13 +24,13 @@ struct TimeOfDay {
 
 struct DayReport {
   Date date;
-  CalendarFacts facts;             // weekday, day of the year, week number
-  std::string headerText;          // " Vendredi 05 Janvier 1996 ", CP437
-  std::string clockText;           // HH:MM:SS of the reading, as the bar shows it
-  std::string saint;               // empty for a date without one
-  DayRiseSet riseSet;              // each body's rise and set: hours of UT on the date, or of the
-                                   // local clock with HEURE=LOCALE
-  std::string zoneAbbreviation;    // with HEURE=LOCALE the zone's name at noon; empty: UT
+  CalendarFacts facts;           // weekday, day of the year, week number
+  std::string headerText;        // " Vendredi 05 Janvier 1996 ", CP437
+  std::string clockText;         // HH:MM:SS of the reading, as the bar shows it
+  std::string saint;             // empty for a date without one
+  DayRiseSet riseSet;            // each body's rise and set: hours of UT on the date, or of the
+                                 // local clock with HEURE=LOCALE
+  std::string zoneAbbreviation;  // with HEURE=LOCALE the zone's name at noon; empty: UT
   std::vector<std::string> agendaTexts;   // today's agenda texts in file order, CP437
   std::vector<AgendaEvent> comingEvents;  // those of the next RAPPEL= days, in date order
   std::string agendaText = " ";    // the report file's: today's texts joined, controls as "?"

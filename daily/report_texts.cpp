@@ -3,6 +3,7 @@
 #include <array>
 
 #include "text/cp437.h"
+#include "text/text_helpers.h"
 
 namespace kavo::texts {
 namespace {
@@ -25,20 +26,17 @@ std::string reportAgendaText(const std::vector<std::string>& agendaTexts) {
   std::string joined;
   for (std::size_t i = 0; i < agendaTexts.size(); ++i) {
     if (i > 0) joined += " / ";
-    for (const char c : agendaTexts[i]) {
-      const auto byte = static_cast<unsigned char>(c);
-      joined += byte < 0x20 || byte == 0x7F ? '?' : c;  // the file is sent on to terminals
-    }
+    joined += controlsMarked(agendaTexts[i]);  // the file is sent on to terminals
   }
   if (joined.size() > Capacity) joined.resize(Capacity);
   return joined;
 }
 
 std::string comingEventText(const AgendaEvent& event, const Date& today) {
-  const std::string day = dayNumber(event.date) == dayNumber(today) + 1
-                              ? std::string(Tomorrow)
-                              : dayName(weekdayOf(event.date)) + " " +
-                                    std::to_string(event.date.day);
+  const std::string day =
+      dayNumber(event.date) == dayNumber(today) + 1
+          ? std::string(Tomorrow)
+          : dayName(weekdayOf(event.date)) + " " + std::to_string(event.date.day);
   return day + " : " + event.text;
 }
 

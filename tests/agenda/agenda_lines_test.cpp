@@ -163,8 +163,7 @@ TEST(AgendaEvents, aYearlyLineFallsOnEachYearAndTheLeapDayOnLeapYearsOnly) {
   using V = std::vector<std::string>;
   EXPECT_EQ(eventsOf("15/03;A", Date{2026, 1, 1}, 3 * 365 + 1),
             (V{"2026-3-15 A", "2027-3-15 A", "2028-3-15 A"}));
-  EXPECT_EQ(eventsOf("29/02;B", Date{2025, 1, 1}, 8 * 365 + 2),
-            (V{"2028-2-29 B", "2032-2-29 B"}));
+  EXPECT_EQ(eventsOf("29/02;B", Date{2025, 1, 1}, 8 * 365 + 2), (V{"2028-2-29 B", "2032-2-29 B"}));
   // Across a year's end.
   EXPECT_EQ(eventsOf("01/01;N", Date{2027, 12, 31}, 2), (V{"2028-1-1 N"}));
   // A dated line once, in its own year only; a two-digit year in each century that ends so.

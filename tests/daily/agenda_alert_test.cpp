@@ -102,18 +102,28 @@ TEST(AgendaAlert, eachTextOfTodayHasARowOfItsOwn) {
     std::string report;
   };
   const Case cases[] = {
-      {"a shorter one after a longer one", {}, {"Anniversaire", "Bal"},
+      {"a shorter one after a longer one",
+       {},
+       {"Anniversaire", "Bal"},
        {{10, centred("Anniversaire")}, {11, centred("Bal")}, {13, blank}},
        "Anniversaire / Bal"},
-      {"three of them: the third under the lower bar", {}, {"Deux", "Troisieme", "Un"},
+      {"three of them: the third under the lower bar",
+       {},
+       {"Deux", "Troisieme", "Un"},
        {{10, centred("Deux")}, {11, centred("Troisieme")}, {13, centred("Un")}, {14, blank}},
        "Deux / Troisieme / Un"},
-      {"under the coordinate warning", {"LONG=x"}, {"Un", "Deux", "Trois", "Quatre"},
+      {"under the coordinate warning",
+       {"LONG=x"},
+       {"Un", "Deux", "Trois", "Quatre"},
        {{13, "  " + std::string(texts::CoordinateWarning) + std::string(80 - 64, ' ')},
-        {14, centred("Trois")}, {15, centred("Quatre")}},
+        {14, centred("Trois")},
+        {15, centred("Quatre")}},
        "Un / Deux / Trois / Quatre"},
-      {"a short one after one too long to centre", {}, {tooLong, "Bal"},
-       {{10, tooLong.substr(0, 80)}, {11, centred("Bal")}}, tooLong + " / Bal"},
+      {"a short one after one too long to centre",
+       {},
+       {tooLong, "Bal"},
+       {{10, tooLong.substr(0, 80)}, {11, centred("Bal")}},
+       tooLong + " / Bal"},
       {"an empty one last", {}, {"Bal", ""}, {{10, centred("Bal")}, {11, blank}}, "Bal / "},
   };
   for (const Case& c : cases) {
@@ -140,13 +150,16 @@ TEST(AgendaAlert, theComingEventsStandUnderTodaysWithoutAlarm) {
        {1996, 7, 14},
        {"RAPPEL=3", "17/07/96;Trois", "16/07;Deux", "15/07/1996;Un", "18/07/96;Trop loin"},
        {"Demain : Un", "Mardi 16 : Deux", "Mercredi 17 : Trois"}},
-      {"after today's third text", {1996, 7, 14},
+      {"after today's third text",
+       {1996, 7, 14},
        {"14/07/96;A", "14/07/96;B", "14/07/96;C", "15/07/96;Un", "RAPPEL=1"},
        {nullptr, "Demain : Un"}},
-      {"over the end of the year", {2027, 12, 31},
+      {"over the end of the year",
+       {2027, 12, 31},
        {"RAPPEL=2", "02/01;Deux", "01/01/28;Un", "03/01/2028;Trois"},
        {"Demain : Un", "Dimanche 2 : Deux"}},
-      {"over the end of February of a leap year", {2028, 2, 28},
+      {"over the end of February of a leap year",
+       {2028, 2, 28},
        {"RAPPEL=2", "01/03;Mars", "29/02;Bissextile"},
        {"Demain : Bissextile", "Mercredi 1 : Mars"}},
       {"none without RAPPEL=", {1996, 7, 14}, {"15/07/96;Un"}, {""}},
@@ -167,9 +180,8 @@ TEST(AgendaAlert, theComingEventsStandUnderTodaysWithoutAlarm) {
           << "row " << row;
     }
     const auto& e = run.t.sound.events;
-    const int todays = static_cast<int>(std::count_if(c.lines.begin(), c.lines.end(), [](auto& l) {
-      return l.starts_with("14/07/96;");
-    }));
+    const int todays = static_cast<int>(std::count_if(
+        c.lines.begin(), c.lines.end(), [](auto& l) { return l.starts_with("14/07/96;"); }));
     EXPECT_EQ(std::count_if(e.begin(), e.end(), [](auto& x) { return x.kind == Kind::BeginAlarm; }),
               todays)
         << "only today's events sound";

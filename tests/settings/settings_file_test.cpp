@@ -608,8 +608,16 @@ TEST(SettingsChanges, everyKindOfLineIsKeptOrDroppedAsTheAgendaRulesSay) {
   added.push_back("05/03;Nouveau");
   const Change changes[] = {
       {"purge", [&] { purgePastAgendaEntries(Here, today); }, kept},
-      {"agenda entry", [&] { addAgendaEntry(Here, {5, 3, 0, "Nouveau"}, today); }, added},
-      {"coordinates not converted", [] { saveCoordinates(Here, {1, 2, false}); }, before},
+      {"agenda entry",
+       [&] {
+         addAgendaEntry(Here, {5, 3, 0, "Nouveau"}, today);
+       },
+       added},
+      {"coordinates not converted",
+       [] {
+         saveCoordinates(Here, {1, 2, false});
+       },
+       before},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
