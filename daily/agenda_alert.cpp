@@ -18,14 +18,15 @@ void raiseAgendaAlert(Devices& dev, const DayReport& report, const ScreenColours
   for (std::size_t i = 0; i < report.agendaTexts.size(); ++i) {
     const std::string& text = report.agendaTexts[i];
     const int row = detail::agendaTextRow(report, i);
-    if (row > ScreenRows) break;  // no row left for it
-    setTextColour(con, colours.agendaForeground);
-    setTextBackground(con, colours.background);
-    // Each text on a row of its own; one too long to centre fills its row and stops there, so
-    // the rows below stay intact.
-    const int column = detail::agendaTextColumn(text.size());
-    writeAt(con, column, row, cutTo(text, static_cast<std::size_t>(ScreenColumns - column + 1)));
-    con.present();  // on screen before the sound device is opened, whatever the device does
+    // Each text on a row of its own while there are rows left (each event sounds all the same);
+    // one too long to centre fills its row and stops there, so the rows below stay intact.
+    if (row <= detail::LastAgendaRow) {
+      setTextColour(con, colours.agendaForeground);
+      setTextBackground(con, colours.background);
+      const int column = detail::agendaTextColumn(text.size());
+      writeAt(con, column, row, cutTo(text, static_cast<std::size_t>(ScreenColumns - column + 1)));
+      con.present();  // on screen before the sound device is opened, whatever the device does
+    }
     soundAgendaAlarm(dev, sound);
   }
 }

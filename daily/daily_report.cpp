@@ -69,7 +69,7 @@ int firstRowUnderBar(const DayReport& report) {
 int agendaRowsUnderBar(const DayReport& report) {
   const std::size_t today = report.agendaTexts.size();
   const std::size_t wanted = (today > 2 ? today - 2 : 0) + report.comingEvents.size();
-  return std::min(static_cast<int>(wanted), ScreenRows - firstRowUnderBar(report) + 1);
+  return std::min(static_cast<int>(wanted), detail::LastAgendaRow - firstRowUnderBar(report) + 1);
 }
 
 // Draws the coming events one a line under today's texts.
@@ -78,7 +78,7 @@ void showComingEvents(Console& con, const DayReport& report, const ScreenColours
   int row = firstRowUnderBar(report) + static_cast<int>(today > 2 ? today - 2 : 0);
   setTextColour(con, colours.agendaForeground);
   for (const AgendaEvent& event : report.comingEvents) {
-    if (row > ScreenRows) break;
+    if (row > detail::LastAgendaRow) break;
     writeAt(con, ComingEventsColumn, row++,
             cutTo(texts::comingEventText(event, report.date),
                   static_cast<std::size_t>(ScreenColumns - ComingEventsColumn + 1)));

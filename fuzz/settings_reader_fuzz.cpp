@@ -18,6 +18,7 @@
 
 #include "daily/agenda_alert.h"
 #include "daily/day_report.h"
+#include "daily/report_texts.h"
 #include "devices/memory_devices.h"
 #include "files/dos_files.h"
 #include "files/folder.h"
@@ -98,7 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(static_cast<int>(s.soundMode) <= 2, "sound mode out of range");
 
   // The report's text is the screen's with each control character as "?".
-  const DayReport report = computeDayReport(today, {8, 30, 0}, read);
+  DayReport report;
+  report.date = today;
+  report.agendaTexts = read.todaysAgendaTexts;
+  report.comingEvents = read.comingEvents;
+  if (!report.agendaTexts.empty()) report.agendaText = texts::reportAgendaText(report.agendaTexts);
   for (const char c : report.agendaText) {
     require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F,
             "a control character in the report's agenda text");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "daily/daily_report.h"
 #include "daily/internal.h"
 #include "daily/report_texts.h"
 #include "daily_run_support.h"
@@ -185,6 +186,33 @@ TEST(AgendaAlert, theComingEventsStandUnderTodaysWithoutAlarm) {
     EXPECT_EQ(std::count_if(e.begin(), e.end(), [](auto& x) { return x.kind == Kind::BeginAlarm; }),
               todays)
         << "only today's events sound";
+  }
+}
+
+// The shell's prompt comes below every row of the agenda, and an end from outside keeps them.
+TEST(AgendaAlert, theReportsRowsReachItsLastAgendaRow) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int rows;
+  };
+  const Case cases[] = {
+      {"no event", {"PAUSE=NON"}, 12},
+      {"two events", {"14/07/96;A", "14/07/96;B"}, 12},
+      {"a third event", {"14/07/96;A", "14/07/96;B", "14/07/96;C"}, 13},
+      {"a third under the warning", {"LAT=x", "14/07/96;A", "14/07/96;B", "14/07/96;C"}, 14},
+      {"the coming days", {"RAPPEL=5", "14/07/96;A", "15/07/96;B", "16/07;C"}, 14},
+      {"more than the screen has rows", std::vector<std::string>(30, "14/07/96;X"), 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AlertRun a(c.lines);
+    EXPECT_EQ(reportRowsOnScreen(a.run.console.screen), c.rows);
+    EXPECT_EQ(a.run.console.screen.cursorRow, c.rows + 1);
+    EXPECT_EQ(a.count(Kind::BeginAlarm),
+              std::count_if(c.lines.begin(), c.lines.end(),
+                            [](const std::string& l) { return l.starts_with("14/07/96;"); }))
+        << "each event of today sounds, shown or not";
   }
 }
 
