@@ -105,11 +105,19 @@ Date nextDay(const Date& date) {
 void addAgendaEvents(std::string_view line, const Date& first, int days,
                      std::vector<AgendaEvent>& events) {
   const std::optional<AgendaLineDate> date = agendaLineDate(line);
-  if (!date) return;
-  const std::string text(line.substr(std::min(date->textStart, line.size())));
-  Date day = first;
-  for (int i = 0; i < days; ++i, day = nextDay(day)) {
-    if (fallsOn(*date, day)) events.push_back({day, text});
+  if (!date || days <= 0) return;
+  const std::int32_t from = dayNumber(first), to = from + days;
+  // The line's day in each year that the span touches, in order: a year or two, whatever the
+  // span's length.
+  const int lastYear = first.year + days / 365 + 1;
+  for (int year = first.year; year <= lastYear; ++year) {
+    if (date->form == AgendaForm::FourDigitYear && year != date->year) continue;
+    if (date->form == AgendaForm::TwoDigitYear && year % 100 != date->year) continue;
+    if (date->day > daysInMonth(date->month, year)) continue;
+    const Date day{year, date->month, date->day};
+    const std::int32_t n = dayNumber(day);
+    if (n >= from && n < to)
+      events.push_back({day, std::string(line.substr(std::min(date->textStart, line.size())))});
   }
 }
 

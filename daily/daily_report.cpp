@@ -64,18 +64,21 @@ int firstRowUnderBar(const DayReport& report) {
   return report.coordinateWarning ? WarningRow + 1 : BarRowBottom + 1;
 }
 
+// Today's texts under the lower bar: those after the second.
+int todaysTextsUnderBar(const DayReport& report) {
+  return std::max(static_cast<int>(report.agendaTexts.size()) - 2, 0);
+}
+
 // The agenda's rows under the lower bar: today's texts after the second, then the coming
 // events, as many as there are rows for them.
 int agendaRowsUnderBar(const DayReport& report) {
-  const std::size_t today = report.agendaTexts.size();
-  const std::size_t wanted = (today > 2 ? today - 2 : 0) + report.comingEvents.size();
-  return std::min(static_cast<int>(wanted), detail::LastAgendaRow - firstRowUnderBar(report) + 1);
+  const int wanted = todaysTextsUnderBar(report) + static_cast<int>(report.comingEvents.size());
+  return std::min(wanted, detail::LastAgendaRow - firstRowUnderBar(report) + 1);
 }
 
 // Draws the coming events one a line under today's texts.
 void showComingEvents(Console& con, const DayReport& report, const ScreenColours& colours) {
-  const std::size_t today = report.agendaTexts.size();
-  int row = firstRowUnderBar(report) + static_cast<int>(today > 2 ? today - 2 : 0);
+  int row = firstRowUnderBar(report) + todaysTextsUnderBar(report);
   setTextColour(con, colours.agendaForeground);
   for (const AgendaEvent& event : report.comingEvents) {
     if (row > detail::LastAgendaRow) break;

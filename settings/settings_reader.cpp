@@ -210,9 +210,16 @@ bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& c
   while (file.nextLine(line)) {
     if (mayHoldAnOption(line))
       applySettingsLine(line, lineText(line, storage), settings, colours, readings);
-    // An agenda line's date is ASCII in either encoding; its text is read as CP437.
-    if (scan && agendaLineDate(line))
-      addAgendaEvents(lineText(line, storage), scan->first, scan->days, *scan->events);
+    if (!scan) continue;
+    std::vector<AgendaEvent>& events = *scan->events;
+    const std::size_t before = events.size();
+    addAgendaEvents(line, scan->first, scan->days, events);
+    // The text of a UTF-8 line is read as CP437, as every text the screen shows; most lines fall
+    // on none of the days and are never turned.
+    if (events.size() > before && isUtf8Line(line)) {
+      events.resize(before);
+      addAgendaEvents(lineText(line, storage), scan->first, scan->days, events);
+    }
   }
   judgeCoordinates(readings, settings);
   return true;

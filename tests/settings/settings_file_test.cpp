@@ -606,18 +606,22 @@ TEST(SettingsChanges, everyKindOfLineIsKeptOrDroppedAsTheAgendaRulesSay) {
   };
   std::vector<std::string> added = kept;
   added.push_back("05/03;Nouveau");
+  std::vector<std::string> deleted = before;
+  deleted.erase(std::find(deleted.begin(), deleted.end(), "15/03;Anniversaire de Maman"));
+  const auto addEveryYear = [&] { addAgendaEntry(Here, {5, 3, 0, "Nouveau"}, today); };
+  const auto passThrough = [] { saveCoordinates(Here, {1, 2, false}); };
+  const auto deleteTheBirthday = [&] {
+    for (const ComingAgendaLine& line : readComingAgendaLines(Here, today)) {
+      if (line.text == "Anniversaire de Maman") {
+        EXPECT_TRUE(deleteAgendaLine(Here, line));
+      }
+    }
+  };
   const Change changes[] = {
       {"purge", [&] { purgePastAgendaEntries(Here, today); }, kept},
-      {"agenda entry",
-       [&] {
-         addAgendaEntry(Here, {5, 3, 0, "Nouveau"}, today);
-       },
-       added},
-      {"coordinates not converted",
-       [] {
-         saveCoordinates(Here, {1, 2, false});
-       },
-       before},
+      {"agenda entry of every year", addEveryYear, added},
+      {"coordinates not converted", passThrough, before},
+      {"one coming event deleted", deleteTheBirthday, deleted},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
