@@ -2,12 +2,14 @@
 
 #include <optional>
 
+#include "calendar/calendar.h"
 #include "config/config_menu.h"
 #include "daily/daily_run.h"
 #include "daily/program_exit.h"
 #include "devices/devices.h"
 #include "files/program_end.h"
 #include "machine/clock.h"
+#include "settings/settings_reader.h"
 #include "terminal/colours.h"
 #include "terminal/cursor.h"
 #include "text/cp437.h"
@@ -52,6 +54,16 @@ int runProgram(Devices& dev, const Folder& folder, const CommandLine& line) {
     return end.exitCode;
   }
   return 0;
+}
+
+std::string agendaListText(const Folder& folder, const Date& first, int days) {
+  std::string text;
+  for (const AgendaEvent& event : readAgendaEvents(folder, first, days)) {
+    const Date& d = event.date;
+    text += std::to_string(d.year) + "-" + twoDigits(d.month) + "-" + twoDigits(d.day) + " " +
+            cp437TextToUtf8(controlsMarked(event.text)) + "\n";
+  }
+  return text;
 }
 
 void dispatchCommandLine(Devices& dev, const Folder& folder, const std::vector<std::string>& args) {

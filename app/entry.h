@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "calendar/date.h"
 #include "files/folder.h"
 
 namespace kavo {
@@ -29,6 +30,9 @@ std::string versionLine();
 // daily pass on that date with the clock's time of day, with neither report file nor alarm nor
 // wait. An orderly end returns its code; a run-time error is thrown on as RuntimeError.
 int runProgram(Devices& dev, const Folder& folder, const CommandLine& line);
+// What --agenda prints: the agenda events of the days from first, days of them, one a line as
+// "AAAA-MM-JJ texte" (UTF-8, each control character "?"), in date order then file order.
+std::string agendaListText(const Folder& folder, const Date& first, int days);
 // The configuration mode or the usage screen, by the mode argument.
 [[noreturn]] void dispatchCommandLine(Devices& dev, const Folder& folder,
                                       const std::vector<std::string>& args);

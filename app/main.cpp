@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,24 +101,19 @@ std::optional<std::string> folderFault(const std::string& folder) {
   return std::nullopt;
 }
 
-// A page of days (--jours): plain lines on standard output, from --date or today; nothing else
-// is drawn or written.
-int printDayPage(const kavo::Folder& folder, const kavo::CommandLine& line, bool outputClosed,
-                 kavo::Charset charset) {
+// Plain lines on standard output made from the first day (--date, or today): no screen, no
+// alarm, nothing written.
+int printLinesFrom(const kavo::CommandLine& line, bool outputClosed, kavo::Charset charset,
+                   const std::function<std::string(const kavo::Date&)>& linesFrom) {
   try {
     kavo::Date first;
     if (line.date) {
       first = *line.date;
     } else {
-      kavo::SystemClock clock;
-      const kavo::ClockReading now = clock.now();
+      const kavo::ClockReading now = kavo::SystemClock().now();
       first = {now.year, now.month, now.day};
     }
-    std::string text;
-    for (const std::string& l : kavo::dayPageLines(folder, first, *line.days, line.run)) {
-      text += l + "\n";
-    }
-    return printOut(shownLines(text, charset), outputClosed);
+    return printOut(shownLines(linesFrom(first), charset), outputClosed);
   } catch (const kavo::RuntimeError& e) {
     std::fprintf(stderr, "%s\n", kavo::runtimeErrorText(e).c_str());
     return e.code;
@@ -148,8 +144,19 @@ int main(int argc, char** argv) {
       return refuse(*fault, options.charset);
     folder.path = *chosen;
   }
+  // A page of days (--jours), and the coming events (--agenda).
   if (line.days && line.modeArguments.empty()) {
-    return printDayPage(folder, line, outputClosed, options.charset);
+    return printLinesFrom(line, outputClosed, options.charset, [&](const kavo::Date& first) {
+      std::string text;
+      for (const std::string& l : kavo::dayPageLines(folder, first, *line.days, line.run))
+        text += l + "\n";
+      return text;
+    });
+  }
+  if (line.agendaDays) {
+    return printLinesFrom(line, outputClosed, options.charset, [&](const kavo::Date& first) {
+      return kavo::agendaListText(folder, first, *line.agendaDays);
+    });
   }
   // Another day's report is plain lines, as when the output is no terminal.
   const bool otherDay = line.date && line.modeArguments.empty();

@@ -9,30 +9,42 @@
 namespace kavo {
 namespace {
 
-enum class OptionName { Date, Days, Place, NoSound, NoPause, Dir, Help, Version };
+enum class OptionName { Date, Days, Place, NoSound, NoPause, Dir, Agenda, Help, Version };
 
-// The options: name, whether it takes a value, and its line of --help.
+// Whether an option takes a value: none, one (--name=value or --name value), or one that may
+// be left out (only --name=value).
+enum class Value { None, Needed, Optional };
+
+// The options: name, the value it takes, and its line of --help.
 struct OptionRow {
   OptionName option;
   std::string_view name;
-  bool takesValue;
+  Value value;
   std::string_view help;
 };
 
-constexpr std::array<OptionRow, 8> Options = {{
-    {OptionName::Date, "date", true,
+// clang-format off
+constexpr std::array<OptionRow, 9> Options = {{
+    {OptionName::Date, "date", Value::Needed,
      "  --date=AAAA-MM-JJ  le rapport de ce jour (ou JJ/MM/AAAA), en lignes"},
-    {OptionName::Days, "jours", true,
+    {OptionName::Days, "jours", Value::Needed,
      "  --jours=N          N jours (1 à 366) à partir de ce jour, une ligne chacun"},
-    {OptionName::Place, "place", true,
+    {OptionName::Place, "place", Value::Needed,
      "  --place=LIEU       le lieu : locator (JN18, JN18ET) ou LAT,LONG en degrés"},
-    {OptionName::NoSound, "no-sound", false, "  --no-sound         pas d'alarme"},
-    {OptionName::NoPause, "no-pause", false, "  --no-pause         fin immédiate, comme PAUSE=NON"},
-    {OptionName::Dir, "dir", true,
+    {OptionName::NoSound, "no-sound", Value::None, "  --no-sound         pas d'alarme"},
+    {OptionName::NoPause, "no-pause", Value::None,
+     "  --no-pause         fin immédiate, comme PAUSE=NON"},
+    {OptionName::Dir, "dir", Value::Needed,
      "  --dir=DOSSIER      le dossier de KAVO.DAT et du rapport (sinon KAVO_DIR)"},
-    {OptionName::Help, "help", false, "  --help             ces lignes"},
-    {OptionName::Version, "version", false, "  --version          la version"},
+    {OptionName::Agenda, "agenda", Value::Optional,
+     "  --agenda[=JOURS]   les événements des 31 jours (ou JOURS) à venir, en lignes"},
+    {OptionName::Help, "help", Value::None, "  --help             ces lignes"},
+    {OptionName::Version, "version", Value::None, "  --version          la version"},
 }};
+// clang-format on
+
+// The days of --agenda without a value.
+constexpr int AgendaDaysByDefault = 31;
 
 const OptionRow* optionNamed(std::string_view name) {
   for (const OptionRow& row : Options) {
@@ -54,22 +66,27 @@ std::optional<int> number(std::string_view text, std::size_t digits) {
 
 std::string quoted(std::string_view text) { return "« " + std::string(text) + " »"; }
 
-// Takes the option's value into the command line; a message when the value is not one.
-std::optional<std::string> take(CommandLine& line, const OptionRow& row, const std::string& value) {
+// The value of --jours and --agenda: a number of days from 1 to 366 in at most three digits.
+std::optional<int> daysValue(std::string_view value) {
+  const std::optional<int> days = value.size() <= 3 ? number(value, value.size()) : std::nullopt;
+  if (!days || *days < 1 || *days > MostDaysOfPage) return std::nullopt;
+  return days;
+}
+
+// Takes the option's value, or its absence, into the command line; a message when the value is
+// not one.
+std::optional<std::string> take(CommandLine& line, const OptionRow& row,
+                                const std::optional<std::string>& given) {
+  const std::string value = given.value_or("");
   switch (row.option) {
     case OptionName::Date:
       line.date = parseReportDay(value);
       if (!line.date) return "kavo: date invalide " + quoted(value);
       break;
-    case OptionName::Days: {
-      const std::optional<int> days =
-          value.size() <= 3 ? number(value, value.size()) : std::nullopt;
-      if (!days || *days < 1 || *days > MostDaysOfPage) {
-        return "kavo: nombre de jours invalide " + quoted(value);
-      }
-      line.days = days;
+    case OptionName::Days:
+      line.days = daysValue(value);
+      if (!line.days) return "kavo: nombre de jours invalide " + quoted(value);
       break;
-    }
     case OptionName::Place: {
       const Coordinates place = parsePlaceText(value);
       if (!place.ok) return "kavo: lieu invalide " + quoted(value);
@@ -77,6 +94,15 @@ std::optional<std::string> take(CommandLine& line, const OptionRow& row, const s
       break;
     }
     case OptionName::Dir: line.folder = value; break;
+    case OptionName::Agenda: {
+      if (!given) {
+        line.agendaDays = AgendaDaysByDefault;
+        break;
+      }
+      line.agendaDays = daysValue(value);
+      if (!line.agendaDays) return "kavo: nombre de jours invalide " + quoted(value);
+      break;
+    }
     case OptionName::NoSound: line.run.noSound = true; break;
     case OptionName::NoPause: line.run.noPause = true; break;
     case OptionName::Help: line.help = true; break;
@@ -123,14 +149,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       parsed.error = "kavo: option inconnue " + quoted("--" + name);
       return parsed;
     }
-    std::string value;
+    std::optional<std::string> value;  // none for a switch, or an optional value left out
     if (equals != std::string::npos) {
-      if (!row->takesValue) {
+      if (row->value == Value::None) {
         parsed.error = "kavo: l'option " + quoted("--" + name) + " ne prend pas de valeur";
         return parsed;
       }
       value = arg.substr(equals + 1);
-    } else if (row->takesValue) {
+    } else if (row->value == Value::Needed) {
       if (i + 1 == args.size()) {
         parsed.error = "kavo: l'option " + quoted("--" + name) + " demande une valeur";
         return parsed;

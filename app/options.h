@@ -21,6 +21,7 @@ struct CommandLine {
   std::optional<int> days;                 // --jours: a page of that many days, 1 to 366
   RunOptions run;                          // --place, --no-sound, --no-pause
   std::optional<std::string> folder;       // --dir: the folder of KAVO.DAT, KAVO.BAK, the report
+  std::optional<int> agendaDays;           // --agenda: the events of these days, as lines
   bool help = false;                       // --help
   bool version = false;                    // --version
   std::vector<std::string> modeArguments;  // the mode argument and those after it

@@ -10,6 +10,7 @@
 #include "settings/settings_file.h"
 #include "terminal/console.h"
 #include "terminal/cursor.h"
+#include "terminal/key_codes.h"
 #include "text/cp437.h"
 #include "text/text_helpers.h"
 
@@ -24,15 +25,19 @@ constexpr int MonthLabelColumn = 19, YearLabelColumn = 32;
 constexpr std::size_t AgendaTextWidth = 64;
 
 // Writes the label and asks its two-digit field, both again until the value is within min..max.
-void askDatePart(Devices& dev, ConfigState& config, int column, std::string_view label,
+// False when Esc left the field before its value was changed.
+bool askDatePart(Devices& dev, ConfigState& config, int column, std::string_view label,
                  std::int16_t& value, int min, int max) {
   do {
     writeUtf8At(dev.console, column, DateRow, label);
     setTextBackground(dev.console, DosColour::Cyan);
     showCursor(dev.console);
+    const std::int16_t shown = value;
     value = inputNumber(dev, config.form, value, 2);
     setTextBackground(dev.console, DosColour::Black);
+    if (config.form.lastFormKey == KeyCode::Esc && value == shown) return false;
   } while (value < min || value > max);
+  return true;
 }
 
 }  // namespace
@@ -44,20 +49,29 @@ void runAgendaEntryScreen(Devices& dev, const Folder& folder, ConfigState& confi
   drawScreenHeader(con, "Saisies d'événements pour une date donnée.", true);
   writeUtf8At(con, HintColumn, FirstHintRow, "Donnez la date correspondante au message.");
   for (;;) {
-    askDatePart(dev, config, LabelColumn, "JOUR  :  ", config.agendaDay, 1, 31);
+    // Esc before a day is typed: back to the menu, nothing added.
+    if (!askDatePart(dev, config, LabelColumn, "JOUR  :  ", config.agendaDay, 1, 31)) {
+      hideCursor(con);
+      clearScreen(con);
+      return;
+    }
     askDatePart(dev, config, MonthLabelColumn, " MOIS :  ", config.agendaMonth, 1, 12);
-    askDatePart(dev, config, YearLabelColumn, " ANNEE :  ", config.agendaYear, 1, 99);
+    // The year 0 is every year.
+    askDatePart(dev, config, YearLabelColumn, " ANNEE :  ", config.agendaYear, 0, 99);
     // An event on a day the month does not have would never come. The two digits lead the
-    // leap rule as the four-digit year would.
+    // leap rule as the four-digit year would (0 is a leap year: 29/02 of every leap year).
     if (config.agendaDay <= daysInMonth(config.agendaMonth, config.agendaYear)) break;
     refusalPause(dev);
   }
 
+  const std::string dayAndMonth =
+      std::to_string(config.agendaDay) + "/" + std::to_string(config.agendaMonth);
   // The full stop and the blanks after it erase the end of the earlier hint.
   writeUtf8At(con, HintColumn, FirstHintRow,
-              "Inscrivez votre texte pour le " + std::to_string(config.agendaDay) + "/" +
-                  std::to_string(config.agendaMonth) + "/" + std::to_string(config.agendaYear) +
-                  ".                        ");
+              config.agendaYear == 0
+                  ? "Inscrivez votre texte pour le " + dayAndMonth + " de chaque année."
+                  : "Inscrivez votre texte pour le " + dayAndMonth + "/" +
+                        std::to_string(config.agendaYear) + ".                        ");
   writeUtf8At(con, HintColumn, SecondHintRow, "(Maximum 64 caractères)");
   writeUtf8At(con, LabelColumn, TextRow, "TEXTE :  ");
   setTextBackground(con, DosColour::Cyan);

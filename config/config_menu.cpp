@@ -5,6 +5,7 @@
 #include "calendar/date.h"
 #include "config/agenda_screen.h"
 #include "config/base_settings_screen.h"
+#include "config/coming_events_screen.h"
 #include "config/coordinates_screen.h"
 #include "config/help_pages.h"
 #include "config/internal.h"
@@ -25,7 +26,8 @@ using detail::showMainMenu;
 
 namespace {
 
-// The main menu on row 20: each label starts 2 columns (1 before QUITTER) after the one before.
+// The main menu on row 20: each label starts 2 columns (1 after HELP) after the one before;
+// the list of the coming events has room left before it for one more item.
 struct MainMenuItem {
   int column;
   const char* label;
@@ -42,11 +44,19 @@ constexpr MainMenuItem MainMenuItems[] = {
     {14, " LONG/LAT ", "Détermination des coordonnées géographiques."},
     {26, " AGENDA ",   "Saisies d'évenements pour une date donnée."},
     {36, " HELP ",     "Texte d'aide."},
-    {43, " QUITTER ",  "Retourner au DOS."},
+    {53, " A VENIR ",  "Liste des évenements à venir, pour en effacer un."},
+    {63, " QUITTER ",  "Retourner au DOS."},
 };
 // clang-format on
 
-enum MainChoice { ChoiceBase = 1, ChoiceCoordinates, ChoiceAgenda, ChoiceHelp, ChoiceQuit };
+enum MainChoice {
+  ChoiceBase = 1,
+  ChoiceCoordinates,
+  ChoiceAgenda,
+  ChoiceHelp,
+  ChoiceComing,
+  ChoiceQuit
+};
 static_assert(std::size(MainMenuItems) == ChoiceQuit);
 
 }  // namespace
@@ -65,6 +75,7 @@ void runConfiguration(Devices& dev, const Folder& folder) {
       case ChoiceCoordinates: runCoordinatesScreen(dev, folder, config); break;
       case ChoiceAgenda: runAgendaEntryScreen(dev, folder, config); break;
       case ChoiceHelp: showHelpPages(dev, config); break;
+      case ChoiceComing: runComingEventsScreen(dev, folder, config); break;
       default: {
         const ClockReading now = dev.clock.now();
         purgePastAgendaEntries(folder, Date{now.year, now.month, now.day}, lockWaitShownOn(dev));

@@ -35,7 +35,7 @@ struct Menu {
   int descriptionRow = 1;
 };
 
-// Builds the five-item main menu, lets the user choose, returns the item number 1..5.
+// Builds the main menu, lets the user choose, returns the item number 1..6.
 int showMainMenu(Console& con);
 // Empties the menu.
 void menuReset(Menu& menu);

@@ -1,42 +1,34 @@
 #include "daily/agenda_alert.h"
 
-#include <algorithm>
-
 #include "daily/alarm_sounds.h"
 #include "daily/internal.h"
 #include "devices/devices.h"
-#include "settings/settings_reader.h"
 #include "text/text_helpers.h"
 
 namespace kavo {
-namespace {
-
-constexpr int AgendaRow = 10;
-
-}  // namespace
 
 int detail::agendaTextColumn(std::size_t length) {
   if (length >= static_cast<std::size_t>(ScreenColumns - 1)) return 1;
   return (ScreenColumns - static_cast<int>(length)) / 2;
 }
 
-void raiseAgendaAlert(Devices& dev, const Folder& folder, const Date& today,
-                      const ScreenColours& colours, SoundMode sound) {
+void raiseAgendaAlert(Devices& dev, const DayReport& report, const ScreenColours& colours,
+                      SoundMode sound) {
   Console& con = dev.console;
-  int shownColumn = 1;
-  std::size_t shownLength = 0;  // the cells of row 10 that the earlier text took
-  showTodaysAgendaTexts(folder, today, [&](const std::string& text) {
-    setTextColour(con, colours.agendaForeground);
-    setTextBackground(con, colours.background);
-    // Each text replaces the earlier one whole: no end of a longer one stays beside it.
-    if (shownLength > 0) writeAt(con, shownColumn, AgendaRow, std::string(shownLength, ' '));
-    // A text too long to centre fills row 10 and stops there, so the rows below stay intact.
-    shownColumn = detail::agendaTextColumn(text.size());
-    shownLength = std::min(text.size(), static_cast<std::size_t>(ScreenColumns - shownColumn + 1));
-    writeAt(con, shownColumn, AgendaRow, cutTo(text, shownLength));
-    con.present();  // on screen before the sound device is opened, whatever the device does
+  for (std::size_t i = 0; i < report.agendaTexts.size(); ++i) {
+    const std::string& text = report.agendaTexts[i];
+    const int row = detail::agendaTextRow(report, i);
+    // Each text on a row of its own while there are rows left (each event sounds all the same);
+    // one too long to centre fills its row and stops there, so the rows below stay intact.
+    if (row <= detail::LastAgendaRow) {
+      setTextColour(con, colours.agendaForeground);
+      setTextBackground(con, colours.background);
+      const int column = detail::agendaTextColumn(text.size());
+      writeAt(con, column, row, cutTo(text, static_cast<std::size_t>(ScreenColumns - column + 1)));
+      con.present();  // on screen before the sound device is opened, whatever the device does
+    }
     soundAgendaAlarm(dev, sound);
-  });
+  }
 }
 
 }  // namespace kavo

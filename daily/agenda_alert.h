@@ -1,18 +1,17 @@
-// The agenda alert: every line of KAVO.DAT dated today is shown on row 10 and sounds the chosen
-// alarm, in file order, each text replacing the one before it whole. The file is read for it
-// anew, while the alarms sound.
+// The agenda alert: every agenda event of today, as the day's report holds them, is shown and
+// sounds the chosen alarm, in file order, each on a row of its own: row 10, row 11, then under
+// the lower bar.
 #pragma once
 
-#include "calendar/date.h"
-#include "files/folder.h"
+#include "daily/day_report.h"
 #include "settings/settings.h"
 
 namespace kavo {
 
 struct Devices;
 
-// Shows and sounds today's agenda lines of folder's KAVO.DAT in the report's colours.
-void raiseAgendaAlert(Devices& dev, const Folder& folder, const Date& today,
-                      const ScreenColours& colours, SoundMode sound);
+// Shows and sounds the report's agenda texts of today in the report's colours.
+void raiseAgendaAlert(Devices& dev, const DayReport& report, const ScreenColours& colours,
+                      SoundMode sound);
 
 }  // namespace kavo

@@ -14,6 +14,7 @@
 #include "settings/settings_file.h"
 #include "terminal/console.h"
 #include "text/cp437.h"
+#include "text/text_helpers.h"
 #include "text/version.h"
 
 namespace kavo {
@@ -37,6 +38,9 @@ constexpr int HeadingsColumn = 48, HeadingsRow = 7;
 constexpr int TimesColumn = 44, TimesRow = 8;
 constexpr int CaptionColumn = HeadingsColumn, CaptionRow = 9;  // under the times in local time
 constexpr int WarningColumn = 3, WarningRow = 13;
+// Today's first two agenda texts; the others and the coming events go under the lower bar.
+constexpr int FirstAgendaRow = 10, SecondAgendaRow = 11;
+constexpr int ComingEventsColumn = 3;
 
 // Report file: the texts of lines 2 and 4 start after this many blanks.
 constexpr std::size_t FileIndent = 29;
@@ -56,7 +60,43 @@ bool isBarRow(const TextScreen& screen, int row) {
          screen.at(ScreenColumns, row).ch == '-';
 }
 
+// The first row under the lower bar that the agenda takes: below the warning when it is shown.
+int firstRowUnderBar(const DayReport& report) {
+  return report.coordinateWarning ? WarningRow + 1 : BarRowBottom + 1;
+}
+
+// Today's texts under the lower bar: those after the second.
+int todaysTextsUnderBar(const DayReport& report) {
+  return std::max(static_cast<int>(report.agendaTexts.size()) - 2, 0);
+}
+
+// The agenda's rows under the lower bar: today's texts after the second, then the coming
+// events, as many as there are rows for them.
+int agendaRowsUnderBar(const DayReport& report) {
+  const int wanted = todaysTextsUnderBar(report) + static_cast<int>(report.comingEvents.size());
+  return std::min(wanted, detail::LastAgendaRow - firstRowUnderBar(report) + 1);
+}
+
+// Draws the coming events one a line under today's texts.
+void showComingEvents(Console& con, const DayReport& report, const ScreenColours& colours) {
+  int row = firstRowUnderBar(report) + todaysTextsUnderBar(report);
+  setTextColour(con, colours.agendaForeground);
+  for (const AgendaEvent& event : report.comingEvents) {
+    if (row > detail::LastAgendaRow) break;
+    writeAt(con, ComingEventsColumn, row++,
+            cutTo(texts::comingEventText(event, report.date),
+                  static_cast<std::size_t>(ScreenColumns - ComingEventsColumn + 1)));
+  }
+  setTextColour(con, colours.textForeground);
+}
+
 }  // namespace
+
+int detail::agendaTextRow(const DayReport& report, std::size_t index) {
+  if (index == 0) return FirstAgendaRow;
+  if (index == 1) return SecondAgendaRow;
+  return firstRowUnderBar(report) + static_cast<int>(index - 2);
+}
 
 std::string detail::barLine(bool forScreen) {
   std::string line(BarLineLength, static_cast<char>(BoxHorizontal));
@@ -97,6 +137,7 @@ void showDailyReportBody(Console& con, const DayReport& report, const ScreenColo
   }
   writeCentred(con, SaintRow, report.saint);
   writeLine(con);
+  showComingEvents(con, report, colours);
 }
 
 void showCoordinateWarning(Console& con, const ScreenColours& colours) {
@@ -107,13 +148,19 @@ void showCoordinateWarning(Console& con, const ScreenColours& colours) {
 }
 
 int firstRowUnderReport(const DayReport& report) {
-  return (report.coordinateWarning ? WarningRow : BarRowBottom) + 1;
+  return firstRowUnderBar(report) + agendaRowsUnderBar(report);
+}
+
+std::vector<std::string> almanacLinesShown(const DayReport& report) {
+  if (!report.almanac) return {};
+  std::vector<std::string> lines = almanacLines(*report.almanac);
+  const int room = std::max(detail::LastAgendaRow - firstRowUnderReport(report) + 1, 0);
+  if (static_cast<int>(lines.size()) > room) lines.resize(static_cast<std::size_t>(room));
+  return lines;
 }
 
 int reportRows(const DayReport& report) {
-  const int almanacRows =
-      report.almanac ? static_cast<int>(almanacLines(*report.almanac).size()) : 0;
-  return firstRowUnderReport(report) - 1 + almanacRows;
+  return firstRowUnderReport(report) - 1 + static_cast<int>(almanacLinesShown(report).size());
 }
 
 int reportRowsOnScreen(const TextScreen& screen) {

@@ -55,15 +55,14 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
                                               localDaysFor(today, read.settings));
     const ScreenColours& colours = read.colours;
     showDailyReportBars(con, report, colours);
-    raiseAgendaAlert(dev, folder, report.date, colours, read.settings.soundMode);
+    raiseAgendaAlert(dev, report, colours, read.settings.soundMode);
     showDailyReportBody(con, report, colours);
     writeReportFile(folder, report,
                     reportFileSystemName(read.settings.reportFile, options.nameCharset),
                     read.settings.utf8Report ? ReportEncoding::Utf8 : ReportEncoding::Cp437);
     if (report.coordinateWarning) showCoordinateWarning(con, colours);
-    if (report.almanac) {
-      showAlmanacLines(con, almanacLines(*report.almanac), firstRowUnderReport(report), colours);
-    }
+    if (report.almanac)
+      showAlmanacLines(con, almanacLinesShown(report), firstRowUnderReport(report), colours);
     switch (waitForKeyOrClick(dev, report.date, colours, read.settings.pauseEnabled)) {
       case WaitEnd::NoPause: endWithoutPause(con, colours, reportRows(report)); return;
       case WaitEnd::Key:

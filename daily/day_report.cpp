@@ -54,7 +54,9 @@ DayReport computeDayReport(const Date& date, const TimeOfDay& time, const Settin
     r.riseSet = riseAndSetOfDay(todayMjd(date), s.longitudeEastDeg, s.latitudeDeg);
   }
   if (s.almanac) r.almanac = almanacOf(date, day, r, s, localDays);
-  if (reading.lastAgendaTextOfToday) r.agendaText = *reading.lastAgendaTextOfToday;
+  r.agendaTexts = reading.todaysAgendaTexts;
+  r.comingEvents = reading.comingEvents;
+  if (!r.agendaTexts.empty()) r.agendaText = texts::reportAgendaText(r.agendaTexts);
   r.setupHint = !reading.found;
   r.coordinateWarning = s.coordinateLines == CoordinateLines::NotANumber;
   return r;

@@ -5,7 +5,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "agenda/agenda_lines.h"
 #include "astro/rise_set.h"
 #include "calendar/calendar.h"
 #include "calendar/date.h"
@@ -23,17 +25,19 @@ struct TimeOfDay {
 
 struct DayReport {
   Date date;
-  CalendarFacts facts;             // weekday, day of the year, week number
-  std::string headerText;          // " Vendredi 05 Janvier 1996 ", CP437
-  std::string clockText;           // HH:MM:SS of the reading, as the bar shows it
-  std::string saint;               // empty for a date without one
-  DayRiseSet riseSet;              // each body's rise and set: hours of UT on the date, or of the
-                                   // local clock with HEURE=LOCALE
-  std::string zoneAbbreviation;    // with HEURE=LOCALE the zone's name at noon; empty: UT
-  std::string zoneNames;           // with HEURE=LOCALE the zones of the day in order, "CEST/CET"
-  std::string agendaText = " ";    // the last agenda text dated today, for the report file
-  bool setupHint = false;          // no KAVO.DAT: the hint to run the configuration
-  bool coordinateWarning = false;  // a coordinate in use was not a number
+  CalendarFacts facts;           // weekday, day of the year, week number
+  std::string headerText;        // " Vendredi 05 Janvier 1996 ", CP437
+  std::string clockText;         // HH:MM:SS of the reading, as the bar shows it
+  std::string saint;             // empty for a date without one
+  DayRiseSet riseSet;            // each body's rise and set: hours of UT on the date, or of the
+                                 // local clock with HEURE=LOCALE
+  std::string zoneAbbreviation;  // with HEURE=LOCALE the zone's name at noon; empty: UT
+  std::string zoneNames;         // with HEURE=LOCALE the zones of the day in order, "CEST/CET"
+  std::vector<std::string> agendaTexts;   // today's agenda texts in file order, CP437
+  std::vector<AgendaEvent> comingEvents;  // those of the next RAPPEL= days, in date order
+  std::string agendaText = " ";       // the report file's: today's texts joined, controls as "?"
+  bool setupHint = false;             // no KAVO.DAT: the hint to run the configuration
+  bool coordinateWarning = false;     // a coordinate in use was not a number
   std::optional<DayAlmanac> almanac;  // ALMANACH=OUI: the lines under the lower bar
 };
 

@@ -20,6 +20,11 @@ EventTimeTexts formatEventTime(double hours);
 std::string barLine(bool forScreen);
 // The eleven lines of the report file.
 std::vector<std::string> reportFileLines(const DayReport& report);
+// The last row the agenda takes: row 25 stays free for the shell's prompt after the report.
+inline constexpr int LastAgendaRow = 24;
+// The row of today's agenda text number index (0-based, file order): 10, 11, then the rows under
+// the lower bar (from 13, or 14 under the coordinate warning); past LastAgendaRow it is not shown.
+int agendaTextRow(const DayReport& report, std::size_t index);
 // The first column of an agenda text of that length on row 10: centred, or 1 when it is too
 // long to centre (79 characters or more).
 int agendaTextColumn(std::size_t length);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "text/cp437.h"
+#include "text/text_helpers.h"
 
 namespace kavo::texts {
 namespace {
@@ -19,6 +20,25 @@ constexpr std::array<std::string_view, 12> MonthNames = {
 };
 
 }  // namespace
+
+std::string reportAgendaText(const std::vector<std::string>& agendaTexts) {
+  constexpr std::size_t Capacity = 255;
+  std::string joined;
+  for (std::size_t i = 0; i < agendaTexts.size(); ++i) {
+    if (i > 0) joined += " / ";
+    joined += controlsMarked(agendaTexts[i]);  // the file is sent on to terminals
+  }
+  if (joined.size() > Capacity) joined.resize(Capacity);
+  return joined;
+}
+
+std::string comingEventText(const AgendaEvent& event, const Date& today) {
+  const std::string day =
+      dayNumber(event.date) == dayNumber(today) + 1
+          ? std::string(Tomorrow)
+          : dayName(weekdayOf(event.date)) + " " + std::to_string(event.date.day);
+  return day + " : " + event.text;
+}
 
 std::string dayName(int weekday) {
   if (weekday < 1 || weekday > static_cast<int>(DayNames.size())) return "";

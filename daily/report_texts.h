@@ -5,8 +5,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "agenda/agenda_lines.h"
 #include "calendar/calendar.h"
+#include "calendar/date.h"
 
 namespace kavo::texts {
 
@@ -28,6 +31,15 @@ inline constexpr std::string_view LocalTimeCaption = "heure locale ";
 // Rise and set results: both fields of a body that neither rises nor sets, 18 columns each.
 inline constexpr std::string_view AlwaysUpField = " toujours visible ";
 inline constexpr std::string_view AlwaysDownField = "   touj. invisible";
+// What a coming event of the day after today is introduced by.
+inline constexpr std::string_view Tomorrow = "Demain";
+
+// Today's agenda texts as the report file's line 10 gives them after its six blanks: joined by
+// " / ", each control character "?", cut to 255 characters.
+std::string reportAgendaText(const std::vector<std::string>& agendaTexts);
+// A coming event's line under the lower bar: "Demain : texte" for the day after today, else
+// the weekday and the day of the month ("Mercredi 6 : texte"), CP437.
+std::string comingEventText(const AgendaEvent& event, const Date& today);
 
 // The weekday's name (1 = Sunday .. 7); empty outside 1..7.
 std::string dayName(int weekday);

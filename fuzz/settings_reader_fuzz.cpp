@@ -18,6 +18,8 @@
 
 #include "agenda/agenda_lines.h"
 #include "daily/agenda_alert.h"
+#include "daily/day_report.h"
+#include "daily/report_texts.h"
 #include "devices/memory_devices.h"
 #include "files/dos_files.h"
 #include "files/folder.h"
@@ -97,18 +99,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "coordinate not finite");
   require(static_cast<int>(s.soundMode) <= 2, "sound mode out of range");
 
-  std::optional<std::string> lastShown;
-  showTodaysAgendaTexts(Here, today, [&](const std::string& text) { lastShown = text; });
   // The report's text is the screen's with each control character as "?".
-  require(lastShown.has_value() == read.lastAgendaTextOfToday.has_value(),
-          "the alert and the report found different agenda lines");
-  for (const char c : read.lastAgendaTextOfToday.value_or("")) {
+  DayReport report;
+  report.date = today;
+  report.agendaTexts = read.todaysAgendaTexts;
+  report.comingEvents = read.comingEvents;
+  if (!report.agendaTexts.empty()) report.agendaText = texts::reportAgendaText(report.agendaTexts);
+  for (const char c : report.agendaText) {
     require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F,
             "a control character in the report's agenda text");
   }
-  raiseAgendaAlert(t.devices, Here, today, read.colours, s.soundMode);
-  require(read.lastAgendaTextOfToday.value_or("").size() <= TextLineCapacity,
-          "agenda text over a line's capacity");
+  require(report.agendaText.size() <= TextLineCapacity, "agenda text over a line's capacity");
+  for (const std::string& text : read.todaysAgendaTexts) {
+    require(text.size() <= TextLineCapacity, "agenda text over a line's capacity");
+  }
+  raiseAgendaAlert(t.devices, report, read.colours, s.soundMode);
 
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> before = detail::readTextLines(Here, SettingsFileName);

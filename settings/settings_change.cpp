@@ -5,6 +5,7 @@
 #include "files/file_names.h"
 #include "files/file_replacement.h"
 #include "files/program_end.h"
+#include "text/cp437.h"
 #include "text/utf8.h"
 
 namespace kavo {
@@ -16,6 +17,16 @@ bool startsWithMark(TextFileReader& file, off_t at) {
     if (file.byteAt(at + static_cast<off_t>(i)) != Utf8ByteOrderMark[i]) return false;
   }
   return true;
+}
+
+// True when the file holds a line of UTF-8 beyond ASCII.
+bool holdsUtf8Line(const Folder& folder) {
+  TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsAnError);
+  std::string line;
+  while (file.nextLine(line)) {
+    if (isUtf8Line(line)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -48,6 +59,12 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
   // gets the old file's mark, or one more before a line that begins with the mark's bytes, so
   // that every kept line keeps its text.
   const bool marked = startsWithMark(settings, 0);
+  // The lines a change writes take the file's own encoding: UTF-8 in a file that has its mark
+  // or a UTF-8 line, so that the file stays one encoding; CP437 otherwise.
+  const bool utf8 = marked || holdsUtf8Line(folder);
+  const auto encoded = [utf8](const std::string& cp437Text) {
+    return utf8 ? cp437TextToUtf8(cp437Text) : cp437Text;
+  };
   const auto beginNewFileAt = [&](off_t from) {
     if (changed.started() || from == 0) return;
     if (marked || startsWithMark(settings, from)) changed.write(Utf8ByteOrderMark);
@@ -68,7 +85,7 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
     beginNewFileAt(copied);
     settings.copyBytes(copied, settings.lineStart(), changed);
     if (change == LineChange::Replace) {
-      changed.write(replacement);
+      changed.write(encoded(replacement));
       copied = settings.lineContentEnd();  // its own line end comes with the next copy
     }
   }
@@ -83,7 +100,7 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
   if (appended) {
     // A last line without its line end gets one before the new line.
     if (lastKept && settings.lineContentEnd() == textEnd) changed.write("\r\n");
-    changed.writeLine(*appended);
+    changed.writeLine(encoded(*appended));
   }
   settings.copyBytes(textEnd, -1, changed);  // the Ctrl-Z and what follows it
   // Never written through a link: a link of that name is replaced by the backup itself.

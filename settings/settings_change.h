@@ -5,7 +5,9 @@
 // and group; a KAVO.DAT that the user may not write, and a KAVO.DAT that is one file with
 // KAVO.BAK, are refused (code 5) with nothing changed. KAVO.BAK becomes a copy of the former
 // KAVO.DAT byte for byte (a link of that name is replaced, never written through); the new
-// KAVO.DAT keeps every byte the rule does not change as it stands.
+// KAVO.DAT keeps every byte the rule does not change as it stands. The replaced and appended
+// lines come as CP437 text and are written in the file's own encoding: UTF-8 when the file
+// starts with the byte order mark or holds a UTF-8 line, CP437 otherwise.
 #pragma once
 
 #include <functional>

@@ -71,6 +71,17 @@ void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, const Date& 
   changeSettingsFile(folder, wait, dropPastAgendaLines(today), agendaLine(entry));
 }
 
+bool deleteAgendaLine(const Folder& folder, const ComingAgendaLine& line, const LockWait& wait) {
+  std::size_t index = 0;
+  bool deleted = false;
+  changeSettingsFile(folder, wait, [&](std::string_view text, std::string&) {
+    const bool thisOne = index++ == line.lineIndex && text == line.line;
+    deleted = deleted || thisOne;
+    return thisOne ? LineChange::Drop : LineChange::Keep;
+  });
+  return deleted;
+}
+
 void purgePastAgendaEntries(const Folder& folder, const Date& today, const LockWait& wait) {
   changeSettingsFile(folder, wait, dropPastAgendaLines(today), std::nullopt, Backup::Deleted);
 }

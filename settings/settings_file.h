@@ -13,6 +13,7 @@
 #include "geo/locator.h"
 #include "settings/settings.h"
 #include "settings/settings_change.h"
+#include "settings/settings_reader.h"
 
 namespace kavo {
 
@@ -32,6 +33,10 @@ void saveCoordinates(const Folder& folder, const Coordinates& place, const LockW
 // Drops agenda lines dated before today and appends the entry's line.
 void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, const Date& today,
                     const LockWait& wait = {});
+// Drops the one line of the list of coming events, when the line of its place still reads the
+// same (another session may have changed the file); true when it was dropped.
+bool deleteAgendaLine(const Folder& folder, const ComingAgendaLine& line,
+                      const LockWait& wait = {});
 // Drops agenda lines dated before today and deletes KAVO.BAK (already gone is no error); when no
 // line is dropped, KAVO.DAT and KAVO.BAK stay as they are.
 void purgePastAgendaEntries(const Folder& folder, const Date& today, const LockWait& wait = {});

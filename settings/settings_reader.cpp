@@ -22,7 +22,6 @@ namespace {
 using detail::RealReading;
 
 constexpr std::size_t CoordinateValueCapacity = 12;
-constexpr std::size_t DateTextLength = 8;
 
 // True when the upper case of the line's first n characters is key; a longer n than key means
 // the line must end right after the key.
@@ -94,7 +93,6 @@ void judgeCoordinates(const CoordinateReadings& r, Settings& settings) {
 // The value of a RAPPEL= line: a number of days from 1 to 31 in one or two digits; any other
 // value is none (0).
 int reminderDaysOf(std::string_view value) {
-  constexpr int MostReminderDays = 31;
   if (value.empty() || value.size() > 2) return 0;
   if (!std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return 0;
@@ -143,21 +141,6 @@ void applySettingsLine(std::string_view bytes, std::string_view line, Settings& 
 // large: strtod gives 0 or a subnormal for it, and HUGE_VAL for a large one.
 bool tinyNumber(std::string_view number) {
   return std::fabs(std::strtod(std::string(number).c_str(), nullptr)) < 1.0;
-}
-
-// The line's bytes with each control character as "?": C0 and DEL, and in a UTF-8 line the C1
-// codes, which terminals obey as well.
-std::string controlsMarked(std::string_view line) {
-  const bool utf8 = isUtf8Line(line);
-  std::string out;
-  out.reserve(line.size());
-  for (std::size_t i = 0; i < line.size();) {
-    std::size_t length = controlCharacterLength(line, i);
-    if (length == 2 && !utf8) length = 0;  // in code page 437 these two bytes are letters
-    out += length > 0 ? std::string_view("?") : line.substr(i, 1);
-    i += std::max<std::size_t>(length, 1);
-  }
-  return out;
 }
 
 }  // namespace
@@ -209,23 +192,17 @@ RealReading readCoordinate(std::string_view value) {
 
 namespace {
 
-// The text of a line of the file when it is an agenda line dated todayDate.
-std::optional<std::string> agendaTextOfToday(std::string_view line, std::string& storage,
-                                             std::string_view todayDate) {
-  // Most lines are told apart by their first bytes alone: ASCII ones read the same as text,
-  // and most differ from the date in the first.
-  const auto ascii = [](char c) { return (c & 0x80) == 0; };
-  if (line.empty() || (ascii(line[0]) && line[0] != todayDate[0])) return std::nullopt;
-  const std::string_view head = characters(line, 0, DateTextLength);
-  const bool asciiHead = std::all_of(head.begin(), head.end(), ascii);
-  if (asciiHead && head != todayDate) return std::nullopt;
-  return todaysAgendaLineText(lineText(line, storage), todayDate);
-}
+// The agenda lines' part of a reading: the days asked for, and the events found on them.
+struct AgendaScan {
+  Date first;
+  int days = 0;
+  std::vector<AgendaEvent>* events = nullptr;
+};
 
-// The options of the file into settings and colours, and, with a todayDate, the text of the
-// last agenda line of that date into lastAgendaText; false without a file.
+// The options of the file into settings and colours, and, with a scan, the events of its agenda
+// lines on the scan's days into the scan's events (file order); false without a file.
 bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& colours,
-                      const std::string* todayDate, std::optional<std::string>* lastAgendaText) {
+                      const AgendaScan* scan) {
   TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsNoFile);
   if (!file.found()) return false;
   CoordinateReadings readings;
@@ -233,10 +210,15 @@ bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& c
   while (file.nextLine(line)) {
     if (mayHoldAnOption(line))
       applySettingsLine(line, lineText(line, storage), settings, colours, readings);
-    if (!todayDate) continue;
-    // The report file is sent on to other terminals: its text has each control character as "?".
-    if (agendaTextOfToday(line, storage, *todayDate)) {
-      *lastAgendaText = agendaTextOfToday(controlsMarked(line), storage, *todayDate);
+    if (!scan) continue;
+    std::vector<AgendaEvent>& events = *scan->events;
+    const std::size_t before = events.size();
+    addAgendaEvents(line, scan->first, scan->days, events);
+    // The text of a UTF-8 line is read as CP437, as every text the screen shows; most lines fall
+    // on none of the days and are never turned.
+    if (events.size() > before && isUtf8Line(line)) {
+      events.resize(before);
+      addAgendaEvents(lineText(line, storage), scan->first, scan->days, events);
     }
   }
   judgeCoordinates(readings, settings);
@@ -246,25 +228,52 @@ bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& c
 }  // namespace
 
 bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colours) {
-  return readSettingsFile(folder, settings, colours, nullptr, nullptr);
+  return readSettingsFile(folder, settings, colours, nullptr);
 }
 
 SettingsReading readSettingsOfDay(const Folder& folder, const Date& today) {
   SettingsReading r;
-  const std::string todayDate = dateText(today.day, today.month, today.year);
-  r.found = readSettingsFile(folder, r.settings, r.colours, &todayDate, &r.lastAgendaTextOfToday);
+  // Today and the most days a reminder may take; RAPPEL= may stand anywhere in the file.
+  std::vector<AgendaEvent> events;
+  const AgendaScan scan{today, 1 + MostReminderDays, &events};
+  r.found = readSettingsFile(folder, r.settings, r.colours, &scan);
+  const std::int32_t today0 = dayNumber(today);
+  for (AgendaEvent& event : events) {
+    const std::int32_t ahead = dayNumber(event.date) - today0;
+    if (ahead == 0) r.todaysAgendaTexts.push_back(std::move(event.text));
+    else if (ahead <= r.settings.reminderDays) r.comingEvents.push_back(std::move(event));
+  }
+  sortByDate(r.comingEvents);
   return r;
 }
 
-void showTodaysAgendaTexts(const Folder& folder, const Date& today,
-                           const std::function<void(const std::string&)>& show) {
-  const std::string todayDate = dateText(today.day, today.month, today.year);
+std::vector<AgendaEvent> readAgendaEvents(const Folder& folder, const Date& first, int days) {
+  Settings settings;
+  ScreenColours colours = ColourSet;
+  std::vector<AgendaEvent> events;
+  const AgendaScan scan{first, days, &events};
+  readSettingsFile(folder, settings, colours, &scan);
+  sortByDate(events);
+  return events;
+}
+
+std::vector<ComingAgendaLine> readComingAgendaLines(const Folder& folder, const Date& today) {
+  std::vector<ComingAgendaLine> coming;
   TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsNoFile);
   std::string line, storage;
-  while (file.nextLine(line)) {
-    if (const std::optional<std::string> text = agendaTextOfToday(line, storage, todayDate))
-      show(*text);
+  for (std::size_t index = 0; file.found() && file.nextLine(line); ++index) {
+    const std::optional<AgendaLineDate> date = agendaLineDate(line);
+    if (!date) continue;
+    if (const std::optional<Date> next = nextDateOf(*date, today)) {
+      const std::string_view text = lineText(line, storage);
+      coming.push_back({index, *next, std::string(text),
+                        std::string(text.substr(std::min(date->textStart, text.size())))});
+    }
   }
+  std::stable_sort(coming.begin(), coming.end(), [](const auto& a, const auto& b) {
+    return dayNumber(a.date) < dayNumber(b.date);
+  });
+  return coming;
 }
 
 }  // namespace kavo

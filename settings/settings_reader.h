@@ -1,36 +1,49 @@
-// Reading KAVO.DAT: its options and, in the same pass, the scan for today's agenda lines. The
+// Reading KAVO.DAT: its options and, in the same pass, the events of its agenda lines. The
 // file is read one line at a time, never whole. A line that is valid UTF-8 is read as UTF-8 (its
 // text turned into CP437); every other line is CP437.
 #pragma once
 
-#include <functional>
-#include <optional>
+#include <cstddef>
 #include <string>
+#include <vector>
 
+#include "agenda/agenda_lines.h"
 #include "calendar/date.h"
 #include "files/folder.h"
 #include "settings/settings.h"
 
 namespace kavo {
 
+// The most days ahead that RAPPEL= shows.
+inline constexpr int MostReminderDays = 31;
+
 // What one reading of KAVO.DAT gives a day's report.
 struct SettingsReading {
   bool found = false;  // KAVO.DAT was there
   Settings settings;
   ScreenColours colours = ColourSet;
-  // The text of the last agenda line dated today, each control character "?" for the report file.
-  std::optional<std::string> lastAgendaTextOfToday;
+  std::vector<std::string> todaysAgendaTexts;  // CP437, in file order
+  std::vector<AgendaEvent> comingEvents;       // of the next Settings.reminderDays days, in order
+};
+
+// An agenda line of today or later, as the list of the coming events shows it.
+struct ComingAgendaLine {
+  std::size_t lineIndex = 0;  // 0-based, in the file's lines
+  Date date;                  // the next day it falls on
+  std::string line;           // the whole line, CP437
+  std::string text;           // its text, CP437
 };
 
 // Reads the options of KAVO.DAT into settings and colours; false, and nothing read, when there
 // is no file. A file that is there but cannot be read is a run-time error.
 bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colours);
-// The options as loadSettings reads them and, in the same pass over the file, the text of the
-// last agenda line dated today as showTodaysAgendaTexts finds it.
+// The options as loadSettings reads them and, in the same pass over the file, today's agenda
+// texts and the events of the days that RAPPEL= asks for.
 SettingsReading readSettingsOfDay(const Folder& folder, const Date& today);
-// Calls show with the text of each agenda line dated today (its dd/mm/yy), in file order, the
-// file open meanwhile; nothing without a file.
-void showTodaysAgendaTexts(const Folder& folder, const Date& today,
-                           const std::function<void(const std::string&)>& show);
+// The agenda events of the days from first, days of them: in date order, then file order; none
+// without a file.
+std::vector<AgendaEvent> readAgendaEvents(const Folder& folder, const Date& first, int days);
+// Every agenda line that falls on today or later, at its next day, in date order then file order.
+std::vector<ComingAgendaLine> readComingAgendaLines(const Folder& folder, const Date& today);
 
 }  // namespace kavo

@@ -88,4 +88,13 @@ std::string integerToText(std::int32_t value, std::uint8_t width) {
   return digits;
 }
 
+std::string controlsMarked(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return out;
+}
+
 }  // namespace kavo

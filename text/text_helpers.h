@@ -22,6 +22,9 @@ std::string trimRight(std::string_view text);
 std::string trim(std::string_view text);
 // a to z turned into A to Z; every other byte unchanged.
 std::string upperCase(std::string_view text);
+// A CP437 text with each control character (codes 0 to 31 and 127) as "?", for text sent on to
+// terminals.
+std::string controlsMarked(std::string_view text);
 // Signed 16-bit value of a decimal or $hex text (before its first "."), 0 when not a number.
 std::int16_t textToInteger(std::string_view text);
 // Decimal text of value, right-aligned in at least width characters.

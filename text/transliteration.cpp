@@ -170,6 +170,8 @@ std::string cp437Transliterated(std::string_view utf8) {
       out += *typed;
     } else if (const auto code = codePointToCp437(c)) {
       out += static_cast<char>(*code);
+    } else {
+      out += '?';  // shown as missing, never dropped unseen
     }
   }
   return out;

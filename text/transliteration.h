@@ -16,7 +16,7 @@ std::string_view baseLetters(char32_t c);
 // € → "EUR", ő → "o"; a combining mark gives ""), or nothing when it has no look-alike.
 std::optional<std::string> typedAsCp437(char32_t c);
 // A UTF-8 text as CP437 bytes, each character as typedAsCp437 gives it; a character with no
-// look-alike keeps its CP437 glyph when it has one (☺), and is dropped otherwise.
+// look-alike keeps its CP437 glyph when it has one (☺), and is "?" otherwise (an emoji, 中).
 std::string cp437Transliterated(std::string_view utf8);
 
 }  // namespace kavo

@@ -107,5 +107,39 @@ TEST(Entry, versionLineIsTheNameAndTheVersionOfTheScreens) {
   EXPECT_EQ(versionLine(), "kavo 2.00\n");
 }
 
+TEST(Entry, theAgendaListIsEachEventOfTheDaysInDateThenFileOrder) {
+  test::TempDir dir;
+  // clang-format off
+  const std::string settings = test::dosLines({
+      "PAUSE=OUI", "NB/ rappel tel. 01 23", "29/02;Bissextile", "01/03/28;Mars", "28/02/2028;Veille",
+      "01/03;Chaque mars", "15/03/28;Trop loin", "27/02/28;Avant", "01/03/2028;R\x82union",
+      "03/03/28;tab\there",
+  });
+  // clang-format on
+  test::writeBytes("KAVO.DAT", settings);
+  // Written out by hand: the four days from 28 February 2028, a leap year.
+  EXPECT_EQ(agendaListText(currentFolder(), Date{2028, 2, 28}, 5),
+            "2028-02-28 Veille\n"
+            "2028-02-29 Bissextile\n"
+            "2028-03-01 Mars\n"
+            "2028-03-01 Chaque mars\n"
+            "2028-03-01 R\xC3\xA9union\n"
+            "2028-03-03 tab?here\n");
+  EXPECT_EQ(agendaListText(currentFolder(), Date{2027, 2, 28}, 2), "2027-03-01 Chaque mars\n")
+      << "no leap day in 2027";
+  EXPECT_EQ(agendaListText(currentFolder(), Date{2027, 12, 31}, 366),
+            "2028-02-27 Avant\n"
+            "2028-02-28 Veille\n"
+            "2028-02-29 Bissextile\n"
+            "2028-03-01 Mars\n"
+            "2028-03-01 Chaque mars\n"
+            "2028-03-01 R\xC3\xA9union\n"
+            "2028-03-03 tab?here\n"
+            "2028-03-15 Trop loin\n")
+      << "a year on from the last day of 2027: each yearly event once";
+  EXPECT_EQ(test::readBytes("KAVO.DAT"), settings) << "nothing written";
+  EXPECT_EQ(test::filesIn(), std::vector<std::string>{"KAVO.DAT"});
+}
+
 }  // namespace
 }  // namespace kavo

@@ -9,8 +9,8 @@ namespace kavo {
 namespace {
 
 // What a command line should give: the options that are on (as letters, in this order: D date,
-// P place, S no sound, W no pause, F folder, H help, V version), the mode arguments, or the
-// message of its fault.
+// P place, S no sound, W no pause, F folder, A agenda, H help, V version), the mode arguments,
+// or the message of its fault.
 struct OptionCase {
   const char* name;
   std::vector<std::string> args;
@@ -26,6 +26,7 @@ std::string optionsOn(const CommandLine& line) {
   if (line.run.noSound) on += 'S';
   if (line.run.noPause) on += 'W';
   if (line.folder) on += 'F';
+  if (line.agendaDays) on += 'A';
   if (line.help) on += 'H';
   if (line.version) on += 'V';
   return on;
@@ -42,6 +43,9 @@ TEST(CommandLineOptions, eachAloneTogetherAndAroundTheModeArgument) {
       {"--no-pause", {"--no-pause"}, "W"},
       {"--dir=", {"--dir=/srv/kavo"}, "F"},
       {"--dir and its value apart", {"--dir", "/srv/kavo"}, "F"},
+      {"--agenda", {"--agenda"}, "A"},
+      {"--agenda=", {"--agenda=366"}, "A"},
+      {"--agenda takes no value apart", {"--agenda", "7"}, "A", {"7"}},
       {"--help", {"--help"}, "H"},
       {"--version", {"--version"}, "V"},
       {"all of them",
@@ -102,6 +106,15 @@ TEST(CommandLineOptions, eachAloneTogetherAndAroundTheModeArgument) {
       {"not a date", {"--date", "demain"}, "", {}, "kavo: date invalide « demain »"},
       {"an empty date", {"--date="}, "", {}, "kavo: date invalide «  »"},
       {"not a place", {"--place=Paris"}, "", {}, "kavo: lieu invalide « Paris »"},
+      {"no days", {"--agenda=0"}, "", {}, "kavo: nombre de jours invalide « 0 »"},
+      {"too many days", {"--agenda=367"}, "", {}, "kavo: nombre de jours invalide « 367 »"},
+      {"days not a number", {"--agenda=7j"}, "", {}, "kavo: nombre de jours invalide « 7j »"},
+      {"an empty number of days", {"--agenda="}, "", {}, "kavo: nombre de jours invalide «  »"},
+      {"a long number of days",
+       {"--agenda=0001"},
+       "",
+       {},
+       "kavo: nombre de jours invalide « 0001 »"},
       {"a place out of range", {"--place", "91,0"}, "", {}, "kavo: lieu invalide « 91,0 »"},
       {"no days", {"--jours=0"}, "", {}, "kavo: nombre de jours invalide « 0 »"},
       {"more days than a leap year",
@@ -129,6 +142,12 @@ TEST(CommandLineOptions, eachAloneTogetherAndAroundTheModeArgument) {
     EXPECT_EQ(optionsOn(parsed.line), c.on);
     EXPECT_EQ(parsed.line.modeArguments, c.modeArguments);
   }
+}
+
+TEST(CommandLineOptions, agendaDaysAre31OrTheValue) {
+  EXPECT_EQ(parseCommandLine({"--agenda"}).line.agendaDays, 31);
+  EXPECT_EQ(parseCommandLine({"--agenda=1"}).line.agendaDays, 1);
+  EXPECT_EQ(parseCommandLine({"--agenda=366", "--date=2026-07-14"}).line.agendaDays, 366);
 }
 
 TEST(CommandLineOptions, valuesTakeTheLastOfTwo) {
@@ -202,8 +221,8 @@ TEST(CommandLineOptions, helpHasOneLineForEachOptionThatFitsTheScreen) {
     end = help.find('\n', start);
     lines.push_back(help.substr(start, end - start));
   }
-  const char* names[] = {"--date=",     "--jours=", "--place=", "--no-sound ",
-                         "--no-pause ", "--dir=",   "--help ",  "--version "};
+  const char* names[] = {"--date=", "--jours=",   "--place=", "--no-sound ", "--no-pause ",
+                         "--dir=",  "--agenda[=", "--help ",  "--version "};
   ASSERT_EQ(lines.size(), std::size(names));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);

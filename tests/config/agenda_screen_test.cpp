@@ -50,7 +50,8 @@ TEST(AgendaScreen, addsTheEntryAfterTheKeptLines) {
       {"plain date and text", "5\r3\r96\r" + cp437("Réunion") + "\r", cp437("05/03/96;Réunion")},
       {"day 0 and 32 asked again", "0\r32\r31\r12\r99\rX\r", "31/12/99;X"},
       {"month 0 and 13 asked again", "1\r0\r13\r1\r97\rX\r", "01/01/97;X"},
-      {"year 0 asked again", "1\r1\r0\r1\rX\r", "01/01/01;X"},
+      {"year 0: every year", "1\r1\r0\rX\r", "01/01;X"},
+      {"29 February of every year", "29\r2\r0\rX\r", "29/02;X"},
 
       {"empty text", "5\r3\r96\r\r", "05/03/96;"},
       {"blanks trimmed at both ends, inner ones kept", "5\r3\r96\r   un  deux   \r",
@@ -121,6 +122,34 @@ TEST(AgendaScreen, escInTheTextFieldStillAddsTheEntry) {
   EXPECT_EQ(v.run(""), RunEnd::Finished);
   EXPECT_EQ(test::readBytes("KAVO.DAT"), fileWith("05/03/96;fin"));
   EXPECT_EQ(v.t.console.keysLeft(), 0u);
+}
+
+TEST(AgendaScreen, escInTheDayFieldBeforeAnythingIsTypedAddsNothing) {
+  AgendaVisit v;
+  v.t.console.typeCodes({27});
+  v.t.console.typeCodesAt(1'000'000, {' '});  // later, so that the Esc stands alone
+  EXPECT_EQ(v.run(""), RunEnd::Finished);
+  EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(SettingsLines)) << "not a byte changed";
+  EXPECT_FALSE(test::exists("KAVO.BAK")) << "no change was made";
+  EXPECT_EQ(v.t.console.keysLeft(), 1u) << "no closing prompt";
+  EXPECT_EQ(rowText(v.t.console.screen, 8), std::string(80, ' ')) << "left on a cleared screen";
+  EXPECT_FALSE(v.t.console.screen.cursorShape.visible());
+}
+
+TEST(AgendaScreen, escAfterADayIsTypedEndsTheFieldOnly) {
+  AgendaVisit v;
+  v.t.console.type("5");
+  v.t.console.typeCodes({27});
+  v.t.console.typeCodesAt(1'000'000, {'3', '\r', '9', '6', '\r', 'X', '\r', ' '});
+  EXPECT_EQ(v.run(""), RunEnd::Finished);
+  EXPECT_EQ(test::readBytes("KAVO.DAT"), fileWith("05/03/96;X"));
+}
+
+TEST(AgendaScreen, theYearZeroIsEveryYearAndTheHintSaysSo) {
+  AgendaVisit v;
+  EXPECT_EQ(v.run("5\r3\r0\r"), RunEnd::KeysRanOut) << "in the text field";
+  EXPECT_EQ(v.row(21, 15, 50), cp437("Inscrivez votre texte pour le 5/3 de chaque année."));
+  EXPECT_EQ(v.row(21, 65, 14), std::string(13, ' ') + "\xB3") << "the frame stays whole";
 }
 
 TEST(AgendaScreen, anOutOfRangeValueIsShownAgainInItsField) {

@@ -46,29 +46,52 @@ TEST(DayReport, agendaTextHintAndWarningComeFromTheReading) {
     const char* name;
     bool found;
     CoordinateLines coordinates;
-    std::optional<std::string> agendaText;
+    std::vector<std::string> agendaTexts;
     std::string reportAgendaText;
     bool hint, warning;
   };
+  const std::string long200(200, 'a');
   const Case cases[] = {
-      {"no KAVO.DAT", false, CoordinateLines::Absent, std::nullopt, " ", true, false},
-      {"an agenda text of today", true, CoordinateLines::ReadWhole, "Bal", "Bal", false, false},
-      {"an empty agenda text", true, CoordinateLines::ReadWhole, "", "", false, false},
-      {"a coordinate not a number", true, CoordinateLines::NotANumber, std::nullopt, " ", false,
-       true},
-      {"no coordinate line", true, CoordinateLines::Absent, std::nullopt, " ", false, false},
+      {"no KAVO.DAT", false, CoordinateLines::Absent, {}, " ", true, false},
+      {"an agenda text of today", true, CoordinateLines::ReadWhole, {"Bal"}, "Bal", false, false},
+      {"an empty agenda text", true, CoordinateLines::ReadWhole, {""}, "", false, false},
+      {"several joined in file order",
+       true,
+       CoordinateLines::ReadWhole,
+       {"Feu", "", "Bal"},
+       "Feu /  / Bal",
+       false,
+       false},
+      {"control characters as ?",
+       true,
+       CoordinateLines::ReadWhole,
+       {"a\x1b[2Jb", "c\x7f"},
+       "a?[2Jb / c?",
+       false,
+       false},
+      {"cut to 255 characters",
+       true,
+       CoordinateLines::ReadWhole,
+       {long200, long200},
+       (long200 + " / " + long200).substr(0, 255),
+       false,
+       false},
+      {"a coordinate not a number", true, CoordinateLines::NotANumber, {}, " ", false, true},
+      {"no coordinate line", true, CoordinateLines::Absent, {}, " ", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SettingsReading reading;
     reading.found = c.found;
     reading.settings.coordinateLines = c.coordinates;
-    reading.lastAgendaTextOfToday = c.agendaText;
+    reading.todaysAgendaTexts = c.agendaTexts;
     const DayReport r = computeDayReport(Date{1996, 7, 14}, {23, 59, 59}, reading);
     EXPECT_EQ(r.agendaText, c.reportAgendaText);
+    EXPECT_EQ(r.agendaTexts, c.agendaTexts) << "the screen's texts as they are";
     EXPECT_EQ(r.setupHint, c.hint);
     EXPECT_EQ(r.coordinateWarning, c.warning);
-    EXPECT_EQ(reportRows(r), c.warning ? 13 : 12);
+    const int underBar = c.agendaTexts.size() > 2 ? 1 : 0;
+    EXPECT_EQ(reportRows(r), (c.warning ? 13 : 12) + underBar);
   }
 }
 

@@ -28,7 +28,7 @@ names() { (cd "$1" && ls -A | tr '\n' ' '); }
 
 # --- The options as a table: arguments | exit code | what standard output holds | standard error.
 # "-" for an empty output; "usage", "config" and "report" for the screen of that mode; "help"
-# for the eight lines of --help. A fault draws nothing and leaves the folder empty.
+# for the nine lines of --help. A fault draws nothing and leaves the folder empty.
 while IFS='|' read -r name args code stdout stderr; do
   [ -n "$name" ] || continue
   dir=$(fresh table)
@@ -39,7 +39,7 @@ while IFS='|' read -r name args code stdout stderr; do
   [ "$(cat "$err")" = "$expected_err" ] || e2e_fail "$name: standard error is \"$(cat "$err")\""
   case "$stdout" in
     -) [ ! -s "$out" ] || e2e_fail "$name: drew $(head -c 200 "$out")" ;;
-    help) [ "$(grep -c '^  --' "$out")" = 8 ] && [ "$(wc -l <"$out")" = 8 ] || e2e_fail "$name: help is $(cat "$out")" ;;
+    help) [ "$(grep -c '^  --' "$out")" = 9 ] && [ "$(wc -l <"$out")" = 9 ] || e2e_fail "$name: help is $(cat "$out")" ;;
     usage) grep -q "KAVO V 2.00,    Programme d'éphéméride" "$out" || e2e_fail "$name: no usage screen" ;;
     config) grep -q "CONFIGURATION DE KAVO.EXE," "$out" || e2e_fail "$name: no configuration" ;;
     report) grep -q "Lever/Coucher" "$out" || e2e_fail "$name: no report" ;;

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The pure layers stay pure of the screen and of texts as values: astro/, calendar/ and geo/
+# The pure layers stay pure of the screen and of texts as values: astro/, calendar/, geo/ and agenda/
 # hold none of the report's French texts, and none takes a date as text; settings/ reaches no
 # astronomy (the include graph test holds that line too, this one says why it matters).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-pure=(astro calendar geo)
+pure=(astro calendar geo agenda)
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 

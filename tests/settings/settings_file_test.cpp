@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "files/dos_files.h"
 #include "files/file_names.h"
@@ -109,7 +110,8 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
       {"agenda entry after dropping past lines", usual,
        [](AgendaDay& d) { addAgendaEntry(Here, {1, 6, 96, "Neuf"}, d.today); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT=",
-        "10/05/96;Aujourd'hui", "11/05/96;Demain", "9/05/96;pas une date", "ab", "", "pause=oui",
+        "10/05/96;Aujourd'hui", "11/05/96;Demain", "xx/05/96;Jour illisible",
+        "9/05/96;pas une date", "ab", "", "pause=oui",
         "long=9", "01/06/96;Neuf"}},
       {"agenda entries stand in the order entered", {"01/06/96;Neuf"},
        [](AgendaDay& d) { addAgendaEntry(Here, {10, 5, 96, "Avant"}, d.today); },
@@ -117,7 +119,8 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
       {"purge drops past lines and the backup", usual,
        [](AgendaDay& d) { purgePastAgendaEntries(Here, d.today); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT=",
-        "10/05/96;Aujourd'hui", "11/05/96;Demain", "9/05/96;pas une date", "ab", "", "pause=oui",
+        "10/05/96;Aujourd'hui", "11/05/96;Demain", "xx/05/96;Jour illisible",
+        "9/05/96;pas une date", "ab", "", "pause=oui",
         "long=9"},
        false},
   };
@@ -552,10 +555,8 @@ TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {
   EXPECT_TRUE(l.settings.pauseEnabled) << "the folder's file, not the current directory's";
   saveBaseOptions(other, false, true, SoundMode::Fm, "r", "t");
   addAgendaEntry(other, {14, 7, 96, "Bal"}, Date{1996, 5, 10});
-  std::vector<std::string> texts;
-  showTodaysAgendaTexts(other, Date{1996, 7, 14},
-                        [&](const std::string& text) { texts.push_back(text); });
-  EXPECT_EQ(texts, std::vector<std::string>{"Bal"});
+  EXPECT_EQ(readSettingsOfDay(other, Date{1996, 7, 14}).todaysAgendaTexts,
+            std::vector<std::string>{"Bal"});
   EXPECT_TRUE(isSettingsFileName(other, "kavo.bak"));
   EXPECT_FALSE(isSettingsFileName(other, "r.t"));
   purgePastAgendaEntries(other, Date{1996, 5, 10});
@@ -566,6 +567,117 @@ TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {
   EXPECT_EQ(readBytes("KAVO.DAT"), currentBytes);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "nothing made here";
   std::filesystem::remove_all(path);
+}
+
+// The kinds of line a user writes, on 1 March 2027: only a dated agenda line before that day
+// is past; every other line, agenda line or not, is kept by every change byte for byte.
+struct LineKind {
+  const char* line;
+  bool past;
+};
+// clang-format off
+const LineKind LineKinds[] = {
+    {"28/02/27;Hier", true},               {"01/03/27;Aujourd'hui", false},
+    {"14/07/96XFeu", false},               {"14/07/26XFeu", true},
+    {"28/02/2027;Hier", true},             {"24/12/2027;R\xC3\xA9veillon", false},
+    {"01/01/1901;Premier", true},          {"31/12/2099;Dernier", false},
+    {"15/03;Anniversaire de Maman", false}, {"28/02;Chaque ann\x82" "e", false},
+    {"29/02;Bissextile", false},           {"NB/ rappel tel. 01 23", false},
+    {"FR/EN notes", false},                {"15/3/27;Dentiste", false},
+    {"5/03/27;x", false},                  {"31/02/27;Impossible", false},
+    {"30/02;Impossible", false},           {"29/02/2027;Impossible", false},
+    {"xx/05/26;Illisible", false},         {"01/", false},
+    {"24/12/2027", false},                 {"24/12/20", true},
+    {"", false},                           {"PAUSE=OUI", false},
+};
+// clang-format on
+
+TEST(SettingsChanges, everyKindOfLineIsKeptOrDroppedAsTheAgendaRulesSay) {
+  std::vector<std::string> before, kept;
+  for (const LineKind& k : LineKinds) {
+    before.push_back(k.line);
+    if (!k.past) kept.push_back(k.line);
+  }
+  const Date today{2027, 3, 1};
+  struct Change {
+    const char* name;
+    std::function<void()> run;
+    std::vector<std::string> after;
+  };
+  std::vector<std::string> added = kept;
+  added.push_back("05/03;Nouveau");
+  std::vector<std::string> deleted = before;
+  deleted.erase(std::find(deleted.begin(), deleted.end(), "15/03;Anniversaire de Maman"));
+  const auto addEveryYear = [&] { addAgendaEntry(Here, {5, 3, 0, "Nouveau"}, today); };
+  const auto passThrough = [] { saveCoordinates(Here, {1, 2, false}); };
+  const auto deleteTheBirthday = [&] {
+    for (const ComingAgendaLine& line : readComingAgendaLines(Here, today)) {
+      if (line.text == "Anniversaire de Maman") {
+        EXPECT_TRUE(deleteAgendaLine(Here, line));
+      }
+    }
+  };
+  const Change changes[] = {
+      {"purge", [&] { purgePastAgendaEntries(Here, today); }, kept},
+      {"agenda entry of every year", addEveryYear, added},
+      {"coordinates not converted", passThrough, before},
+      {"one coming event deleted", deleteTheBirthday, deleted},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", dosLines(before));
+    c.run();
+    EXPECT_EQ(readBytes("KAVO.DAT"), dosLines(c.after));
+  }
+  for (const LineKind& k : LineKinds) {
+    SCOPED_TRACE(k.line);
+    EXPECT_EQ(isPastAgendaLine(k.line, today), k.past);
+  }
+}
+
+TEST(SettingsChanges, theLinesAChangeWritesTakeTheFilesOwnEncoding) {
+  struct Case {
+    const char* name;
+    std::string before;  // the file's first line
+    std::string added;   // the entry's line as the file gets it
+  };
+  const Case cases[] = {
+      {"CP437 file", "01/06/27;R\x82union", "05/03/27;f\x88te"},
+      {"ASCII file", "PAUSE=OUI", "05/03/27;f\x88te"},
+      {"UTF-8 file", "01/06/27;R\xC3\xA9union", "05/03/27;f\xC3\xAAte"},
+      {"file with a mark", "\xEF\xBB\xBFPAUSE=OUI", "05/03/27;f\xC3\xAAte"},
+      {"UTF-8 line after CP437 ones", "LONG=1\r\nLAT=2\r\n# caf\xC3\xA9", "05/03/27;f\xC3\xAAte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", c.before + "\r\n");
+    addAgendaEntry(Here, {5, 3, 27, cp437("fête")}, Date{2027, 3, 1});
+    EXPECT_EQ(readBytes("KAVO.DAT"), c.before + "\r\n" + c.added + "\r\n");
+  }
+  // A replaced line too: the report name typed in CP437 goes into a UTF-8 file as UTF-8.
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", dosLines({"# \xC3\xA9t\xC3\xA9", "FICHIER=A.TXT"}));
+  saveBaseOptions(Here, true, true, SoundMode::Speaker, cp437("été"), "txt");
+  EXPECT_EQ(readBytes("KAVO.DAT"),
+            dosLines({"# \xC3\xA9t\xC3\xA9", "FICHIER=\xC3\xA9t\xC3\xA9.txt"}));
+}
+
+TEST(DeleteAgendaLine, dropsTheListedLineOnlyWhenItsPlaceStillHoldsIt) {
+  const std::vector<std::string> lines = {"PAUSE=OUI", "15/03;Un", "15/03;Un", "02/03/27;Deux"};
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", dosLines(lines));
+  const std::vector<ComingAgendaLine> coming = readComingAgendaLines(Here, Date{2027, 3, 1});
+  ASSERT_EQ(coming.size(), 3U);
+  EXPECT_EQ(coming[0].text, "Deux");
+  EXPECT_EQ(coming[2].lineIndex, 2U) << "the second of two like lines";
+  EXPECT_TRUE(deleteAgendaLine(Here, coming[2]));
+  EXPECT_EQ(readBytes("KAVO.DAT"), dosLines({"PAUSE=OUI", "15/03;Un", "02/03/27;Deux"}));
+  EXPECT_EQ(readBytes("KAVO.BAK"), dosLines(lines));
+  // Another session changed the file since it was listed: nothing is dropped.
+  EXPECT_FALSE(deleteAgendaLine(Here, coming[0]));
+  EXPECT_EQ(readBytes("KAVO.DAT"), dosLines({"PAUSE=OUI", "15/03;Un", "02/03/27;Deux"}));
 }
 
 }  // namespace

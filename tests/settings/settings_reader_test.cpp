@@ -292,10 +292,7 @@ TEST(LoadSettings, aDirectoryNamedLikeTheFileIsNoFile) {
   ASSERT_EQ(::mkdir("kavo.dat", 0755), 0);
   Loaded l;
   EXPECT_FALSE(loadSettings(Here, l.settings, l.colours));
-  std::vector<std::string> texts;
-  showTodaysAgendaTexts(Here, Date{1996, 7, 14},
-                        [&](const std::string& text) { texts.push_back(text); });
-  EXPECT_TRUE(texts.empty());
+  EXPECT_TRUE(readSettingsOfDay(Here, Date{1996, 7, 14}).todaysAgendaTexts.empty());
 }
 
 TEST(ReadReal, statusIsZeroOrTheFirstBadPosition) {
@@ -323,18 +320,21 @@ TEST(ReadReal, statusIsZeroOrTheFirstBadPosition) {
   }
 }
 
-TEST(SettingsOfDay, theOptionsAndTheLastAgendaTextOfTodayInOnePass) {
+TEST(SettingsOfDay, theOptionsAndEveryAgendaTextOfTodayInOnePass) {
+  using Texts = std::vector<std::string>;
   struct Case {
     const char* name;
     std::vector<std::string> lines;
-    std::optional<std::string> text;
+    Texts texts;
   };
   const Case cases[] = {
-      {"none of today", {"PAUSE=OUI", "13/07/96;Hier"}, std::nullopt},
-      {"the last of several", {"14/07/96;Feu", "SON=2", "14/07/96;Bal", "15/07/96;Demain"}, "Bal"},
-      {"an empty text", {"14/07/96;Feu", "14/07/96"}, ""},
-      {"a UTF-8 text in CP437", {"14/07/96;Réveillon"}, cp437("Réveillon")},
-      {"not exactly today", {"14/7/96;X", " 14/07/96;X"}, std::nullopt},
+      {"none of today", {"PAUSE=OUI", "13/07/96;Hier"}, {}},
+      {"several in file order",
+       {"14/07/96;Feu", "SON=2", "14/07;Tous", "14/07/96;Bal", "15/07/96;Demain"},
+       {"Feu", "Tous", "Bal"}},
+      {"an empty text", {"14/07/96;Feu", "14/07/96"}, {"Feu", ""}},
+      {"a UTF-8 text in CP437", {"14/07/96;Réveillon"}, {cp437("Réveillon")}},
+      {"not exactly today", {"14/7/96;X", " 14/07/96;X", "14/07/1995;X"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -342,10 +342,7 @@ TEST(SettingsOfDay, theOptionsAndTheLastAgendaTextOfTodayInOnePass) {
     writeBytes("KAVO.DAT", dosLines(c.lines));
     const SettingsReading r = readSettingsOfDay(Here, Date{1996, 7, 14});
     EXPECT_TRUE(r.found);
-    EXPECT_EQ(r.lastAgendaTextOfToday, c.text);
-    std::optional<std::string> shown;
-    showTodaysAgendaTexts(Here, Date{1996, 7, 14}, [&](const std::string& text) { shown = text; });
-    EXPECT_EQ(shown, c.text) << "the alert's last text is the report's";
+    EXPECT_EQ(r.todaysAgendaTexts, c.texts);
     const Loaded l = loadFrom(dosLines(c.lines));
     EXPECT_EQ(r.settings.pauseEnabled, l.settings.pauseEnabled);
     EXPECT_EQ(r.settings.soundMode, l.settings.soundMode);
@@ -353,7 +350,7 @@ TEST(SettingsOfDay, theOptionsAndTheLastAgendaTextOfTodayInOnePass) {
   test::TempDir none;
   const SettingsReading r = readSettingsOfDay(Here, Date{1996, 7, 14});
   EXPECT_FALSE(r.found);
-  EXPECT_FALSE(r.lastAgendaTextOfToday);
+  EXPECT_TRUE(r.todaysAgendaTexts.empty());
   EXPECT_EQ(r.settings.reportFile, "kavo.txt");
 }
 
@@ -377,10 +374,8 @@ TEST(AgendaScan, aValidUtf8LineIsShownInCp437) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     writeBytes("KAVO.DAT", dosLines({"13/07/96;Hier", c.line}));
-    std::vector<std::string> texts;
-    showTodaysAgendaTexts(Here, Date{1996, 7, 14},
-                          [&](const std::string& text) { texts.push_back(text); });
-    EXPECT_EQ(texts, std::vector<std::string>{c.text});
+    EXPECT_EQ(readSettingsOfDay(Here, Date{1996, 7, 14}).todaysAgendaTexts,
+              std::vector<std::string>{c.text});
   }
 }
 

@@ -49,7 +49,8 @@ TEST(Transliteration, utf8TextAsCodePage437) {
   EXPECT_EQ(cp437Transliterated("Réveillon de Noël"), cp437("Réveillon de Noël"));
   EXPECT_EQ(cp437Transliterated("ma sœur, 5 €, l’été…"), cp437("ma soeur, 5 EUR, l'été..."));
   EXPECT_EQ(cp437Transliterated("\u263A"), "\x01") << "☺ keeps its glyph";
-  EXPECT_EQ(cp437Transliterated("a\u4E2Db"), "ab") << "no look-alike: dropped";
+  EXPECT_EQ(cp437Transliterated("a\u4E2Db"), "a?b") << "no look-alike: shown as missing";
+  EXPECT_EQ(cp437Transliterated("f\U0001F382te"), "f?te") << "an emoji is one \"?\"";
 }
 
 }  // namespace
