@@ -11,6 +11,7 @@
 #include "files/dos_files.h"
 #include "files/file_names.h"
 #include "settings/internal.h"
+#include "settings/option_lines.h"
 #include "settings/settings_change.h"
 #include "text/cp437.h"
 #include "text/text_helpers.h"
@@ -50,7 +51,9 @@ bool mayHoldAnOption(std::string_view line) {
     case 'R':
     case 'r':
     case 'A':
-    case 'a': return true;
+    case 'a':
+    case ' ':
+    case '\t': return true;
     default: return false;
   }
 }
@@ -91,20 +94,11 @@ void judgeCoordinates(const CoordinateReadings& r, Settings& settings) {
   settings.coordinateLines = CoordinateLines::ReadWhole;
 }
 
-// The value of a RAPPEL= line: a number of days from 1 to 31 in one or two digits; any other
-// value is none (0).
-int reminderDaysOf(std::string_view value) {
-  constexpr int MostReminderDays = 31;
-  if (value.empty() || value.size() > 2) return 0;
-  if (!std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return 0;
-  const int days = textToInteger(value);
-  return days <= MostReminderDays ? days : 0;
-}
-
-// One line of the file: bytes as they stand, text as CP437 (the same for a CP437 line).
+// One line of the file: bytes as they stand, text as CP437 (the same for a CP437 line). The first
+// value of an option line that the program does not know is named in notice.
 void applySettingsLine(std::string_view bytes, std::string_view line, Settings& settings,
-                       ScreenColours& colours, CoordinateReadings& readings) {
+                       ScreenColours& colours, CoordinateReadings& readings,
+                       std::optional<std::string>& notice) {
   if (keyIs(line, 5, "LONG=")) {
     readings.longitude = detail::readCoordinate(characters(line, 5, line.size()));
     settings.longitudeEastDeg = readings.longitude->value.value_or(0);
@@ -124,18 +118,8 @@ void applySettingsLine(std::string_view bytes, std::string_view line, Settings& 
   } else if (keyIs(line, 11, "COULEUR=NON")) {
     settings.colourEnabled = false;
     colours = MonochromeSet;
-  } else if (keyIs(line, 12, "HEURE=LOCALE")) {
-    settings.localTime = true;
-  } else if (keyIs(line, 13, "FETES=MOBILES")) {
-    settings.movableFeasts = true;
-  } else if (keyIs(line, 11, "SEMAINE=ISO")) {
-    settings.isoWeeks = true;
-  } else if (keyIs(line, 11, "CODAGE=UTF8")) {
-    settings.utf8Report = true;
-  } else if (keyIs(line, 12, "ALMANACH=OUI")) {
-    settings.almanac = true;
-  } else if (keyIs(line, 7, "RAPPEL=")) {
-    settings.reminderDays = reminderDaysOf(characters(line, 7, line.size()));
+  } else if (const std::optional<OptionLine> option = optionLineOf(line)) {
+    if (!applyOptionLine(*option, settings) && !notice) notice = unknownOptionNotice(*option);
   }
 }
 
@@ -222,17 +206,19 @@ std::optional<std::string> agendaTextOfToday(std::string_view line, std::string&
   return todaysAgendaLineText(lineText(line, storage), todayDate);
 }
 
-// The options of the file into settings and colours, and, with a todayDate, the text of the
-// last agenda line of that date into lastAgendaText; false without a file.
+// The options of the file into settings and colours, the notice of an option value it does not
+// know into notice, and, with a todayDate, the text of the last agenda line of that date into
+// lastAgendaText; false without a file.
 bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& colours,
-                      const std::string* todayDate, std::optional<std::string>* lastAgendaText) {
+                      std::optional<std::string>& notice, const std::string* todayDate,
+                      std::optional<std::string>* lastAgendaText) {
   TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsNoFile);
   if (!file.found()) return false;
   CoordinateReadings readings;
   std::string line, storage;
   while (file.nextLine(line)) {
     if (mayHoldAnOption(line))
-      applySettingsLine(line, lineText(line, storage), settings, colours, readings);
+      applySettingsLine(line, lineText(line, storage), settings, colours, readings, notice);
     if (!todayDate) continue;
     // The report file is sent on to other terminals: its text has each control character as "?".
     if (agendaTextOfToday(line, storage, *todayDate)) {
@@ -246,13 +232,15 @@ bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& c
 }  // namespace
 
 bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colours) {
-  return readSettingsFile(folder, settings, colours, nullptr, nullptr);
+  std::optional<std::string> notice;
+  return readSettingsFile(folder, settings, colours, notice, nullptr, nullptr);
 }
 
 SettingsReading readSettingsOfDay(const Folder& folder, const Date& today) {
   SettingsReading r;
   const std::string todayDate = dateText(today.day, today.month, today.year);
-  r.found = readSettingsFile(folder, r.settings, r.colours, &todayDate, &r.lastAgendaTextOfToday);
+  r.found = readSettingsFile(folder, r.settings, r.colours, r.optionNotice, &todayDate,
+                             &r.lastAgendaTextOfToday);
   return r;
 }
 

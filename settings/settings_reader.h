@@ -20,6 +20,9 @@ struct SettingsReading {
   ScreenColours colours = ColourSet;
   // The text of the last agenda line dated today, each control character "?" for the report file.
   std::optional<std::string> lastAgendaTextOfToday;
+  // The first value of an option line that the program does not know, named (CP437 text), for
+  // the screen and standard error, never the report file.
+  std::optional<std::string> optionNotice;
 };
 
 // Reads the options of KAVO.DAT into settings and colours; false, and nothing read, when there

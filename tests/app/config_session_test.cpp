@@ -49,7 +49,7 @@ TEST(ConfigSession, baseSettingsThenQuit) {
   EXPECT_EQ(test::readBytes("KAVO.DAT"),
             test::dosLines({"PAUSE=OUI", "; my own note", "COULEUR=NON", "SON=2",
                             "FICHIER=rapport.txt", "LONG=7.517", "LAT=48.520", "20/07/96;plus tard",
-                            "14/07/96;aujourd'hui", "pause=oui"}));
+                            "14/07/96;aujourd'hui", "PAUSE=OUI"}));
   // QUITTER purged nothing: the backup of the base settings stays.
   EXPECT_EQ(test::readBytes("KAVO.BAK"), test::dosLines(RichLines));
   for (int row = 1; row <= ScreenRows; ++row)
