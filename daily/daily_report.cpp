@@ -10,6 +10,7 @@
 #include "files/file_names.h"
 #include "files/file_replacement.h"
 #include "files/program_end.h"
+#include "settings/option_lines.h"
 #include "settings/settings_file.h"
 #include "terminal/console.h"
 #include "text/cp437.h"
@@ -106,15 +107,25 @@ void showCoordinateWarning(Console& con, const ScreenColours& colours) {
 }
 
 int reportRows(const DayReport& report) {
-  return report.coordinateWarning ? WarningRow : BarRowBottom;
+  const int rows = report.coordinateWarning ? WarningRow : BarRowBottom;
+  return report.optionNotice ? rows + 1 : rows;
+}
+
+void showOptionNotice(Console& con, const DayReport& report, const ScreenColours& colours) {
+  if (!report.optionNotice) return;
+  setTextColour(con, colours.textForeground);
+  setTextBackground(con, colours.background);
+  writeAt(con, WarningColumn, reportRows(report), *report.optionNotice);
+  writeLine(con);
 }
 
 int reportRowsOnScreen(const TextScreen& screen) {
   if (!isBarRow(screen, BarRowTop) || !isBarRow(screen, BarRowBottom)) return 0;
-  const std::string warningRow = rowText(screen, WarningRow);
-  const bool warned = warningRow.compare(WarningColumn - 1, texts::CoordinateWarning.size(),
-                                         texts::CoordinateWarning) == 0;
-  return warned ? WarningRow : BarRowBottom;
+  const auto rowHolds = [&](int row, std::string_view text) {
+    return rowText(screen, row).compare(WarningColumn - 1, text.size(), text) == 0;
+  };
+  const int rows = rowHolds(WarningRow, texts::CoordinateWarning) ? WarningRow : BarRowBottom;
+  return rowHolds(rows + 1, OptionNoticePrefix) ? rows + 1 : rows;
 }
 
 std::vector<std::string> detail::reportFileLines(const DayReport& report) {

@@ -24,10 +24,13 @@ void showDailyReportBars(Console& con, const DayReport& report, const ScreenColo
 void showDailyReportBody(Console& con, const DayReport& report, const ScreenColours& colours);
 // The warning about a coordinate that was not a number, on row 13, which the report then keeps.
 void showCoordinateWarning(Console& con, const ScreenColours& colours);
-// The rows the whole report takes: 12, or 13 with the warning.
+// The notice of an option value not known, on the row below the report and its warning.
+void showOptionNotice(Console& con, const DayReport& report, const ScreenColours& colours);
+// The rows the whole report takes: 12, one more with the warning, one more with the notice.
 int reportRows(const DayReport& report);
-// The rows of the report on the screen as drawn so far: 12 once the bars are there, 13 with the
-// warning, 0 for any other screen. An end from outside keeps these rows.
+// The rows of the report on the screen as drawn so far: 12 once the bars are there, one more
+// with the warning, one more with the notice, 0 for any other screen. An end from outside keeps
+// these rows.
 int reportRowsOnScreen(const TextScreen& screen);
 // How the report file is written: code page 437 with CR LF, or UTF-8 with LF (CODAGE=UTF8).
 enum class ReportEncoding { Cp437, Utf8 };

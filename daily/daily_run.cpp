@@ -41,8 +41,11 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
     // With HEURE=LOCALE the zone is read here, once a pass; never without it.
     std::optional<LocalDay> localDay;
     if (read.settings.localTime) localDay = localDayOf(today.year, today.month, today.day);
-    const DayReport report =
-        computeDayReport(today, {now.hour, now.minute, now.second}, read, localDay);
+    DayReport report = computeDayReport(today, {now.hour, now.minute, now.second}, read, localDay);
+    if (report.optionNotice && options.noticeElsewhere) {
+      options.noticeElsewhere(*report.optionNotice);
+      report.optionNotice.reset();
+    }
     const ScreenColours& colours = read.colours;
     showDailyReportBars(con, report, colours);
     raiseAgendaAlert(dev, folder, report.date, colours, read.settings.soundMode);
@@ -51,6 +54,7 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
                     reportFileSystemName(read.settings.reportFile, options.nameCharset),
                     read.settings.utf8Report ? ReportEncoding::Utf8 : ReportEncoding::Cp437);
     if (report.coordinateWarning) showCoordinateWarning(con, colours);
+    showOptionNotice(con, report, colours);
     switch (waitForKeyOrClick(dev, report.date, colours, read.settings.pauseEnabled)) {
       case WaitEnd::NoPause: endWithoutPause(con, colours, reportRows(report)); return;
       case WaitEnd::Key:

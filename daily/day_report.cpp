@@ -28,6 +28,7 @@ DayReport computeDayReport(const Date& date, const TimeOfDay& time, const Settin
   if (reading.lastAgendaTextOfToday) r.agendaText = *reading.lastAgendaTextOfToday;
   r.setupHint = !reading.found;
   r.coordinateWarning = s.coordinateLines == CoordinateLines::NotANumber;
+  r.optionNotice = reading.optionNotice;
   return r;
 }
 

@@ -32,6 +32,9 @@ struct DayReport {
   std::string agendaText = " ";    // the last agenda text dated today, for the report file
   bool setupHint = false;          // no KAVO.DAT: the hint to run the configuration
   bool coordinateWarning = false;  // a coordinate in use was not a number
+  // An option value of KAVO.DAT that the program does not know, named under the report on the
+  // screen (CP437), never in the report file.
+  std::optional<std::string> optionNotice;
 };
 
 // The day's report of a date and time with what KAVO.DAT gave (the place in its settings); with

@@ -64,8 +64,8 @@ bool applyOptionLine(const OptionLine& line, Settings& settings) {
 std::string unknownOptionNotice(const OptionLine& line) {
   const SwitchOption* option = switchOptionOf(line.key);
   const std::string expected = option ? std::string(option->on) : cp437("0 à 31");
-  return "KAVO.DAT : " + line.key + "=" + cutTo(line.value, NoticeValueCapacity) + " inconnu, " +
-         line.key + "=" + expected + " attendu";
+  return std::string(OptionNoticePrefix) + line.key + "=" + cutTo(line.value, NoticeValueCapacity) +
+         " inconnu, " + line.key + "=" + expected + " attendu";
 }
 
 std::array<OptionLine, 6> optionValuesOf(const Settings& settings) {

@@ -37,6 +37,9 @@ inline constexpr std::array<SwitchOption, 5> SwitchOptions{{
 inline constexpr std::string_view ReminderKey = "RAPPEL";
 inline constexpr int MostReminderDays = 31;
 
+// How the notice of a value not known begins.
+inline constexpr std::string_view OptionNoticePrefix = "KAVO.DAT : ";
+
 // A line of one of these keys: the key in upper case and the value's first word as written.
 struct OptionLine {
   std::string key;
