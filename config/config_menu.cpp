@@ -8,6 +8,7 @@
 #include "config/coordinates_screen.h"
 #include "config/help_pages.h"
 #include "config/internal.h"
+#include "config/options_screen.h"
 #include "config/screen_kit.h"
 #include "config/title_screen.h"
 #include "devices/devices.h"
@@ -25,7 +26,8 @@ using detail::showMainMenu;
 
 namespace {
 
-// The main menu on row 20: each label starts 2 columns (1 before QUITTER) after the one before.
+// The main menu on row 20: the first four labels each start 2 columns after the one before,
+// OPTIONS 1 after HELP; QUITTER stands at column 63.
 struct MainMenuItem {
   int column;
   const char* label;
@@ -42,11 +44,19 @@ constexpr MainMenuItem MainMenuItems[] = {
     {14, " LONG/LAT ", "Détermination des coordonnées géographiques."},
     {26, " AGENDA ",   "Saisies d'évenements pour une date donnée."},
     {36, " HELP ",     "Texte d'aide."},
-    {43, " QUITTER ",  "Retourner au DOS."},
+    {43, " OPTIONS ",  "Options de l'heure, du calendrier et du rapport."},
+    {63, " QUITTER ",  "Retourner au DOS."},
 };
 // clang-format on
 
-enum MainChoice { ChoiceBase = 1, ChoiceCoordinates, ChoiceAgenda, ChoiceHelp, ChoiceQuit };
+enum MainChoice {
+  ChoiceBase = 1,
+  ChoiceCoordinates,
+  ChoiceAgenda,
+  ChoiceHelp,
+  ChoiceOptions,
+  ChoiceQuit
+};
 static_assert(std::size(MainMenuItems) == ChoiceQuit);
 
 }  // namespace
@@ -65,6 +75,7 @@ void runConfiguration(Devices& dev, const Folder& folder) {
       case ChoiceCoordinates: runCoordinatesScreen(dev, folder, config); break;
       case ChoiceAgenda: runAgendaEntryScreen(dev, folder, config); break;
       case ChoiceHelp: showHelpPages(dev, config); break;
+      case ChoiceOptions: runOptionsScreen(dev, folder, config); break;
       default: {
         const ClockReading now = dev.clock.now();
         purgePastAgendaEntries(folder, Date{now.year, now.month, now.day}, lockWaitShownOn(dev));
