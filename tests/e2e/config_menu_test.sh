@@ -39,7 +39,7 @@ e2e_keys Enter
 e2e_wait_at 28 14 " EXTENTION:"
 e2e_literal txt
 e2e_keys Enter
-e2e_wait_at 43 20 " QUITTER"
+e2e_wait_at 63 20 " QUITTER"
 e2e_wait_at 4 23 "Configuration de base."
 expect_settings "after CONFIG" PAUSE=OUI COULEUR=NON SON=2 FICHIER=rapport.txt LONG= LAT=
 
