@@ -69,16 +69,17 @@ std::string unknownOptionNotice(const OptionLine& line) {
 }
 
 std::array<OptionLine, 6> optionValuesOf(const Settings& settings) {
-  const auto switchLine = [&](std::size_t i) {
-    const SwitchOption& o = SwitchOptions[i];
+  const auto switchLine = [&](const SwitchOption& o) {
     return OptionLine{std::string(o.key), std::string(settings.*o.field ? o.on : o.off)};
   };
-  return {switchLine(0),
-          switchLine(1),
-          switchLine(2),
-          switchLine(3),
+  const auto& [localTime, feasts, isoWeeks, utf8, almanac] = SwitchOptions;
+  static_assert(SwitchOptions.back().key == "ALMANACH", "the reminder goes before the almanac");
+  return {switchLine(localTime),
+          switchLine(feasts),
+          switchLine(isoWeeks),
+          switchLine(utf8),
           OptionLine{std::string(ReminderKey), std::to_string(settings.reminderDays)},
-          switchLine(4)};
+          switchLine(almanac)};
 }
 
 }  // namespace kavo

@@ -48,7 +48,7 @@ const MenuCase MenuCases[] = {
     {"upAtTheFirstStays",         keys({Up, Enter}),               1},
     {"leftAtTheFirstStays",       keys({Left, Left, Enter}),       1},
     {"downAtTheLastStays",        keys({End, Down, Right, Enter}), 6},
-    {"optionsStandsBeforeQuit",   keys({End, Left, Enter}),        5},
+    {"optionsStandsAfterHelp",    keys({Home, Right, Right, Right, Right, Enter}), 5},
     {"downAndRightMoveOn",        keys({Down, Right, Enter}),      3},
     {"homeGoesToTheFirst",        keys({End, Home, Enter}),        1},
     {"capitalMActsLikeRight",     keys({Keys{'M'}, Enter}),        2},

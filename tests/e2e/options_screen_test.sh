@@ -20,7 +20,7 @@ visit() {
   e2e_wait_at 29 24 "Appuyez une touche ..."
   e2e_keys Space
   e2e_wait_at 4 23 "Configuration de base."
-  e2e_keys End Left
+  e2e_keys Home Right Right Right Right
   e2e_wait_at 4 23 "Options de l'heure, du calendrier et du rapport."
   e2e_keys Enter
   e2e_wait_at 5 3 "Options de l'heure, du calendrier et du rapport."
