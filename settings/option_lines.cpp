@@ -20,8 +20,8 @@ std::string_view withoutBlanks(std::string_view text) {
 }
 
 const SwitchOption* switchOptionOf(std::string_view key) {
-  const auto found = std::find_if(SwitchOptions.begin(), SwitchOptions.end(),
-                                  [&](const SwitchOption& o) { return o.key == key; });
+  const auto* const found = std::find_if(SwitchOptions.begin(), SwitchOptions.end(),
+                                         [&](const SwitchOption& o) { return o.key == key; });
   return found == SwitchOptions.end() ? nullptr : &*found;
 }
 

@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,8 +40,9 @@ bool isOptionLineOf(std::string_view line, std::string_view key) {
 void saveAnswers(const Folder& folder, const LockWait& wait,
                  const std::vector<OptionAnswer>& answers, KeyTest isLineOf) {
   // Every answer until a line of its key is seen; the engine reads it after the last line.
-  std::vector<std::string> missing;
-  for (const OptionAnswer& a : answers) missing.push_back(a.line);
+  std::vector<std::string> missing(answers.size());
+  std::transform(answers.begin(), answers.end(), missing.begin(),
+                 [](const OptionAnswer& a) { return a.line; });
   const auto rule = [&](std::string_view line, std::string& replacement) {
     for (const OptionAnswer& a : answers) {
       if (!isLineOf(line, a.key)) continue;
