@@ -120,9 +120,11 @@ tar -C "$source_tree" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$c
 prefix="$work/prefix"
 cmake --install "$copy/build" --prefix "$prefix" >"$work/out" 2>"$work/err" ||
   fail "install after run: $(tail -n 5 "$work/err")"
-for file in bin/kavo share/man/man1/kavo.1.gz share/man/fr/man1/kavo.1.gz share/doc/kavo/KAVO.DOC; do
+for file in bin/kavo share/man/man1/kavo.1.gz share/man/fr/man1/kavo.1.gz; do
   [ -s "$prefix/$file" ] || fail "install after run: no $file"
 done
+# KAVO.DOC as it is installed, plain or gzipped.
+ls "$prefix"/share/doc/kavo/KAVO.DOC* >/dev/null 2>&1 || fail "install after run: no KAVO.DOC"
 page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/kavo.1.gz" 2>"$work/err") ||
   fail "man -l of the installed page: $(cat "$work/err")"
 grep -q 'kavo /CONFIG' <<<"$page" || fail "man -l of the installed page: $(head -n 5 <<<"$page")"
