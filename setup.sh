@@ -15,11 +15,12 @@ case "$mode" in
   *) echo "usage: $0 run [args...] | test | build" >&2; exit 2 ;;
 esac
 
-# The compiler, CMake, and the ALSA and AdPlug development files: the program alone.
-runPackages=(build-essential cmake libasound2-dev libadplug-dev)
+# The compiler, CMake, the ALSA and AdPlug development files, and groff for KAVO.DOC: the
+# program alone, with what its install takes.
+runPackages=(build-essential cmake libasound2-dev libadplug-dev groff-base)
 # The tests, benchmarks, fuzzers, format check and package checks.
 testPackages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev alsa-utils tmux faketime clang
-              libclang-rt-14-dev clang-format clang-tidy man-db groff-base python3 time file lintian locales
+              libclang-rt-14-dev clang-format clang-tidy man-db python3 time file lintian locales
               mmdebstrap pv python3-ephem debhelper)
 packages=("${runPackages[@]}")
 [ "$mode" = run ] || packages+=("${testPackages[@]}")

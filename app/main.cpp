@@ -23,6 +23,7 @@
 #include "machine/clock.h"
 #include "sound/system_sound.h"
 #include "terminal/terminal.h"
+#include "text/cp437.h"
 
 namespace {
 
@@ -161,6 +162,15 @@ int main(int argc, char** argv) {
   // Another day's report is plain lines, as when the output is no terminal.
   const bool otherDay = line.date && line.modeArguments.empty();
   if (otherDay) options.plainLinesAtEnd = true;
+  // Plain output keeps its lines the report's: the notices of KAVO.DAT go to standard error,
+  // each once, after the report.
+  std::vector<std::string> notices;
+  if (otherDay || !isatty(STDOUT_FILENO)) {
+    line.run.noticeElsewhere = [&notices](const std::string& notice) {
+      if (std::find(notices.begin(), notices.end(), notice) == notices.end())
+        notices.push_back(notice);
+    };
+  }
   kavo::TerminalSession session(STDIN_FILENO, STDOUT_FILENO, options);
   try {
     kavo::SystemClock clock;
@@ -180,6 +190,8 @@ int main(int argc, char** argv) {
     if (!session.finish() || outputClosed) {
       return failWith(session, kavo::runtimeErrorText(OutputLost), OutputLost.code);
     }
+    for (const std::string& notice : notices)
+      std::fputs(shownLines(kavo::cp437ToUtf8(notice), options.charset).c_str(), stderr);
     return code;
   } catch (const kavo::RuntimeError& e) {
     return failWith(session, kavo::runtimeErrorText(e), e.code);

@@ -53,9 +53,9 @@ const OptionRow* optionNamed(std::string_view name) {
   return nullptr;
 }
 
-// A run of exactly `digits` decimal digits.
-std::optional<int> number(std::string_view text, std::size_t digits) {
-  if (text.size() != digits) return std::nullopt;
+// A run of decimal digits, from fewest to most of them.
+std::optional<int> number(std::string_view text, std::size_t fewest, std::size_t most) {
+  if (text.size() < fewest || text.size() > most) return std::nullopt;
   int value = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
@@ -68,7 +68,7 @@ std::string quoted(std::string_view text) { return "« " + std::string(text) + "
 
 // The value of --jours and --agenda: a number of days from 1 to 366 in at most three digits.
 std::optional<int> daysValue(std::string_view value) {
-  const std::optional<int> days = value.size() <= 3 ? number(value, value.size()) : std::nullopt;
+  const std::optional<int> days = number(value, 1, 3);
   if (!days || *days < 1 || *days > MostDaysOfPage) return std::nullopt;
   return days;
 }
@@ -114,16 +114,18 @@ std::optional<std::string> take(CommandLine& line, const OptionRow& row,
 }  // namespace
 
 std::optional<Date> parseReportDay(std::string_view text) {
-  std::optional<int> year, month, day;
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-    year = number(text.substr(0, 4), 4);
-    month = number(text.substr(5, 2), 2);
-    day = number(text.substr(8, 2), 2);
-  } else if (text.size() == 10 && text[2] == '/' && text[5] == '/') {
-    day = number(text.substr(0, 2), 2);
-    month = number(text.substr(3, 2), 2);
-    year = number(text.substr(6, 4), 4);
-  }
+  // Three parts between two separators of one kind: the year of four digits, the month and the
+  // day of one or two.
+  const char separator = text.find('-') != std::string_view::npos ? '-' : '/';
+  const std::size_t first = text.find(separator);
+  const std::size_t second = text.find(separator, first == std::string_view::npos ? 0 : first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  const std::string_view parts[] = {
+      text.substr(0, first), text.substr(first + 1, second - first - 1), text.substr(second + 1)};
+  const bool yearFirst = separator == '-';
+  const std::optional<int> year = number(parts[yearFirst ? 0 : 2], 4, 4);
+  const std::optional<int> month = number(parts[1], 1, 2);
+  const std::optional<int> day = number(parts[yearFirst ? 2 : 0], 1, 2);
   if (!year || !month || !day) return std::nullopt;
   // The years where the program's leap rule is the calendar's: a day outside them is no day.
   if (*year < FirstGregorianYearOfRule || *year > LastGregorianYearOfRule) return std::nullopt;
@@ -171,11 +173,20 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string helpText() {
-  std::string text;
+  std::string text =
+      "Usage : kavo [OPTION]... [/CONFIG | /SETUP]\n"
+      "Sans argument, le rapport du jour (saint, semaine, lever et coucher de la Lune\n"
+      "et du Soleil, agenda), écrit aussi dans le fichier de rapport.\n"
+      "  /CONFIG, /SETUP    la configuration : réglages, lieu, agenda, aide, options\n";
   for (const OptionRow& row : Options) {
     text += row.help;
     text += '\n';
   }
+  text +=
+      "Les réglages et l'agenda sont dans KAVO.DAT, dans le dossier de --dir, sinon\n"
+      "de la variable KAVO_DIR, sinon dans le dossier courant.\n"
+      "Les heures sont en temps universel (GMT), sauf avec la ligne HEURE=LOCALE de\n"
+      "KAVO.DAT : kavo /CONFIG, menu OPTIONS, question HEURE LOCALE.\n";
   return text;
 }
 

@@ -35,9 +35,11 @@ struct ParsedCommandLine {
 
 // The options of the arguments (without the program name).
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
-// The day of "AAAA-MM-JJ" or "JJ/MM/AAAA", when it exists in the years 1901 to 2099.
+// The day of "AAAA-MM-JJ" or "JJ/MM/AAAA" (the month and the day of one digit or two), when it
+// exists in the years 1901 to 2099.
 std::optional<Date> parseReportDay(std::string_view text);
-// What --help prints: one line per option.
+// What --help prints: the usage line, the mode arguments, one line per option, where KAVO.DAT
+// is looked for, and that the times are UT unless HEURE=LOCALE.
 std::string helpText();
 // The line after every fault of the options.
 inline constexpr std::string_view TryHelpLine = "Essayez « kavo --help ».";

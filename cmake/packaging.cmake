@@ -140,6 +140,9 @@ else()
   message(WARNING "groff is missing (Debian package groff-base): KAVO.DOC is not made.")
 endif()
 add_custom_target(kavo_docs ALL DEPENDS ${kavo_built_docs})
+# The program's build makes what the install takes, so that the program built alone (setup.sh
+# run) installs whole.
+add_dependencies(kavo kavo_docs)
 
 install(FILES ${CMAKE_BINARY_DIR}/man/kavo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/man/fr/kavo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1)

@@ -9,6 +9,7 @@
 #include "config/coordinates_screen.h"
 #include "config/help_pages.h"
 #include "config/internal.h"
+#include "config/options_screen.h"
 #include "config/screen_kit.h"
 #include "config/title_screen.h"
 #include "devices/devices.h"
@@ -26,8 +27,8 @@ using detail::showMainMenu;
 
 namespace {
 
-// The main menu on row 20: each label starts 2 columns (1 after HELP) after the one before;
-// the list of the coming events has room left before it for one more item.
+// The main menu on row 20: the first four labels each start 2 columns after the one before,
+// OPTIONS 1 after HELP, A VENIR 1 after OPTIONS, QUITTER 1 after A VENIR.
 struct MainMenuItem {
   int column;
   const char* label;
@@ -44,6 +45,7 @@ constexpr MainMenuItem MainMenuItems[] = {
     {14, " LONG/LAT ", "Détermination des coordonnées géographiques."},
     {26, " AGENDA ",   "Saisies d'évenements pour une date donnée."},
     {36, " HELP ",     "Texte d'aide."},
+    {43, " OPTIONS ",  "Options de l'heure, du calendrier et du rapport."},
     {53, " A VENIR ",  "Liste des évenements à venir, pour en effacer un."},
     {63, " QUITTER ",  "Retourner au DOS."},
 };
@@ -54,6 +56,7 @@ enum MainChoice {
   ChoiceCoordinates,
   ChoiceAgenda,
   ChoiceHelp,
+  ChoiceOptions,
   ChoiceComing,
   ChoiceQuit
 };
@@ -75,6 +78,7 @@ void runConfiguration(Devices& dev, const Folder& folder) {
       case ChoiceCoordinates: runCoordinatesScreen(dev, folder, config); break;
       case ChoiceAgenda: runAgendaEntryScreen(dev, folder, config); break;
       case ChoiceHelp: showHelpPages(dev, config); break;
+      case ChoiceOptions: runOptionsScreen(dev, folder, config); break;
       case ChoiceComing: runComingEventsScreen(dev, folder, config); break;
       default: {
         const ClockReading now = dev.clock.now();

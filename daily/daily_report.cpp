@@ -11,6 +11,7 @@
 #include "files/file_names.h"
 #include "files/file_replacement.h"
 #include "files/program_end.h"
+#include "settings/option_lines.h"
 #include "settings/settings_file.h"
 #include "terminal/console.h"
 #include "text/cp437.h"
@@ -60,9 +61,11 @@ bool isBarRow(const TextScreen& screen, int row) {
          screen.at(ScreenColumns, row).ch == '-';
 }
 
-// The first row under the lower bar that the agenda takes: below the warning when it is shown.
+// The first row under the lower bar that the agenda takes: below the warning and the notice of
+// an option value when they are shown.
 int firstRowUnderBar(const DayReport& report) {
-  return report.coordinateWarning ? WarningRow + 1 : BarRowBottom + 1;
+  return (report.coordinateWarning ? WarningRow + 1 : BarRowBottom + 1) +
+         (report.optionNotice ? 1 : 0);
 }
 
 // Today's texts under the lower bar: those after the second.
@@ -161,6 +164,15 @@ std::vector<std::string> almanacLinesShown(const DayReport& report) {
 
 int reportRows(const DayReport& report) {
   return firstRowUnderReport(report) - 1 + static_cast<int>(almanacLinesShown(report).size());
+}
+
+void showOptionNotice(Console& con, const DayReport& report, const ScreenColours& colours) {
+  if (!report.optionNotice) return;
+  setTextColour(con, colours.textForeground);
+  setTextBackground(con, colours.background);
+  writeAt(con, WarningColumn, (report.coordinateWarning ? WarningRow : BarRowBottom) + 1,
+          *report.optionNotice);
+  writeLine(con);
 }
 
 int reportRowsOnScreen(const TextScreen& screen) {

@@ -25,16 +25,19 @@ void showDailyReportBars(Console& con, const DayReport& report, const ScreenColo
 void showDailyReportBody(Console& con, const DayReport& report, const ScreenColours& colours);
 // The warning about a coordinate that was not a number, on row 13, which the report then keeps.
 void showCoordinateWarning(Console& con, const ScreenColours& colours);
-// The first row under the bars, the warning and the agenda's rows: the almanac's first row.
+// The notice of an option value not known, on the row below the bars and the warning.
+void showOptionNotice(Console& con, const DayReport& report, const ScreenColours& colours);
+// The first row under the bars, the warning, the notice and the agenda's rows: the almanac's
+// first row.
 int firstRowUnderReport(const DayReport& report);
 // The almanac's lines as far as they fit above the prompt's row 25 (none without ALMANACH=OUI).
 std::vector<std::string> almanacLinesShown(const DayReport& report);
-// The rows the whole report takes: 12, 13 with the warning, the agenda's rows under the bar and
-// the almanac's lines below them.
+// The rows the whole report takes: 12, one more with the warning, one more with the notice, the
+// agenda's rows under the bar and the almanac's lines below them.
 int reportRows(const DayReport& report);
 // The rows of the report on the screen as drawn so far: 12 once the bars are there, and each
-// written row that follows the lower bar without a gap (the warning, the agenda's, the almanac),
-// 0 for any other screen. An end from outside keeps these rows.
+// written row that follows the lower bar without a gap (the warning, the notice, the agenda's, the
+// almanac), 0 for any other screen. An end from outside keeps these rows.
 int reportRowsOnScreen(const TextScreen& screen);
 // How the report file is written: code page 437 with CR LF, or UTF-8 with LF (CODAGE=UTF8).
 enum class ReportEncoding { Cp437, Utf8 };

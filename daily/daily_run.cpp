@@ -51,8 +51,12 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
     applyRunOptions(read.settings, options);
     // With HEURE=LOCALE the zone is read here, once a pass (for the day before too with
     // ALMANACH=OUI); never without it.
-    const DayReport report = computeDayReport(today, {now.hour, now.minute, now.second}, read,
-                                              localDaysFor(today, read.settings));
+    DayReport report = computeDayReport(today, {now.hour, now.minute, now.second}, read,
+                                        localDaysFor(today, read.settings));
+    if (report.optionNotice && options.noticeElsewhere) {
+      options.noticeElsewhere(*report.optionNotice);
+      report.optionNotice.reset();
+    }
     const ScreenColours& colours = read.colours;
     showDailyReportBars(con, report, colours);
     raiseAgendaAlert(dev, report, colours, read.settings.soundMode);
@@ -61,6 +65,7 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
                     reportFileSystemName(read.settings.reportFile, options.nameCharset),
                     read.settings.utf8Report ? ReportEncoding::Utf8 : ReportEncoding::Cp437);
     if (report.coordinateWarning) showCoordinateWarning(con, colours);
+    showOptionNotice(con, report, colours);
     if (report.almanac)
       showAlmanacLines(con, almanacLinesShown(report), firstRowUnderReport(report), colours);
     switch (waitForKeyOrClick(dev, report.date, colours, read.settings.pauseEnabled)) {

@@ -1,7 +1,9 @@
 // The daily run: one pass a day from the clock to the report file, and the wait after it.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "calendar/date.h"
 #include "daily/day_report.h"
@@ -26,6 +28,9 @@ struct RunOptions {
   bool noReportFile = false;            // no report file, as FICHIER=.
   std::optional<Place> place;           // in place of LONG= and LAT=: no coordinate warning
   Charset nameCharset = Charset::Utf8;  // the locale's: the report file's name is made in it
+  // Where the notice of an option value not known goes in place of the screen (CP437 text):
+  // for output that is no terminal, whose lines stay the report's; none: under the report.
+  std::function<void(const std::string&)> noticeElsewhere;
 };
 
 // Pass after pass on the files of folder until the end of the program: returns after the end

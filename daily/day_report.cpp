@@ -59,6 +59,7 @@ DayReport computeDayReport(const Date& date, const TimeOfDay& time, const Settin
   if (!r.agendaTexts.empty()) r.agendaText = texts::reportAgendaText(r.agendaTexts);
   r.setupHint = !reading.found;
   r.coordinateWarning = s.coordinateLines == CoordinateLines::NotANumber;
+  r.optionNotice = reading.optionNotice;
   return r;
 }
 

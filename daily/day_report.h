@@ -39,6 +39,9 @@ struct DayReport {
   bool setupHint = false;             // no KAVO.DAT: the hint to run the configuration
   bool coordinateWarning = false;     // a coordinate in use was not a number
   std::optional<DayAlmanac> almanac;  // ALMANACH=OUI: the lines under the lower bar
+  // An option value of KAVO.DAT that the program does not know, named under the report on the
+  // screen (CP437), never in the report file.
+  std::optional<std::string> optionNotice;
 };
 
 // With HEURE=LOCALE the local days the report needs, read from the machine's zone by the caller:

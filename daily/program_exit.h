@@ -12,7 +12,8 @@ class Console;
 // Cursor shown, screen cleared in the exit colours, exit code 0.
 [[noreturn]] void leaveProgram(Console& con, const ScreenColours& colours);
 // The end of a daily run without pause: colours set, the report of reportRows rows left on the
-// screen, the cursor on the row below it (row 13, or 14 below the coordinate warning).
+// screen, the cursor on the row below it (row 13, one lower for the coordinate warning and for
+// the notice of an option value).
 void endWithoutPause(Console& con, const ScreenColours& colours, int reportRows);
 
 }  // namespace kavo

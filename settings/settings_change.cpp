@@ -32,13 +32,13 @@ bool holdsUtf8Line(const Folder& folder) {
 }  // namespace
 
 // The change pattern, under the lock of KAVO.DAT: every line through the rule, then the
-// appended line; KAVO.BAK becomes the former file byte for byte. What the rule keeps is copied
+// appended lines; KAVO.BAK becomes the former file byte for byte. What the rule keeps is copied
 // as its bytes stand, line ends, long lines and the bytes after a Ctrl-Z included; a replaced
 // line keeps its own line end. Both new files are written whole before either is renamed into
 // place, so a failure or a kill leaves KAVO.DAT as it was or as changed, never in between. A
 // change that would delete the backup and changes nothing leaves both files as they are.
 void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRule& rule,
-                        const std::optional<std::string>& appended, Backup backupAfter) {
+                        const std::vector<std::string>& appended, Backup backupAfter) {
   ChangeLock lock(folder, SettingsFileName, wait);
   TextFileReader settings(folder, SettingsFileName, TextFileReader::Missing::IsAnError);
   settings.requireWritable();
@@ -54,6 +54,7 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
   bool dropping = false;  // the last line was dropped: its line end goes with it
   bool changedAny = false;
   bool lastKept = false;
+  off_t lastContentEnd = -1;  // where the last line's text ends (the reader's own moves on)
   std::string line, storage, replacement;
   // The mark that starts a file is read past. When the first lines are dropped, the new file
   // gets the old file's mark, or one more before a line that begins with the mark's bytes, so
@@ -77,6 +78,7 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
       if (changed.lastByte() == '\r' && line.empty() && settings.byteAt(copied) == '\n')
         changed.write("\n");
     }
+    lastContentEnd = settings.lineContentEnd();
     const LineChange change = rule(lineText(line, storage), replacement);
     dropping = change == LineChange::Drop;
     lastKept = !dropping;
@@ -91,16 +93,16 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
   }
   const off_t textEnd = settings.textEnd();
   if (dropping) copied = textEnd;
-  if (!changedAny && !appended && backupAfter == Backup::Deleted) {
+  if (!changedAny && appended.empty() && backupAfter == Backup::Deleted) {
     lock.release();  // nothing to purge
     return;
   }
   beginNewFileAt(copied);
   settings.copyBytes(copied, textEnd, changed);
-  if (appended) {
-    // A last line without its line end gets one before the new line.
-    if (lastKept && settings.lineContentEnd() == textEnd) changed.write("\r\n");
-    changed.writeLine(encoded(*appended));
+  if (!appended.empty()) {
+    // A last line without its line end gets one before the new lines.
+    if (lastKept && lastContentEnd == textEnd) changed.write("\r\n");
+    for (const std::string& added : appended) changed.writeLine(encoded(added));
   }
   settings.copyBytes(textEnd, -1, changed);  // the Ctrl-Z and what follows it
   // Never written through a link: a link of that name is replaced by the backup itself.

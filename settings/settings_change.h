@@ -11,9 +11,9 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/change_lock.h"
 #include "files/folder.h"
@@ -31,11 +31,12 @@ using LineRule = std::function<LineChange(std::string_view line, std::string& re
 // After a change: KAVO.BAK stays, or is deleted (already gone is no error).
 enum class Backup { Kept, Deleted };
 
-// Passes every line of KAVO.DAT through the rule and appends the line, if any, after the last
-// line (before a Ctrl-Z); KAVO.BAK becomes the former file. A change that would delete the backup
-// and changes nothing leaves both files as they are.
+// Passes every line of KAVO.DAT through the rule and appends the lines of appended, in order,
+// after the last line (before a Ctrl-Z); KAVO.BAK becomes the former file. appended is read once
+// the rule has seen every line, so that a rule may strike out there the lines it found. A change
+// that would delete the backup and changes nothing leaves both files as they are.
 void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRule& rule,
-                        const std::optional<std::string>& appended = std::nullopt,
+                        const std::vector<std::string>& appended = {},
                         Backup backupAfter = Backup::Kept);
 
 }  // namespace kavo

@@ -1,13 +1,59 @@
 #include "settings/settings_file.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "files/change_lock.h"
 #include "files/file_names.h"
 #include "files/file_replacement.h"
+#include "settings/option_lines.h"
 #include "settings/settings_change.h"
 #include "text/text_helpers.h"
 
 namespace kavo {
 namespace {
+
+// One option a change writes: the key its lines are told by and the line of the answer.
+struct OptionAnswer {
+  std::string key;
+  std::string line;
+};
+// True when the line is one of the key's.
+using KeyTest = bool (*)(std::string_view line, std::string_view key);
+
+// The options of the base settings and coordinates screens: the key with its "=" that the line
+// begins with, in any case, as the options are read.
+bool beginsWithKey(std::string_view line, std::string_view key) {
+  return upperCase(characters(line, 0, key.size())) == key;
+}
+
+// The options of the options screen: the key as they are read, blanks around it.
+bool isOptionLineOf(std::string_view line, std::string_view key) {
+  const std::optional<OptionLine> option = optionLineOf(line);
+  return option && option->key == key;
+}
+
+// Rewrites every line of each answer's key with the answer, so that however many there are the
+// file reads back as the answer, and adds the answers that have no line after the last line.
+void saveAnswers(const Folder& folder, const LockWait& wait,
+                 const std::vector<OptionAnswer>& answers, KeyTest isLineOf) {
+  // Every answer until a line of its key is seen; the engine reads it after the last line.
+  std::vector<std::string> missing(answers.size());
+  std::transform(answers.begin(), answers.end(), missing.begin(),
+                 [](const OptionAnswer& a) { return a.line; });
+  const auto rule = [&](std::string_view line, std::string& replacement) {
+    for (const OptionAnswer& a : answers) {
+      if (!isLineOf(line, a.key)) continue;
+      std::erase(missing, a.line);
+      replacement = a.line;
+      return LineChange::Replace;
+    }
+    return LineChange::Keep;
+  };
+  changeSettingsFile(folder, wait, rule, missing);
+}
 
 // Drops agenda lines dated before today; keeps every other line.
 LineRule dropPastAgendaLines(const Date& today) {
@@ -34,41 +80,36 @@ void createDefaultSettingsFile(const Folder& folder, const LockWait& wait) {
 void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled,
                      SoundMode soundMode, std::string_view reportName,
                      std::string_view reportExtension, const LockWait& wait) {
-  const auto yesNo = [](bool yes) { return yes ? "OUI" : "NON"; };
-  const std::string reportLine = "FICHIER=" + trim(reportName) + "." + trim(reportExtension);
+  const auto yesNo = [](bool yes) { return std::string(yes ? "OUI" : "NON"); };
   const char soundDigit = static_cast<char>('0' + static_cast<int>(soundMode));
-  changeSettingsFile(folder, wait, [&](std::string_view line, std::string& replacement) {
-    if (line.starts_with("PAUSE=")) {
-      replacement = std::string("PAUSE=") + yesNo(pauseEnabled);
-    } else if (line.starts_with("COULEUR=")) {
-      replacement = std::string("COULEUR=") + yesNo(colourEnabled);
-    } else if (line.starts_with("SON=")) {
-      replacement = std::string("SON=") + soundDigit;
-    } else if (line.starts_with("FICHIER=")) {
-      replacement = reportLine;
-    } else {
-      return LineChange::Keep;
-    }
-    return LineChange::Replace;
-  });
+  saveAnswers(folder, wait,
+              {{"PAUSE=", "PAUSE=" + yesNo(pauseEnabled)},
+               {"COULEUR=", "COULEUR=" + yesNo(colourEnabled)},
+               {"SON=", std::string("SON=") + soundDigit},
+               {"FICHIER=", "FICHIER=" + trim(reportName) + "." + trim(reportExtension)}},
+              beginsWithKey);
 }
 
 void saveCoordinates(const Folder& folder, const Coordinates& place, const LockWait& wait) {
-  changeSettingsFile(folder, wait, [&](std::string_view line, std::string& replacement) {
-    if (place.ok && line.starts_with("LONG=")) {
-      replacement = "LONG=" + formatCoordinateText(place.longitudeEastDeg);
-    } else if (place.ok && line.starts_with("LAT=")) {
-      replacement = "LAT=" + formatCoordinateText(place.latitudeDeg);
-    } else {
-      return LineChange::Keep;
-    }
-    return LineChange::Replace;
-  });
+  // A place that is not ok changes nothing: the file passes through the backup as it stands.
+  std::vector<OptionAnswer> answers;
+  if (place.ok) {
+    answers = {{"LONG=", "LONG=" + formatCoordinateText(place.longitudeEastDeg)},
+               {"LAT=", "LAT=" + formatCoordinateText(place.latitudeDeg)}};
+  }
+  saveAnswers(folder, wait, answers, beginsWithKey);
+}
+
+void saveOptions(const Folder& folder, const Settings& options, const LockWait& wait) {
+  std::vector<OptionAnswer> answers;
+  for (const OptionLine& o : optionValuesOf(options))
+    answers.push_back({o.key, o.key + "=" + o.value});
+  saveAnswers(folder, wait, answers, isOptionLineOf);
 }
 
 void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, const Date& today,
                     const LockWait& wait) {
-  changeSettingsFile(folder, wait, dropPastAgendaLines(today), agendaLine(entry));
+  changeSettingsFile(folder, wait, dropPastAgendaLines(today), {agendaLine(entry)});
 }
 
 bool deleteAgendaLine(const Folder& folder, const ComingAgendaLine& line, const LockWait& wait) {
@@ -83,7 +124,7 @@ bool deleteAgendaLine(const Folder& folder, const ComingAgendaLine& line, const 
 }
 
 void purgePastAgendaEntries(const Folder& folder, const Date& today, const LockWait& wait) {
-  changeSettingsFile(folder, wait, dropPastAgendaLines(today), std::nullopt, Backup::Deleted);
+  changeSettingsFile(folder, wait, dropPastAgendaLines(today), {}, Backup::Deleted);
 }
 
 }  // namespace kavo

@@ -23,6 +23,9 @@ bool isSettingsFileName(const Folder& folder, std::string_view name);
 // Creates KAVO.DAT with its six default lines, under the lock of the changes; a KAVO.DAT made
 // meanwhile by another session stays as it is.
 void createDefaultSettingsFile(const Folder& folder, const LockWait& wait = {});
+// The changes of the options write what the screen confirmed: every line of an option's key, in
+// any case, becomes its answer (so that repeated lines read back as the answer), and an option
+// without a line gets one after the last line; every other byte stays.
 // Rewrites the PAUSE=, COULEUR=, SON= and FICHIER= lines from the base settings screen's answers.
 void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled,
                      SoundMode soundMode, std::string_view reportName,
@@ -30,6 +33,9 @@ void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled
 // Rewrites the LONG= and LAT= lines with the place (formatCoordinateText) when it is ok;
 // otherwise passes the file through unchanged.
 void saveCoordinates(const Folder& folder, const Coordinates& place, const LockWait& wait = {});
+// Rewrites the HEURE=, FETES=, SEMAINE=, CODAGE=, RAPPEL= and ALMANACH= lines (blanks around the
+// key allowed) from the options screen's answers, the other fields of options unused.
+void saveOptions(const Folder& folder, const Settings& options, const LockWait& wait = {});
 // Drops agenda lines dated before today and appends the entry's line.
 void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, const Date& today,
                     const LockWait& wait = {});

@@ -11,6 +11,7 @@
 #include "files/dos_files.h"
 #include "files/file_names.h"
 #include "settings/internal.h"
+#include "settings/option_lines.h"
 #include "settings/settings_change.h"
 #include "text/cp437.h"
 #include "text/text_helpers.h"
@@ -49,7 +50,9 @@ bool mayHoldAnOption(std::string_view line) {
     case 'R':
     case 'r':
     case 'A':
-    case 'a': return true;
+    case 'a':
+    case ' ':
+    case '\t': return true;
     default: return false;
   }
 }
@@ -90,19 +93,11 @@ void judgeCoordinates(const CoordinateReadings& r, Settings& settings) {
   settings.coordinateLines = CoordinateLines::ReadWhole;
 }
 
-// The value of a RAPPEL= line: a number of days from 1 to 31 in one or two digits; any other
-// value is none (0).
-int reminderDaysOf(std::string_view value) {
-  if (value.empty() || value.size() > 2) return 0;
-  if (!std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return 0;
-  const int days = textToInteger(value);
-  return days <= MostReminderDays ? days : 0;
-}
-
-// One line of the file: bytes as they stand, text as CP437 (the same for a CP437 line).
+// One line of the file: bytes as they stand, text as CP437 (the same for a CP437 line). The first
+// value of an option line that the program does not know is named in notice.
 void applySettingsLine(std::string_view bytes, std::string_view line, Settings& settings,
-                       ScreenColours& colours, CoordinateReadings& readings) {
+                       ScreenColours& colours, CoordinateReadings& readings,
+                       std::optional<std::string>& notice) {
   if (keyIs(line, 5, "LONG=")) {
     readings.longitude = detail::readCoordinate(characters(line, 5, line.size()));
     settings.longitudeEastDeg = readings.longitude->value.value_or(0);
@@ -122,18 +117,8 @@ void applySettingsLine(std::string_view bytes, std::string_view line, Settings& 
   } else if (keyIs(line, 11, "COULEUR=NON")) {
     settings.colourEnabled = false;
     colours = MonochromeSet;
-  } else if (keyIs(line, 12, "HEURE=LOCALE")) {
-    settings.localTime = true;
-  } else if (keyIs(line, 13, "FETES=MOBILES")) {
-    settings.movableFeasts = true;
-  } else if (keyIs(line, 11, "SEMAINE=ISO")) {
-    settings.isoWeeks = true;
-  } else if (keyIs(line, 11, "CODAGE=UTF8")) {
-    settings.utf8Report = true;
-  } else if (keyIs(line, 12, "ALMANACH=OUI")) {
-    settings.almanac = true;
-  } else if (keyIs(line, 7, "RAPPEL=")) {
-    settings.reminderDays = reminderDaysOf(characters(line, 7, line.size()));
+  } else if (const std::optional<OptionLine> option = optionLineOf(line)) {
+    if (!applyOptionLine(*option, settings) && !notice) notice = unknownOptionNotice(*option);
   }
 }
 
@@ -199,17 +184,18 @@ struct AgendaScan {
   std::vector<AgendaEvent>* events = nullptr;
 };
 
-// The options of the file into settings and colours, and, with a scan, the events of its agenda
-// lines on the scan's days into the scan's events (file order); false without a file.
+// The options of the file into settings and colours, the notice of an option value it does not
+// know into notice, and, with a scan, the events of its agenda lines on the scan's days into the
+// scan's events (file order); false without a file.
 bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& colours,
-                      const AgendaScan* scan) {
+                      std::optional<std::string>& notice, const AgendaScan* scan) {
   TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsNoFile);
   if (!file.found()) return false;
   CoordinateReadings readings;
   std::string line, storage;
   while (file.nextLine(line)) {
     if (mayHoldAnOption(line))
-      applySettingsLine(line, lineText(line, storage), settings, colours, readings);
+      applySettingsLine(line, lineText(line, storage), settings, colours, readings, notice);
     if (!scan) continue;
     std::vector<AgendaEvent>& events = *scan->events;
     const std::size_t before = events.size();
@@ -228,7 +214,8 @@ bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& c
 }  // namespace
 
 bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colours) {
-  return readSettingsFile(folder, settings, colours, nullptr);
+  std::optional<std::string> notice;
+  return readSettingsFile(folder, settings, colours, notice, nullptr);
 }
 
 SettingsReading readSettingsOfDay(const Folder& folder, const Date& today) {
@@ -236,7 +223,7 @@ SettingsReading readSettingsOfDay(const Folder& folder, const Date& today) {
   // Today and the most days a reminder may take; RAPPEL= may stand anywhere in the file.
   std::vector<AgendaEvent> events;
   const AgendaScan scan{today, 1 + MostReminderDays, &events};
-  r.found = readSettingsFile(folder, r.settings, r.colours, &scan);
+  r.found = readSettingsFile(folder, r.settings, r.colours, r.optionNotice, &scan);
   const std::int32_t today0 = dayNumber(today);
   for (AgendaEvent& event : events) {
     const std::int32_t ahead = dayNumber(event.date) - today0;
@@ -251,8 +238,9 @@ std::vector<AgendaEvent> readAgendaEvents(const Folder& folder, const Date& firs
   Settings settings;
   ScreenColours colours = ColourSet;
   std::vector<AgendaEvent> events;
+  std::optional<std::string> notice;
   const AgendaScan scan{first, days, &events};
-  readSettingsFile(folder, settings, colours, &scan);
+  readSettingsFile(folder, settings, colours, notice, &scan);
   sortByDate(events);
   return events;
 }

@@ -4,18 +4,17 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "agenda/agenda_lines.h"
 #include "calendar/date.h"
 #include "files/folder.h"
+#include "settings/option_lines.h"
 #include "settings/settings.h"
 
 namespace kavo {
-
-// The most days ahead that RAPPEL= shows.
-inline constexpr int MostReminderDays = 31;
 
 // What one reading of KAVO.DAT gives a day's report.
 struct SettingsReading {
@@ -24,6 +23,9 @@ struct SettingsReading {
   ScreenColours colours = ColourSet;
   std::vector<std::string> todaysAgendaTexts;  // CP437, in file order
   std::vector<AgendaEvent> comingEvents;       // of the next Settings.reminderDays days, in order
+  // The first value of an option line that the program does not know, named (CP437 text), for
+  // the screen and standard error, never the report file.
+  std::optional<std::string> optionNotice;
 };
 
 // An agenda line of today or later, as the list of the coming events shows it.

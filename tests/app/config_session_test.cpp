@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "settings/settings_reader.h"
 
 namespace kavo {
 namespace {
@@ -49,12 +50,49 @@ TEST(ConfigSession, baseSettingsThenQuit) {
   EXPECT_EQ(test::readBytes("KAVO.DAT"),
             test::dosLines({"PAUSE=OUI", "; my own note", "COULEUR=NON", "SON=2",
                             "FICHIER=rapport.txt", "LONG=7.517", "LAT=48.520", "20/07/96;plus tard",
-                            "14/07/96;aujourd'hui", "pause=oui"}));
+                            "14/07/96;aujourd'hui", "PAUSE=OUI"}));
   // QUITTER purged nothing: the backup of the base settings stays.
   EXPECT_EQ(test::readBytes("KAVO.BAK"), test::dosLines(RichLines));
   for (int row = 1; row <= ScreenRows; ++row)
     EXPECT_EQ(rowText(s.t.console.screen, row), std::string(80, ' '));
   EXPECT_TRUE(s.t.console.screen.cursorShape.visible());
+}
+
+// The README's banner file has no COULEUR=, SON= or FICHIER= line: CONFIG once changed its PAUSE=
+// line alone, so that the report still went to kavo.txt and the alarm still sounded.
+TEST(ConfigSession, baseSettingsOnAFileWithoutTheirLinesAreWhatReadsBack) {
+  const std::vector<std::string> banner{"HEURE=LOCALE", "FETES=MOBILES", "SEMAINE=ISO",
+                                        "CODAGE=UTF8",  "LONG=4.84",     "LAT=45.76"};
+  ProgramSession s(banner);
+  EXPECT_EQ(s.run(keys({ToBaseSettings, typed("NN0BANNER"), Enter, typed("TXT"), Enter, Quit})),
+            RunEnd::Finished);
+  std::vector<std::string> after = banner;
+  after.insert(after.end(), {"PAUSE=NON", "COULEUR=NON", "SON=0", "FICHIER=BANNER.TXT"});
+  EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(after));
+  Settings read;
+  ScreenColours colours = ColourSet;
+  ASSERT_TRUE(loadSettings(currentFolder(), read, colours));
+  EXPECT_FALSE(read.pauseEnabled);
+  EXPECT_FALSE(read.colourEnabled);
+  EXPECT_EQ(read.soundMode, SoundMode::None);
+  EXPECT_EQ(read.reportFile, "BANNER.TXT");
+}
+
+// A file without LONG= and LAT= given the locator JN25KS showed 4.875/45.771 and kept the
+// built-in place; lower-case keys were never updated either.
+TEST(ConfigSession, aPlaceConfirmedIsThePlaceRead) {
+  const std::vector<std::vector<std::string>> files{{"PAUSE=NON"}, {"long=2.35", "Lat=48.85"}};
+  for (const std::vector<std::string>& lines : files) {
+    SCOPED_TRACE(lines.front());
+    ProgramSession s(lines);
+    EXPECT_EQ(s.run(keys({typed(" "), Right, Enter, typed("2JN25KS"), Enter, typed(" "), Quit})),
+              RunEnd::Finished);
+    Settings read;
+    ScreenColours colours = ColourSet;
+    ASSERT_TRUE(loadSettings(currentFolder(), read, colours));
+    EXPECT_DOUBLE_EQ(read.longitudeEastDeg, 4.875);
+    EXPECT_DOUBLE_EQ(read.latitudeDeg, 45.771);
+  }
 }
 
 // --date is the daily run's: before /config it does not move the day the purge compares with,

@@ -199,8 +199,17 @@ TEST(CommandLineOptions, datesInBothFormsThatExist) {
       {"2099-12-31", Date{2099, 12, 31}},
       {"1900-03-01", std::nullopt},
       {"2100-02-28", std::nullopt},
-      {"2026-7-14", std::nullopt},
-      {"14/7/2026", std::nullopt},
+      {"2027-3-5", Date{2027, 3, 5}},  // one-digit months and days
+      {"5/3/2027", Date{2027, 3, 5}},
+      {"05/3/2027", Date{2027, 3, 5}},
+      {"2027-03-5", Date{2027, 3, 5}},
+      {"2026-7-014", std::nullopt},
+      {"2026--14", std::nullopt},
+      {"/7/2026", std::nullopt},
+      {"14/7/", std::nullopt},
+      {"14/7/2026/1", std::nullopt},
+      {"2026-07/14", std::nullopt},
+      {"14/07-2026", std::nullopt},
       {"14-07-2026", std::nullopt},
       {"2026/07/14", std::nullopt},
       {"14/07/26", std::nullopt},
@@ -213,7 +222,9 @@ TEST(CommandLineOptions, datesInBothFormsThatExist) {
   }
 }
 
-TEST(CommandLineOptions, helpHasOneLineForEachOptionThatFitsTheScreen) {
+// The usage line, the mode arguments, one line for each option in order, where KAVO.DAT is
+// found and the time scale with the way to local time; every line fits the screen.
+TEST(CommandLineOptions, helpNamesTheModesTheFilesAndTheTimeScale) {
   const std::string help = helpText();
   ASSERT_TRUE(help.ends_with('\n'));
   std::vector<std::string> lines;
@@ -223,10 +234,19 @@ TEST(CommandLineOptions, helpHasOneLineForEachOptionThatFitsTheScreen) {
   }
   const char* names[] = {"--date=", "--jours=",   "--place=", "--no-sound ", "--no-pause ",
                          "--dir=",  "--agenda[=", "--help ",  "--version "};
-  ASSERT_EQ(lines.size(), std::size(names));
+  std::vector<std::string> optionLines;
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(optionLines),
+               [](const std::string& l) { return l.starts_with("  --"); });
+  ASSERT_EQ(optionLines.size(), std::size(names));
+  for (std::size_t i = 0; i < optionLines.size(); ++i)
+    EXPECT_TRUE(optionLines[i].starts_with(std::string("  ") + names[i])) << optionLines[i];
+  EXPECT_EQ(lines.front(), "Usage : kavo [OPTION]... [/CONFIG | /SETUP]");
+  for (const char* named :
+       {"  /CONFIG, /SETUP ", "KAVO.DAT", "--dir", "KAVO_DIR", "dossier courant",
+        "temps universel (GMT)", "HEURE=LOCALE", "kavo /CONFIG, menu OPTIONS"})
+    EXPECT_NE(help.find(named), std::string::npos) << named;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
-    EXPECT_TRUE(lines[i].starts_with(std::string("  ") + names[i]));
     // Columns, not bytes: the accents take two bytes of UTF-8 each.
     std::size_t columns = 0;
     for (const char ch : lines[i]) columns += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;

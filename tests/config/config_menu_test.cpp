@@ -47,11 +47,13 @@ const MenuCase MenuCases[] = {
     {"escOpensTheHighlighted",    keys({Right, Right, Esc}),       3},
     {"upAtTheFirstStays",         keys({Up, Enter}),               1},
     {"leftAtTheFirstStays",       keys({Left, Left, Enter}),       1},
-    {"downAtTheLastStays",        keys({End, Down, Right, Enter}), 6},
+    {"downAtTheLastStays",        keys({End, Down, Right, Enter}), 7},
+    {"optionsStandsAfterHelp",    keys({Home, Right, Right, Right, Right, Enter}), 5},
+    {"comingStandsBeforeQuit",    keys({End, Left, Enter}),        6},
     {"downAndRightMoveOn",        keys({Down, Right, Enter}),      3},
     {"homeGoesToTheFirst",        keys({End, Home, Enter}),        1},
     {"capitalMActsLikeRight",     keys({Keys{'M'}, Enter}),        2},
-    {"capitalOActsLikeEnd",       keys({Keys{'O'}, Enter}),        6},
+    {"capitalOActsLikeEnd",       keys({Keys{'O'}, Enter}),        7},
     {"capitalsKHPGActToo",        keys({Keys{'O', 'K', 'H', 'P', 'G', 'P'}, Enter}), 2},
     {"otherKeysDoNothing",        keys({Keys{'m', 'o', 'x', 32}, Keys{0, 59}, Enter}), 1},
     {"extendedEnterScanEndsToo",  keys({Right, Keys{0, 13}}),      2},
@@ -84,7 +86,7 @@ TEST(MainMenu, anExtendedKeyAtTheTitlePromptCountsAsTwoCodes) {
 // Labels, their colours and the description of the highlighted item, as the golden screens hold
 // them; earlier, longer descriptions are blanked.
 TEST(MainMenu, eachItemHighlightedWithItsDescription) {
-  for (int item = 1; item <= 6; ++item) {
+  for (int item = 1; item <= 7; ++item) {
     SCOPED_TRACE(item);
     TestDevices t;
     t.console.typeCodes({'x'});

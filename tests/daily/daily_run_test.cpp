@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "daily/daily_report.h"
 #include "daily/daily_run_support.h"
 #include "support/temp_dir.h"
 
@@ -112,6 +113,47 @@ TEST(DailyPass, runOptionsChangeTheirOwnPartOnly) {
   EXPECT_EQ(rowText(there.screen, 8), rowText(t.console.screen, 8));
   EXPECT_NE(rowText(there.screen, 8), rowText(plain.screen, 8));
   EXPECT_EQ(rowText(there.screen, 13).find("Pas de decalage"), std::string::npos);
+}
+
+// An option value not known is named under the report and its warning, the cursor below it, the
+// rows kept at an end counting it; with a place for notices elsewhere the screen is the report's
+// alone. The report file never holds it.
+TEST(DailyPass, anOptionValueNotKnownIsNamedUnderTheReportOrElsewhere) {
+  const std::string notice = "KAVO.DAT : HEURE=LOCAL inconnu, HEURE=LOCALE attendu";
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int noticeRow;
+  };
+  const Case cases[] = {
+      {"under the report", {"SON=0", "HEURE=LOCAL", "LONG=2.35", "LAT=48.85"}, 13},
+      {"under the warning", {"SON=0", "HEURE=LOCAL", "LONG=2.35", "LAT=x"}, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    test::writeBytes("KAVO.DAT", test::dosLines(c.lines));
+    TestDevices t;
+    t.clock.set(1996, 7, 14, 8, 30, 0);
+    ASSERT_EQ(test::runDaily(t).how, test::RunEnd::Finished);
+    EXPECT_EQ(rowText(t.console.screen, c.noticeRow),
+              "  " + notice + std::string(78 - notice.size(), ' '));
+    EXPECT_EQ(t.console.screen.cursorRow, c.noticeRow + 1);
+    EXPECT_EQ(reportRowsOnScreen(t.console.screen), c.noticeRow);
+    const std::string reportFile = test::readBytes("kavo.txt");
+
+    std::vector<std::string> elsewhere;
+    RunOptions options;
+    options.noticeElsewhere = [&](const std::string& n) { elsewhere.push_back(n); };
+    TestDevices plain;
+    plain.clock.set(1996, 7, 14, 8, 30, 0);
+    ASSERT_EQ(test::runDaily(plain, options).how, test::RunEnd::Finished);
+    EXPECT_EQ(elsewhere, std::vector<std::string>{notice});
+    EXPECT_EQ(rowText(plain.console.screen, c.noticeRow), std::string(80, ' '));
+    EXPECT_EQ(plain.console.screen.cursorRow, c.noticeRow);
+    EXPECT_EQ(test::readBytes("kavo.txt"), reportFile);
+    EXPECT_EQ(reportFile.find("KAVO.DAT"), std::string::npos);
+  }
 }
 
 // A name typed on the base settings screen is a CP437 line of KAVO.DAT; the file it names is made

@@ -28,7 +28,7 @@ names() { (cd "$1" && ls -A | tr '\n' ' '); }
 
 # --- The options as a table: arguments | exit code | what standard output holds | standard error.
 # "-" for an empty output; "usage", "config" and "report" for the screen of that mode; "help"
-# for the nine lines of --help. A fault draws nothing and leaves the folder empty.
+# for --help with its nine option lines. A fault draws nothing and leaves the folder empty.
 while IFS='|' read -r name args code stdout stderr; do
   [ -n "$name" ] || continue
   dir=$(fresh table)
@@ -39,7 +39,8 @@ while IFS='|' read -r name args code stdout stderr; do
   [ "$(cat "$err")" = "$expected_err" ] || e2e_fail "$name: standard error is \"$(cat "$err")\""
   case "$stdout" in
     -) [ ! -s "$out" ] || e2e_fail "$name: drew $(head -c 200 "$out")" ;;
-    help) [ "$(grep -c '^  --' "$out")" = 9 ] && [ "$(wc -l <"$out")" = 9 ] || e2e_fail "$name: help is $(cat "$out")" ;;
+    help) [ "$(grep -c '^  --' "$out")" = 9 ] && grep -q '^  /CONFIG, /SETUP ' "$out" &&
+      grep -q 'HEURE=LOCALE' "$out" || e2e_fail "$name: help is $(cat "$out")" ;;
     usage) grep -q "KAVO V 2.00,    Programme d'éphéméride" "$out" || e2e_fail "$name: no usage screen" ;;
     config) grep -q "CONFIGURATION DE KAVO.EXE," "$out" || e2e_fail "$name: no configuration" ;;
     report) grep -q "Lever/Coucher" "$out" || e2e_fail "$name: no report" ;;
@@ -106,7 +107,7 @@ e2e_faketime_env '2026-07-14 08:30:00'
 
 other=$(fresh other-day)
 printf '%s' "$settings" >"$other/KAVO.DAT"
-for form in 2026-07-14 14/07/2026; do
+for form in 2026-07-14 14/07/2026 2026-7-14 14/7/2026; do
   e2e_faketime_env '2026-01-05 21:45:10'
   status=0
   (cd "$other" && e2e_bounded env "${E2E_FAKETIME_ENV[@]}" ALSA_CONFIG_PATH="$E2E_DIR/capture.conf" \
@@ -157,13 +158,13 @@ KAVO_DIR="$folder" run "$here"
 [ -z "$(names "$here")" ] && [ -f "$folder/out.txt" ] || e2e_fail "KAVO_DIR: $(names "$here") / $(names "$folder")"
 
 # /CONFIG from another folder: the title screen's key, CONFIG, pause N, colour O, sound 0, the
-# name CTEXT with an empty extension; then the input ends.
+# name CTEXT with an empty extension; then the input ends. The two options without a line get one.
 rm -f "$folder/out.txt"
 status=0
 (cd "$here" && printf ' \rNO0CTEXT\r\r' | KAVO_DIR="$folder" e2e_bounded "$E2E_KAVO" /CONFIG >/dev/null 2>"$err") || status=$?
 [ "$status" = 0 ] || e2e_fail "/CONFIG with KAVO_DIR: exit code $status ($(cat "$err"))"
 [ -z "$(names "$here")" ] || e2e_fail "/CONFIG with KAVO_DIR: wrote $(names "$here")"
-[ "$(cat "$folder/KAVO.DAT")" = "$(printf 'SON=0\r\nFICHIER=CTEXT.\r\n')" ] || e2e_fail "/CONFIG: KAVO.DAT is $(od -c "$folder/KAVO.DAT")"
+[ "$(cat "$folder/KAVO.DAT")" = "$(printf 'SON=0\r\nFICHIER=CTEXT.\r\nPAUSE=NON\r\nCOULEUR=OUI\r\n')" ] || e2e_fail "/CONFIG: KAVO.DAT is $(od -c "$folder/KAVO.DAT")"
 [ "$(cat "$folder/KAVO.BAK")" = "$(printf 'SON=0\r\nFICHIER=out.txt\r\n')" ] || e2e_fail "/CONFIG: no KAVO.BAK beside it"
 # The name typed with an empty extension and the same name without one are one file, CTEXT.
 run "$here" --dir="$folder"

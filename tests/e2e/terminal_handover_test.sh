@@ -310,7 +310,7 @@ case_scrollback_kept() {
   before=$(e2e_flag history_size)
   e2e_keys Space
   e2e_wait_at 4 23 "Configuration de base."
-  e2e_keys End Left Enter
+  e2e_keys Home Right Right Right Enter
   for ((page = 1; page <= 9; page++)); do
     sleep 0.3
     e2e_keys Space

@@ -243,7 +243,8 @@ for row in "${leftovers[@]}"; do
 done
 
 # --- Every byte a change does not mean to touch is kept. A coordinates change rewrites the
-# LONG= and LAT= lines alone, each with its own line end; KAVO.BAK is the former file. Then a
+# LONG= and LAT= lines alone, each with its own line end, and adds the one missing before a
+# Ctrl-Z (or after a UTF-16 text, which it cannot read); KAVO.BAK is the former file. Then a
 # purge that finds no past line leaves KAVO.DAT and KAVO.BAK both as they were. A purge that
 # drops a line drops its bytes alone.
 # The bytes of each file, and of the same file after the coordinates change (or, for a name
@@ -262,10 +263,10 @@ kept_file() {
 }
 kept_changed() {
   case "$1" in
-    after-ctrl-z)    printf 'SON=0\r\nLONG=2.375\r\n\032LONG=9\r\n31/12/99;plus tard\r\n' ;;
+    after-ctrl-z)    printf 'SON=0\r\nLONG=2.375\r\nLAT=48.813\r\n\032LONG=9\r\n31/12/99;plus tard\r\n' ;;
     long-line)       printf 'LONG=2.375\r\n%0300d\r\nLAT=48.813\r\n' 0 ;;
     cr-cr-lf)        printf 'LONG=2.375\r\r\nLAT=48.813\r\r\n' ;;
-    utf-16)          kept_file utf-16 ;;
+    utf-16)          kept_file utf-16; printf 'LONG=2.375\r\nLAT=48.813\r\n' ;;
     lf-only)         printf 'LONG=2.375\nLAT=48.813\n' ;;
     no-last-end)     printf 'LONG=2.375\r\nLAT=48.813' ;;
     byte-order-mark) printf '\357\273\277LONG=2.375\r\nLAT=48.813\r\n' ;;
@@ -377,8 +378,8 @@ for row in "${misread[@]}"; do
       [ -f "$dir/OUT.TXT" ] && [ ! -e "$dir/kavo.txt" ] || faults_fail "$what: the first line was not read: $(ls "$dir")" ;;
     bom-base)
       [ "$FAULTS_RC" = 0 ] || faults_fail "$what: exit code $FAULTS_RC: $(cat "$dir.err")"
-      cmp -s "$dir/KAVO.DAT" <(printf '\357\273\277PAUSE=NON\r\nSON=0\r\n') ||
-        faults_fail "$what: KAVO.DAT is not the former file with its two lines changed: $(od -c "$dir/KAVO.DAT" | head -3)"
+      cmp -s "$dir/KAVO.DAT" <(printf '\357\273\277PAUSE=NON\r\nSON=0\r\nCOULEUR=OUI\r\nFICHIER=RAPPORT.TXT\r\n') ||
+        faults_fail "$what: KAVO.DAT is not the former file with its two lines changed and two added: $(od -c "$dir/KAVO.DAT" | head -3)"
       cmp -s "$dir/KAVO.BAK" "$dir.former" || faults_fail "$what: KAVO.BAK is not the former file" ;;
     report-marks)
       [ "$FAULTS_RC" = 0 ] || faults_fail "$what: exit code $FAULTS_RC: $(cat "$dir.err")"

@@ -4,6 +4,7 @@
 # built; while another package manager holds the package lists' lock, setup waits and goes on;
 # any other failure of apt-get stops it at once. Both apt-get calls wait for dpkg's locks. run
 # installs and builds the program alone; test installs the test tools too and builds everything.
+# Then run for real in a copy of the tree, and the install into a prefix after it.
 #   bash setup_test.sh path/to/build/kavo   (the program is not used; the tree's setup.sh is)
 set -euo pipefail
 setup="$(cd "$(dirname "$0")/../.." && pwd)/setup.sh"
@@ -81,10 +82,11 @@ setup="$tree/setup.sh"
 installed() { grep '^apt-get .*install' "$work/calls.log" | sed 's/.* -qq --no-install-recommends //'; }
 testOnly=(libgtest-dev libgmock-dev libbenchmark-dev tmux faketime clang lintian locales)
 
-# run: only the compiler, CMake and the ALSA and AdPlug development files; the program alone.
+# run: only the compiler, CMake, the ALSA and AdPlug development files and groff; the program
+# alone.
 runSetup run ok
 [ "$status" = 0 ] || fail "run: status $status: $(cat "$work/err")"
-[ "$(installed)" = "build-essential cmake libasound2-dev libadplug-dev" ] || fail "run installed: $(installed)"
+[ "$(installed)" = "build-essential cmake libasound2-dev libadplug-dev groff-base" ] || fail "run installed: $(installed)"
 grep -q '^cmake .*-DBUILD_TESTING=OFF' "$work/calls.log" || fail "run: tests configured: $(cat "$work/calls.log")"
 grep -q '^cmake --build .* --target kavo' "$work/calls.log" || fail "run: more than the program built"
 grep -q '^build/kavo $' "$work/calls.log" || fail "run: kavo not started: $(cat "$work/calls.log")"
@@ -104,5 +106,27 @@ done
 grep -q '^cmake .*-DBUILD_TESTING=ON' "$work/calls.log" || fail "test: tests not configured"
 if grep -q -- '--target' "$work/calls.log"; then fail "test: not everything built"; fi
 grep -q '^tests/run_all.sh ' "$work/calls.log" || fail "test: the tests did not run"
+
+# The recipe of the README for real, in a copy of the source tree (with the packages already
+# there, nothing is installed): ./setup.sh run builds the program alone, then the install into a
+# prefix takes the program, both manual pages and KAVO.DOC, and the installed page reads.
+source_tree="$(cd "$(dirname "$0")/../.." && pwd)"
+copy="$work/copy"
+mkdir "$copy"
+tar -C "$source_tree" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$copy" -xf -
+(cd "$copy" && timeout 240 ./setup.sh run --version) >"$work/out" 2>"$work/err" ||
+  fail "real run: $(tail -n 5 "$work/err")"
+[ "$(cat "$work/out")" = "kavo 2.00" ] || fail "real run: kavo printed $(cat "$work/out")"
+prefix="$work/prefix"
+cmake --install "$copy/build" --prefix "$prefix" >"$work/out" 2>"$work/err" ||
+  fail "install after run: $(tail -n 5 "$work/err")"
+for file in bin/kavo share/man/man1/kavo.1.gz share/man/fr/man1/kavo.1.gz; do
+  [ -s "$prefix/$file" ] || fail "install after run: no $file"
+done
+# KAVO.DOC as it is installed, plain or gzipped.
+ls "$prefix"/share/doc/kavo/KAVO.DOC* >/dev/null 2>&1 || fail "install after run: no KAVO.DOC"
+page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/kavo.1.gz" 2>"$work/err") ||
+  fail "man -l of the installed page: $(cat "$work/err")"
+grep -q 'kavo /CONFIG' <<<"$page" || fail "man -l of the installed page: $(head -n 5 <<<"$page")"
 
 echo "setup_test: ok"

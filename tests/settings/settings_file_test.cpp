@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -17,9 +18,11 @@
 #include "files/internal.h"
 #include "files/program_end.h"
 #include "settings/internal.h"
+#include "settings/option_lines.h"
 #include "settings/settings_reader.h"
 #include "support/temp_dir.h"
 #include "text/cp437.h"
+#include "text/text_helpers.h"
 
 namespace kavo {
 namespace {
@@ -89,22 +92,22 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
        [](AgendaDay&) { saveBaseOptions(Here, true, false, SoundMode::Fm, " rap ", " txt "); },
        {"PAUSE=OUI", "COULEUR=NON", "; written by hand", "SON=2", "FICHIER=rap.txt", "LONG=", "LAT=",
         "09/05/96;Hier", "10/05/96;Aujourd'hui", "11/05/96;Demain", "xx/05/96;Jour illisible",
-        "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "pause=oui", "long=9"}},
+        "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "PAUSE=OUI", "long=9"}},
       {"base options: empty names give no report file", usual,
        [](AgendaDay&) { saveBaseOptions(Here, false, true, SoundMode::None, "", ""); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=0", "FICHIER=.", "LONG=", "LAT=",
         "09/05/96;Hier", "10/05/96;Aujourd'hui", "11/05/96;Demain", "xx/05/96;Jour illisible",
-        "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "pause=oui", "long=9"}},
-      {"base options: lower-case keys and missing lines stay so",
+        "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "PAUSE=NON", "long=9"}},
+      {"base options: lower-case keys rewritten, the missing line added",
        {"pause=oui", "Son=2", "couleur=non"},
        [](AgendaDay&) { saveBaseOptions(Here, false, true, SoundMode::None, "a", "b"); },
-       {"pause=oui", "Son=2", "couleur=non"}},
+       {"PAUSE=NON", "SON=0", "COULEUR=OUI", "FICHIER=a.b"}},
       {"coordinates converted", usual,
        [](AgendaDay&) { saveCoordinates(Here, {7.517, 48.52, true}); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=7.517",
         "LAT=48.520", "09/05/96;Hier", "10/05/96;Aujourd'hui", "11/05/96;Demain",
         "xx/05/96;Jour illisible", "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "pause=oui",
-        "long=9"}},
+        "LONG=7.517"}},
       {"coordinates not converted", usual,
        [](AgendaDay&) { saveCoordinates(Here, {7.517, 48.52, false}); }, usual},
       {"agenda entry after dropping past lines", usual,
@@ -293,7 +296,7 @@ TEST(SettingsChanges, linesThatAChangeKeepStayAsTheirBytesStand) {
   saveBaseOptions(Here, false, true, SoundMode::Speaker, "r", "t");
   EXPECT_EQ(readBytes("KAVO.DAT"),
             dosLines({"FICHIER=r.t", "24/12/99;Réveillon de Noël", "; R\x82veillon", "PAUSE=NON",
-                      utf8Long, "; \xC0\xAF"}));
+                      utf8Long, "; \xC0\xAF", "COULEUR=OUI", "SON=1"}));
   EXPECT_EQ(readBytes("KAVO.BAK"), former);
 }
 
@@ -462,14 +465,13 @@ TEST(SettingsChanges, aByteOrderMarkIsKeptAndTheFirstLineCounts) {
   loadSettings(Here, l.settings, l.colours);
   EXPECT_TRUE(l.settings.pauseEnabled);
   saveBaseOptions(Here, false, true, SoundMode::None, "r", "t");
-  EXPECT_EQ(readBytes("KAVO.DAT"),
-            "\xEF\xBB\xBF"
-            "PAUSE=NON\r\nFICHIER=r.t\r\n");
+  const std::string changed =
+      "\xEF\xBB\xBF"
+      "PAUSE=NON\r\nFICHIER=r.t\r\nCOULEUR=OUI\r\nSON=0\r\n";
+  EXPECT_EQ(readBytes("KAVO.DAT"), changed);
   EXPECT_EQ(readBytes("KAVO.BAK"), former);
   addAgendaEntry(Here, {1, 6, 96, "x"}, Date{1996, 5, 10});
-  EXPECT_EQ(readBytes("KAVO.DAT"),
-            "\xEF\xBB\xBF"
-            "PAUSE=NON\r\nFICHIER=r.t\r\n01/06/96;x\r\n");
+  EXPECT_EQ(readBytes("KAVO.DAT"), changed + "01/06/96;x\r\n");
 }
 
 // A purge on 10/05/96 of a KAVO.DAT of these bytes leaves these bytes, and every line but the
@@ -536,6 +538,14 @@ TEST(SettingsChanges, anAppendedLineFollowsALastLineWithoutItsEndAndStandsBefore
   EXPECT_EQ(readBytes("KAVO.DAT"),
             "LONG=1\r\nSON=2\r\n01/06/96;x\r\n\x1a"
             "tail");
+}
+
+// A last line ended before the Ctrl-Z gets no second line end: no empty line before the new one.
+TEST(SettingsChanges, aLineAppendedBeforeCtrlZAfterAnEndedLineMakesNoEmptyLine) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", "SON=2\r\n\x1a");
+  addAgendaEntry(Here, {1, 6, 96, "x"}, Date{1996, 5, 10});
+  EXPECT_EQ(readBytes("KAVO.DAT"), "SON=2\r\n01/06/96;x\r\n\x1a");
 }
 
 TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {
@@ -658,10 +668,11 @@ TEST(SettingsChanges, theLinesAChangeWritesTakeTheFilesOwnEncoding) {
   }
   // A replaced line too: the report name typed in CP437 goes into a UTF-8 file as UTF-8.
   test::TempDir dir;
-  writeBytes("KAVO.DAT", dosLines({"# \xC3\xA9t\xC3\xA9", "FICHIER=A.TXT"}));
+  writeBytes("KAVO.DAT", dosLines({"# \xC3\xA9t\xC3\xA9", "FICHIER=A.TXT", "PAUSE=NON",
+                                   "COULEUR=OUI", "SON=1"}));
   saveBaseOptions(Here, true, true, SoundMode::Speaker, cp437("été"), "txt");
-  EXPECT_EQ(readBytes("KAVO.DAT"),
-            dosLines({"# \xC3\xA9t\xC3\xA9", "FICHIER=\xC3\xA9t\xC3\xA9.txt"}));
+  EXPECT_EQ(readBytes("KAVO.DAT"), dosLines({"# \xC3\xA9t\xC3\xA9", "FICHIER=\xC3\xA9t\xC3\xA9.txt",
+                                             "PAUSE=OUI", "COULEUR=OUI", "SON=1"}));
 }
 
 TEST(DeleteAgendaLine, dropsTheListedLineOnlyWhenItsPlaceStillHoldsIt) {
@@ -681,4 +692,148 @@ TEST(DeleteAgendaLine, dropsTheListedLineOnlyWhenItsPlaceStillHoldsIt) {
 }
 
 }  // namespace
+
+// The file's bytes without the lines (each with its line end) that isChanged picks, up to the
+// first Ctrl-Z, and what follows it as it stands.
+std::string bytesBesides(const std::string& file,
+                         const std::function<bool(std::string_view)>& isChanged) {
+  const std::size_t end = std::min(file.find('\x1a'), file.size());
+  std::string kept;
+  for (std::size_t at = 0; at < end;) {
+    std::size_t next = std::min(file.find('\n', at), end - 1) + 1;
+    std::string_view line(file.data() + at, next - at);
+    std::string_view text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    if (text.starts_with("\xEF\xBB\xBF")) {
+      kept += "\xEF\xBB\xBF";
+      text.remove_prefix(3);
+    }
+    if (!isChanged(text)) kept += line;
+    at = next;
+  }
+  return kept + file.substr(end);
+}
+
+// Every change of the options, over files of every shape: the reader gives back what was
+// confirmed, and the bytes besides the lines of the changed keys stay as they stood.
+TEST(SettingsChanges, whatIsConfirmedIsWhatReadsBack) {
+  struct File {
+    const char* name;
+    std::string bytes;
+    std::string lineEndGiven = {};  // what the last line gets before the lines added after it
+  };
+  const File files[] = {
+      {"keys in capitals", dosLines({"PAUSE=OUI", "COULEUR=NON", "SON=2", "FICHIER=A.TXT", "LONG=1",
+                                     "LAT=2", "HEURE=LOCALE", "FETES=MOBILES", "SEMAINE=ISO",
+                                     "CODAGE=UTF8", "RAPPEL=3", "ALMANACH=OUI"})},
+      {"keys in lower case", dosLines({"pause=oui", "couleur=non", "son=2", "fichier=a.txt",
+                                       "long=1", "lat=2", "heure=locale", "fetes=mobiles",
+                                       "semaine=iso", "codage=utf8", "rappel=3", "almanach=oui"})},
+      {"keys in mixed case", dosLines({"Pause=Oui", "CouLeur=Non", "Son=2", "Fichier=a.txt",
+                                       "Long=1", "Lat=2", "Heure=Locale", " Fetes = Mobiles",
+                                       "Semaine=Iso", "Codage=Utf8", "Rappel=3", "Almanach=Oui"})},
+      {"no lines at all", dosLines({"; a note", "14/07/30;Fete"})},
+      {"an empty file", ""},
+      {"a last line without its end", "; a note\r\n14/07/30;Fete", "\r\n"},
+      {"a last line without its end before a Ctrl-Z", "; a note\r\n14/07/30;Fete\x1a", "\r\n"},
+      {"repeated lines",
+       dosLines({"PAUSE=OUI", "SON=2", "pause=oui", "SON=0", "COULEUR=NON", "couleur=non", "LONG=1",
+                 "long=x", "LAT=2", "HEURE=LOCALE", "heure = locale", "RAPPEL=4", "RAPPEL=5",
+                 "almanach=oui", "ALMANACH=OUI", "FICHIER=A", "FICHIER=B"})},
+      {"lines after a Ctrl-Z", dosLines({"; a note"}) + "\x1a" + dosLines({"PAUSE=OUI", "SON=2"})},
+      {"a byte order mark", "\xEF\xBB\xBF" + dosLines({"PAUSE=OUI", "SON=2", "; a note"})},
+      {"a byte order mark before a missing key", "\xEF\xBB\xBF" + dosLines({"; a note"})},
+      {"CR CR LF", "PAUSE=OUI\r\r\nSON=2\r\r\n; a note\r\r\nHEURE=LOCALE\r\r\n"},
+      {"LF alone", "PAUSE=OUI\nSON=2\n; a note\nLONG=1\n"},
+  };
+  struct Change {
+    const char* name;
+    std::function<void()> save;
+    std::function<void(const Settings&)> check;
+    std::function<bool(std::string_view)> isChangedLine;
+  };
+  const auto begins = [](std::initializer_list<std::string_view> keys) {
+    return [keys = std::vector<std::string_view>(keys)](std::string_view line) {
+      return std::any_of(keys.begin(), keys.end(), [&](std::string_view k) {
+        return upperCase(characters(line, 0, k.size())) == k;
+      });
+    };
+  };
+  Settings options;
+  options.localTime = false;
+  options.movableFeasts = true;
+  options.isoWeeks = false;
+  options.utf8Report = true;
+  options.reminderDays = 0;
+  options.almanac = false;
+  Settings optionsOn = options;
+  optionsOn.localTime = optionsOn.isoWeeks = optionsOn.almanac = true;
+  optionsOn.utf8Report = optionsOn.movableFeasts = false;
+  optionsOn.reminderDays = 31;
+  const auto optionKeys = [](std::string_view line) {
+    const std::string upper = upperCase(trimLeft(line));
+    for (const char* key : {"HEURE", "FETES", "SEMAINE", "CODAGE", "RAPPEL", "ALMANACH"}) {
+      if (upper.starts_with(key) && trimLeft(upper.substr(std::strlen(key))).starts_with('='))
+        return true;
+    }
+    return false;
+  };
+  const auto sameOptions = [](const Settings& want) {
+    return [want](const Settings& s) {
+      EXPECT_EQ(s.localTime, want.localTime);
+      EXPECT_EQ(s.movableFeasts, want.movableFeasts);
+      EXPECT_EQ(s.isoWeeks, want.isoWeeks);
+      EXPECT_EQ(s.utf8Report, want.utf8Report);
+      EXPECT_EQ(s.reminderDays, want.reminderDays);
+      EXPECT_EQ(s.almanac, want.almanac);
+    };
+  };
+  const Change changes[] = {
+      {"base options off", [] { saveBaseOptions(Here, false, true, SoundMode::Speaker, "r", "t"); },
+       [](const Settings& s) {
+         EXPECT_FALSE(s.pauseEnabled);
+         EXPECT_TRUE(s.colourEnabled);
+         EXPECT_EQ(s.soundMode, SoundMode::Speaker);
+         EXPECT_EQ(s.reportFile, "r.t");
+       },
+       begins({"PAUSE=", "COULEUR=", "SON=", "FICHIER="})},
+      {"base options on", [] { saveBaseOptions(Here, true, false, SoundMode::None, "", ""); },
+       [](const Settings& s) {
+         EXPECT_TRUE(s.pauseEnabled);
+         EXPECT_FALSE(s.colourEnabled);
+         EXPECT_EQ(s.soundMode, SoundMode::None);
+         EXPECT_EQ(s.reportFile, "");
+       },
+       begins({"PAUSE=", "COULEUR=", "SON=", "FICHIER="})},
+      {"coordinates",
+       [] {
+         saveCoordinates(Here, {4.875, 45.771, true});
+       },
+       [](const Settings& s) {
+         EXPECT_DOUBLE_EQ(s.longitudeEastDeg, 4.875);
+         EXPECT_DOUBLE_EQ(s.latitudeDeg, 45.771);
+         EXPECT_EQ(s.coordinateLines, CoordinateLines::ReadWhole);
+       },
+       begins({"LONG=", "LAT="})},
+      {"options, some off", [&] { saveOptions(Here, options); }, sameOptions(options), optionKeys},
+      {"options, the others off", [&] { saveOptions(Here, optionsOn); }, sameOptions(optionsOn),
+       optionKeys},
+  };
+  for (const File& f : files) {
+    for (const Change& c : changes) {
+      SCOPED_TRACE(std::string(f.name) + ", " + c.name);
+      test::TempDir dir;
+      writeBytes("KAVO.DAT", f.bytes);
+      c.save();
+      Loaded l;
+      ASSERT_TRUE(loadSettings(Here, l.settings, l.colours));
+      c.check(l.settings);
+      EXPECT_EQ(readBytes("KAVO.BAK"), f.bytes);
+      std::string kept = bytesBesides(f.bytes, c.isChangedLine);
+      kept.insert(std::min(kept.find('\x1a'), kept.size()), f.lineEndGiven);
+      EXPECT_EQ(bytesBesides(readBytes("KAVO.DAT"), c.isChangedLine), kept);
+    }
+  }
+}
+
 }  // namespace kavo

@@ -110,8 +110,9 @@ void expectCoordinateStatus(const Settings& s, int status) {
   }
 }
 
-// The four options of today's systems: each turned on by its key and value in any case, with
-// more after the value as PAUSE=OUI takes it; any other value, or no line, leaves it off.
+// The four options of today's systems: each turned on by its key and value in any case, blanks
+// around the key, the "=" and the value, with more after the value's first word; any other
+// value, or no line, leaves it off.
 TEST(LoadSettings, theOptionsOfTodaysSystems) {
   struct Case {
     const char* name;
@@ -135,7 +136,13 @@ TEST(LoadSettings, theOptionsOfTodaysSystems) {
       {"more after the value", {"HEURE=LOCALE ", "SEMAINE=ISO 8601"}, true, false, true},
       {"other values",
        {"HEURE=LOCAL", "HEURE=UT", "FETES=FIXES", "SEMAINE=", "CODAGE=UTF-8", "CODAGE=CP437"}},
-      {"a blank before the key", {" HEURE=LOCALE", " CODAGE=UTF8"}},
+      {"blanks around the key, the = and the value",
+       {" HEURE=LOCALE", "FETES = MOBILES", "\tSEMAINE=\tISO\t", "  codage  =  utf8  "},
+       true,
+       true,
+       true,
+       true},
+      {"a word run on is another value", {"HEURE=LOCALES", "SEMAINE=ISO8601"}},
       {"a later other value does not turn it off", {"FETES=MOBILES", "FETES=FIXES"}, false, true},
       {"beside the other options", {"SON=0", "HEURE=LOCALE", "COULEUR=NON"}, true},
   };
@@ -146,6 +153,47 @@ TEST(LoadSettings, theOptionsOfTodaysSystems) {
     EXPECT_EQ(l.settings.movableFeasts, c.movableFeasts);
     EXPECT_EQ(l.settings.isoWeeks, c.isoWeeks);
     EXPECT_EQ(l.settings.utf8Report, c.utf8Report);
+  }
+}
+
+// A value of the six option lines that the program does not know is named, the first one only;
+// known values, other keys and the older options, however misspelt, give no notice.
+TEST(LoadSettings, anUnknownOptionValueIsNamed) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::optional<std::string> notice;
+  };
+  const Case cases[] = {
+      {"a typo", {"HEURE=LOCAL"}, "KAVO.DAT : HEURE=LOCAL inconnu, HEURE=LOCALE attendu"},
+      {"blanks and lower case",
+       {"  heure =  local  "},
+       "KAVO.DAT : HEURE=local inconnu, HEURE=LOCALE attendu"},
+      {"an empty value", {"SEMAINE="}, "KAVO.DAT : SEMAINE= inconnu, SEMAINE=ISO attendu"},
+      {"the first of two",
+       {"PAUSE=OUI", "FETES=NON", "CODAGE=UTF-8"},
+       "KAVO.DAT : FETES=NON inconnu, FETES=MOBILES attendu"},
+      {"a reminder past its range",
+       {"RAPPEL=32"},
+       cp437("KAVO.DAT : RAPPEL=32 inconnu, RAPPEL=0 à 31 attendu")},
+      {"the almanac", {"ALMANACH=SI"}, "KAVO.DAT : ALMANACH=SI inconnu, ALMANACH=OUI attendu"},
+      {"a long value is cut",
+       {"CODAGE=" + std::string(40, 'x')},
+       "KAVO.DAT : CODAGE=" + std::string(20, 'x') + " inconnu, CODAGE=UTF8 attendu"},
+      {"known values",
+       {"HEURE=UT", "FETES=fixes", "SEMAINE=KAVO", "CODAGE=CP437", "RAPPEL=0", "ALMANACH=NON",
+        "HEURE=LOCALE merci"},
+       std::nullopt},
+      {"other keys and the older options",
+       {"HEUR=LOCALE", "HEURES=LOCALE", "PAUSE=OUII", "SON=7", "COULEUR=NOIR", "LONG=x",
+        "; HEURE=LOCAL", "14/07/96;HEURE=LOCAL"},
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", dosLines(c.lines));
+    EXPECT_EQ(readSettingsOfDay(Here, Date{1996, 7, 14}).optionNotice, c.notice);
   }
 }
 
@@ -166,6 +214,8 @@ TEST(LoadSettings, theOptionsOfTheDailyPage) {
       {"not a number", {"RAPPEL=7j", "RAPPEL=", "RAPPEL=-3", "ALMANACH=NON"}},
       {"the last line counts", {"RAPPEL=3", "RAPPEL=5"}, 5},
       {"a later bad value is none", {"RAPPEL=3", "RAPPEL=X"}},
+      {"blanks around", {" RAPPEL = 12 ", "ALMANACH =\tOUI"}, 12, true},
+      {"none said outright", {"RAPPEL=5", "RAPPEL=0", "ALMANACH=NON"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
