@@ -87,6 +87,7 @@ void TextFileReader::open(Missing missing) {
     if (read && S_ISDIR(status_.st_mode) && missing == Missing::IsNoFile) return;
     fail(name_, EACCES, false);
   }
+  size_ = status_.st_size;
   startOver();
 }
 
@@ -102,7 +103,11 @@ void TextFileReader::startOver() {
 
 bool TextFileReader::fill() {
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.get(), ReadBufferSize);
+    // A file that grows while it is read is read to where it stood when it was opened.
+    const off_t at = blockStart_ + static_cast<off_t>(end_);
+    const std::size_t wanted =
+        at >= size_ ? 0 : std::min<std::size_t>(ReadBufferSize, static_cast<std::size_t>(size_ - at));
+    const ssize_t n = wanted == 0 ? 0 : ::read(fd_, buffer_.get(), wanted);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail(name_, errno == EISDIR ? EACCES : errno, false);
     blockStart_ += static_cast<off_t>(end_);
@@ -130,6 +135,8 @@ std::size_t TextFileReader::nextOf(char c, std::size_t& cached) {
 bool TextFileReader::nextLine(std::string& line) {
   line.clear();
   if (fd_ < 0) return false;
+  // No line before a Ctrl-Z: the last line keeps its place.
+  const off_t formerStart = lineStart_, formerContentEnd = lineContentEnd_;
   bool started = false, placed = false;
   for (;;) {
     if (begin_ == end_ && (atEnd_ || !fill())) break;
@@ -175,6 +182,10 @@ bool TextFileReader::nextLine(std::string& line) {
     return true;
   }
   line.resize(detail::lineCutLength(line));
+  if (!started) {
+    lineStart_ = formerStart;
+    lineContentEnd_ = formerContentEnd;
+  }
   return started;
 }
 
@@ -184,17 +195,13 @@ void TextFileReader::requireWritable() const {
 
 void TextFileReader::copyBytes(off_t from, off_t to, FileReplacement& out) {
   if (!copyBuffer_) copyBuffer_.reset(new char[ReadBufferSize]);
-  while (to < 0 || from < to) {
-    const std::size_t wanted =
-        to < 0 ? ReadBufferSize
-               : std::min<std::size_t>(ReadBufferSize, static_cast<std::size_t>(to - from));
+  if (to < 0 || to > size_) to = size_;
+  while (from < to) {
+    const std::size_t wanted = std::min<std::size_t>(ReadBufferSize, static_cast<std::size_t>(to - from));
     const ssize_t n = ::pread(fd_, copyBuffer_.get(), wanted, from);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail(name_, errno, false);
-    if (n == 0) {
-      if (to < 0) return;
-      fail(name_, EIO, false);  // the file grew shorter while it was read
-    }
+    if (n == 0) fail(name_, EIO, false);  // the file grew shorter while it was read
     out.write(std::string_view(copyBuffer_.get(), static_cast<std::size_t>(n)));
     from += n;
   }
@@ -202,6 +209,7 @@ void TextFileReader::copyBytes(off_t from, off_t to, FileReplacement& out) {
 
 char TextFileReader::byteAt(off_t at) {
   char byte = 0;
+  if (at >= size_) return 0;
   for (;;) {
     const ssize_t n = ::pread(fd_, &byte, 1, at);
     if (n < 0 && errno == EINTR) continue;

@@ -513,9 +513,9 @@ TEST(SettingsChanges, aFailedChangeLeavesTheSettingsFileAsItWas) {
           before);
       ::setrlimit(RLIMIT_FSIZE, &old);
       ::signal(SIGXFSZ, previous);
-      EXPECT_EQ(readBytes("KAVO.BAK"), dosLines({"PAUSE=OUI", "LONG=1", "LAT=2", "09/05/96;Hier"}));
-      EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2)
-          << "the temporary file is removed";
+      EXPECT_FALSE(test::exists("KAVO.BAK")) << "a change that fails makes no backup";
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1)
+          << "the temporary files are removed";
     }
   }
 }
