@@ -206,8 +206,8 @@ void FileReplacement::undoExchange() {
 }
 
 bool FileReplacement::commitWithBackup(FileReplacement& backup, const struct stat& read) {
-  prepare();
   backup.prepare();
+  prepare();
   const auto isRead = [&](const struct stat& st) {
     return st.st_dev == read.st_dev && st.st_ino == read.st_ino;
   };
