@@ -924,6 +924,38 @@ TEST(SettingsChanges, anAppendedLineFollowsALastLineWithoutItsEndAndStandsBefore
             "tail");
 }
 
+TEST(SettingsChanges, aLastLineEndedBeforeCtrlZGetsNoEmptyLineBeforeTheAppendedOne) {
+  const struct {
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"A\r\n\x1a", "A\r\n01/06/96;x\r\n\x1a"},
+      {"A\n\x1a", "A\n01/06/96;x\r\n\x1a"},
+      {"A\r\x1a", "A\r01/06/96;x\r\n\x1a"},
+      {"A\r\n\r\n\x1a", "A\r\n\r\n01/06/96;x\r\n\x1a"},
+      {"\x1a", "01/06/96;x\r\n\x1a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", c.before);
+    addAgendaEntry(Here, {1, 6, 96, "x"}, Date{1996, 5, 10});
+    EXPECT_EQ(readBytes("KAVO.DAT"), c.after);
+  }
+}
+
+TEST(SettingsChanges, aPurgeWithNothingToDropNeedsNoRightToWrite) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes anywhere";
+  test::TempDir dir;
+  const std::string before = dosLines({"SON=1", "11/05/96;demain"});
+  writeBytes("KAVO.DAT", before);
+  ::chmod("KAVO.DAT", 0444);
+  ::chmod(".", 0555);
+  EXPECT_NO_THROW(purgePastAgendaEntries(Here, Date{1996, 5, 10}));
+  ::chmod(".", 0755);
+  EXPECT_EQ(readBytes("KAVO.DAT"), before);
+}
+
 TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {
   // The current directory holds a settings file of its own, which no call may read or touch.
   test::TempDir current;
