@@ -77,10 +77,25 @@ bool ownerMayWrite(uid_t owner, const struct stat* file) {
 
 }  // namespace
 
-ChangeLock::ChangeLock(const Folder& folder, std::string_view name, const LockWait& wait) {
-  const std::string file = trustedPathOf(folder, name);
-  path_ = lockPathOf(file);
-  lockName_ = lockPathOf(std::string(name));
+ChangeLock::ChangeLock(const Folder& folder, std::string_view name, const LockWait& wait)
+    : file_(trustedPathOf(folder, name)),
+      name_(name),
+      path_(lockPathOf(file_)),
+      lockName_(lockPathOf(name_)),
+      wait_(wait) {
+  take();
+}
+
+void ChangeLock::confirm() {
+  if (fd_ < 0 || namesLockFile()) return;  // unlocked, or still the lock
+  release(false);
+  take();
+}
+
+void ChangeLock::take() {
+  const std::string& file = file_;
+  const std::string_view name = name_;
+  const LockWait& wait = wait_;
   const auto now = [&] { return wait.nowMs ? wait.nowMs() : monotonicMs(); };
   const long long deadline = now() + wait.limitMs;
   bool told = false;

@@ -43,10 +43,16 @@ class ChangeLock {
   ~ChangeLock();
   ChangeLock(const ChangeLock&) = delete;
   ChangeLock& operator=(const ChangeLock&) = delete;
+  // Takes the lock again when its file no longer stands under its name (removed meanwhile, and
+  // maybe made again by another session), waiting as the first time: what follows, up to the
+  // next call, is one change's alone.
+  void confirm();
   // Removes the lock file and gives the lock up before the end of its life.
   void release();
 
  private:
+  // Takes the lock, waiting as wait says.
+  void take();
   enum class Opened { Lock, NoLock, Gone };
   // Opens (or makes) the lock file: Lock, NoLock where the change goes on unlocked, Gone when
   // the name went away meanwhile.
@@ -55,8 +61,11 @@ class ChangeLock {
   bool namesLockFile() const;
   void release(bool removeName);  // the lock file removed only by its holder
 
+  std::string file_;      // the file whose changes are locked
+  std::string name_;      // as messages name it
   std::string path_;
   std::string lockName_;  // as messages name it
+  LockWait wait_;
   int fd_ = -1;
 };
 

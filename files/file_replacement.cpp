@@ -211,13 +211,15 @@ bool FileReplacement::commitWithBackup(FileReplacement& backup, const struct sta
   const auto isRead = [&](const struct stat& st) {
     return st.st_dev == read.st_dev && st.st_ino == read.st_ino;
   };
+  // Looked at first, so that the exchange below is undone only when another change was put in
+  // place in the instant between.
   struct stat displaced {};
+  if (::lstat(target_.c_str(), &displaced) != 0 || !isRead(displaced)) return false;
   if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) != 0) {
     const int err = errno;
     if (err == ENOENT) return false;  // the file is gone: the change finds out why
     if (err != EINVAL && err != ENOSYS) fail(err);
-    // A file system without exchanges: the file is looked at by name, then replaced.
-    if (::lstat(target_.c_str(), &displaced) != 0 || !isRead(displaced)) return false;
+    // A file system without exchanges: the file looked at above is replaced.
     backup.commit();
     commit();
     return true;

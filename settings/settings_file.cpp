@@ -243,6 +243,7 @@ bool changeSettingsFileOnce(const Folder& folder, const LockWait& wait, const Li
   FileReplacement backup(folder, BackupFileName, &settings.status(),
                          FileReplacement::Links::NotFollowed);
   settings.copyAllBytes(backup);
+  lock.confirm();  // a lock file removed meanwhile: the lock is taken again for the renames
   if (!changed.commitWithBackup(backup, settings.status())) return false;
   if (backupAfter == Backup::Deleted) deleteFileIfPresent(folder, BackupFileName);
   lock.release();  // while the ending signals are still held: no lock file is left behind

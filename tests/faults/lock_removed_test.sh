@@ -27,20 +27,24 @@ for ((i = 1; i <= Sessions; i++)); do
     <"$dir.$i.keys" >"$dir.$i.out" 2>"$dir.$i.err") &
   pids+=($!)
 done
-made=0
+codes=()
 for ((i = 1; i <= Sessions; i++)); do
   faults_wait "${pids[i - 1]}"
-  if [ "$FAULTS_RC" = 0 ]; then
-    made=$((made + 1))
-    grep -qF "$(printf '25/12/99;Fete%02d' "$i")" "$dir/KAVO.DAT" ||
-      faults_fail "session $i ended with 0, and its line is not in KAVO.DAT"
-  else
-    echo "$FAULTS_NAME: session $i: exit code $FAULTS_RC ($(cat "$dir.$i.err"))"
-  fi
+  codes+=("$FAULTS_RC")
 done
 kill "$remover" 2>/dev/null || true
 wait "$remover" 2>/dev/null || true
 remover=""
+made=0
+for ((i = 1; i <= Sessions; i++)); do
+  if [ "${codes[i - 1]}" = 0 ]; then
+    made=$((made + 1))
+    [ "$(grep -cF "$(printf '25/12/99;Fete%02d' "$i")" "$dir/KAVO.DAT")" = 1 ] ||
+      faults_fail "session $i ended with 0, and its line is not in KAVO.DAT once"
+  else
+    echo "$FAULTS_NAME: session $i: exit code ${codes[i - 1]} ($(cat "$dir.$i.err"))"
+  fi
+done
 [ "$made" -gt 0 ] || faults_fail "no change was made"
 # The past agenda line goes with the first change; each change adds its line.
 [ "$(wc -l <"$dir/KAVO.DAT")" = $((lines - 1 + made)) ] ||
