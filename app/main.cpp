@@ -104,7 +104,7 @@ bool actAsFolderOwner(const std::string& folder) {
 std::optional<std::string> folderFault(const std::string& folder) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    return "kavo: dossier introuvable « " + folder + " »";
+    return "kavo: dossier introuvable « " + kavo::printableText(folder) + " »";
   }
   return std::nullopt;
 }
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   }
   if (chosen) {
     if (const std::optional<std::string> fault = folderFault(*chosen))
-      return refuse(*fault, options.charset);
+      return refuse(*fault + "\n" + std::string(kavo::TryHelpLine), options.charset);
     folder.path = *chosen;
   }
   // Another day's report is plain lines, as when the output is no terminal.

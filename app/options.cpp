@@ -3,6 +3,7 @@
 #include <array>
 
 #include "calendar/date.h"
+#include "files/program_end.h"
 #include "geo/locator.h"
 
 namespace kavo {
@@ -49,7 +50,8 @@ std::optional<int> number(std::string_view text, std::size_t digits) {
   return value;
 }
 
-std::string quoted(std::string_view text) { return "« " + std::string(text) + " »"; }
+// A text of the command line in a message, its control characters escaped as in run-time errors.
+std::string quoted(std::string_view text) { return "« " + printableText(text) + " »"; }
 
 // Takes the option's value into the command line; a message when the value is not one.
 std::optional<std::string> take(CommandLine& line, const OptionRow& row, const std::string& value) {

@@ -103,6 +103,17 @@ TEST(CommandLineOptions, eachAloneTogetherAndAroundTheModeArgument) {
       {"an empty date", {"--date="}, "", {}, "kavo: date invalide «  »"},
       {"not a place", {"--place=Paris"}, "", {}, "kavo: lieu invalide « Paris »"},
       {"a place out of range", {"--place", "91,0"}, "", {}, "kavo: lieu invalide « 91,0 »"},
+      {"terminal escapes in a value",
+       {"--date=\x1b]0;X\a\x1b[2J"},
+       "",
+       {},
+       "kavo: date invalide « \\x1b]0;X\\x07\\x1b[2J »"},
+      {"a line feed in a value", {"--place=1\n2"}, "", {}, "kavo: lieu invalide « 1\\x0a2 »"},
+      {"an escape in an option's name",
+       {"--\x1b[2J"},
+       "",
+       {},
+       "kavo: option inconnue « --\\x1b[2J »"},
   };
   for (const OptionCase& c : cases) {
     SCOPED_TRACE(c.name);

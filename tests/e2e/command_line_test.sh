@@ -70,14 +70,15 @@ a value missing|--date|2|-|kavo: l'option « --date » demande une valeur\nEssay
 a day that does not exist|--date=2026-02-29|2|-|kavo: date invalide « 2026-02-29 »\nEssayez « kavo --help ».
 a day that does not exist, French order|--date 31/04/2026|2|-|kavo: date invalide « 31/04/2026 »\nEssayez « kavo --help ».
 not a place|--place=Paris|2|-|kavo: lieu invalide « Paris »\nEssayez « kavo --help ».
-a folder that is not there|--dir=nowhere|2|-|kavo: dossier introuvable « nowhere »
-a folder that is not there, with /CONFIG|--dir nowhere /CONFIG|2|-|kavo: dossier introuvable « nowhere »
+a folder that is not there|--dir=nowhere|2|-|kavo: dossier introuvable « nowhere »\nEssayez « kavo --help ».
+a folder that is not there, with /CONFIG|--dir nowhere /CONFIG|2|-|kavo: dossier introuvable « nowhere »\nEssayez « kavo --help ».
 TABLE
 
 # KAVO_DIR that is not there, and --dir over it.
 dir=$(fresh env)
 KAVO_DIR="$E2E_DIR/nowhere" run "$dir"
-[ "$status" = 2 ] && [ "$(cat "$err")" = "kavo: dossier introuvable « $E2E_DIR/nowhere »" ] ||
+[ "$status" = 2 ] && [ "$(cat "$err")" = "kavo: dossier introuvable « $E2E_DIR/nowhere »
+$try_help" ] ||
   e2e_fail "KAVO_DIR not there: $status, $(cat "$err")"
 [ ! -s "$out" ] && [ -z "$(names "$dir")" ] || e2e_fail "KAVO_DIR not there: something drawn or written"
 KAVO_DIR="$E2E_DIR/nowhere" run "$dir" --dir=.
