@@ -190,6 +190,9 @@ bool TextFileReader::nextLine(std::string& line) {
 }
 
 void TextFileReader::requireWritable() const {
+  // The file opened is asked, not its name again; by the name where the system cannot ask it.
+  if (::faccessat(fd_, "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0) return;
+  if (errno != EINVAL && errno != ENOSYS) fail(name_, errno, true);
   if (::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) fail(name_, errno, true);
 }
 

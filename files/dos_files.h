@@ -56,7 +56,7 @@ class TextFileReader {
   off_t lineContentEnd() const { return lineContentEnd_; }
   // Once nextLine gave false: the offset where the text ended (its Ctrl-Z, or the file's end).
   off_t textEnd() const { return textEnd_; }
-  // Fails with the file's name unless the user may write to the file itself.
+  // Fails with the file's name unless the user may write to the file itself, as it was opened.
   void requireWritable() const;
   // The file's bytes from offset from to offset to (to < 0: to the end of the file as it was
   // opened), as they stand, whatever the reading has come to.
