@@ -156,8 +156,8 @@ ChangeLock::Opened ChangeLock::openLockFile(const std::string& file, std::string
   }
   fd_ = ::open(path_.c_str(), flags);
   struct stat lockStatus {};
-  const bool known = fd_ >= 0 ? ::fstat(fd_, &lockStatus) == 0
-                              : ::lstat(path_.c_str(), &lockStatus) == 0;
+  const bool known =
+      fd_ >= 0 ? ::fstat(fd_, &lockStatus) == 0 : ::lstat(path_.c_str(), &lockStatus) == 0;
   if (!known) {
     const int err = errno;
     release(false);
@@ -172,7 +172,8 @@ ChangeLock::Opened ChangeLock::openLockFile(const std::string& file, std::string
 }
 
 bool ChangeLock::namesLockFile() const {
-  struct stat held {}, named{};
+  struct stat held {
+  }, named{};
   return ::fstat(fd_, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }

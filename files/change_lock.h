@@ -61,8 +61,8 @@ class ChangeLock {
   bool namesLockFile() const;
   void release(bool removeName);  // the lock file removed only by its holder
 
-  std::string file_;      // the file whose changes are locked
-  std::string name_;      // as messages name it
+  std::string file_;  // the file whose changes are locked
+  std::string name_;  // as messages name it
   std::string path_;
   std::string lockName_;  // as messages name it
   LockWait wait_;

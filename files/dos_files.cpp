@@ -106,7 +106,8 @@ bool TextFileReader::fill() {
     // A file that grows while it is read is read to where it stood when it was opened.
     const off_t at = blockStart_ + static_cast<off_t>(end_);
     const std::size_t wanted =
-        at >= size_ ? 0 : std::min<std::size_t>(ReadBufferSize, static_cast<std::size_t>(size_ - at));
+        at >= size_ ? 0
+                    : std::min<std::size_t>(ReadBufferSize, static_cast<std::size_t>(size_ - at));
     const ssize_t n = wanted == 0 ? 0 : ::read(fd_, buffer_.get(), wanted);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail(name_, errno == EISDIR ? EACCES : errno, false);
@@ -200,7 +201,8 @@ void TextFileReader::copyBytes(off_t from, off_t to, FileReplacement& out) {
   if (!copyBuffer_) copyBuffer_.reset(new char[ReadBufferSize]);
   if (to < 0 || to > size_) to = size_;
   while (from < to) {
-    const std::size_t wanted = std::min<std::size_t>(ReadBufferSize, static_cast<std::size_t>(to - from));
+    const std::size_t wanted =
+        std::min<std::size_t>(ReadBufferSize, static_cast<std::size_t>(to - from));
     const ssize_t n = ::pread(fd_, copyBuffer_.get(), wanted, from);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail(name_, errno, false);

@@ -278,7 +278,8 @@ void removeLeftoverTemporaryFiles(const Folder& folder, std::string_view name) {
     const int fd =
         ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) continue;
-    struct stat st {}, named{};
+    struct stat st {
+    }, named{};
     // Unlocked: no running change writes it; and the name still the file looked at.
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         ::fstatat(dirFd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&

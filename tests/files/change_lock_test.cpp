@@ -103,7 +103,9 @@ TEST(ChangeLock, aLockFileOfAUserWhoMayNotWriteTheFileHoldsNothingUp) {
   ASSERT_EQ(::chown("KAVO.LCK", Reader, Reader), 0);
   ASSERT_EQ(::chmod("KAVO.LCK", 0666), 0);
   bool waited = false;
-  { const ChangeLock lock(Here, "KAVO.DAT", LockWait{[&](bool) { waited = true; }, 60000}); }
+  {
+    const ChangeLock lock(Here, "KAVO.DAT", LockWait{[&](bool) { waited = true; }, 60000});
+  }
   EXPECT_FALSE(waited);
   EXPECT_TRUE(test::exists("KAVO.LCK")) << "the reader's file stays";
 }

@@ -495,7 +495,9 @@ TEST(TextFileReader, aFileThatGrowsIsReadToWhereItStoodWhenOpened) {
 
 TEST(TextFileReader, theEndBeforeACtrlZIsNoLineAndTheLastLineKeepsItsPlace) {
   test::TempDir dir;
-  writeBytes("KAVO.DAT", "AB\r\n\x1a" "after");
+  writeBytes("KAVO.DAT",
+             "AB\r\n\x1a"
+             "after");
   TextFileReader reader(Here, "KAVO.DAT", TextFileReader::Missing::IsAnError);
   std::string line;
   ASSERT_TRUE(reader.nextLine(line));

@@ -929,10 +929,8 @@ TEST(SettingsChanges, aLastLineEndedBeforeCtrlZGetsNoEmptyLineBeforeTheAppendedO
     std::string before;
     std::string after;
   } cases[] = {
-      {"A\r\n\x1a", "A\r\n01/06/96;x\r\n\x1a"},
-      {"A\n\x1a", "A\n01/06/96;x\r\n\x1a"},
-      {"A\r\x1a", "A\r01/06/96;x\r\n\x1a"},
-      {"A\r\n\r\n\x1a", "A\r\n\r\n01/06/96;x\r\n\x1a"},
+      {"A\r\n\x1a", "A\r\n01/06/96;x\r\n\x1a"}, {"A\n\x1a", "A\n01/06/96;x\r\n\x1a"},
+      {"A\r\x1a", "A\r01/06/96;x\r\n\x1a"},     {"A\r\n\r\n\x1a", "A\r\n\r\n01/06/96;x\r\n\x1a"},
       {"\x1a", "01/06/96;x\r\n\x1a"},
   };
   for (const auto& c : cases) {
