@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -109,6 +110,34 @@ pid_t writerOfTemporaryName(std::string_view name) {
   return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
 }
 
+// A lock on a directory, held for the instant of a change's renames: unlike the lock file of the
+// changes, no removal of a name can take it away, so that two changes never look and rename at
+// once. Anyone who may read the directory may take it too: it is waited for a short while only,
+// and then the renames go on without it (the look before them still guards them).
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& dir)
+      : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    constexpr int WaitMs = 200, RetryMs = 2;
+    for (int waited = 0; fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += RetryMs) {
+      if (errno != EWOULDBLOCK || waited >= WaitMs) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+      ::poll(nullptr, 0, RetryMs);
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 // True when no process of that PID runs any more.
 bool processIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
@@ -208,6 +237,7 @@ void FileReplacement::undoExchange() {
 bool FileReplacement::commitWithBackup(FileReplacement& backup, const struct stat& read) {
   backup.prepare();
   prepare();
+  const FolderLock renames(directoryOf(target_));
   const auto isRead = [&](const struct stat& st) {
     return st.st_dev == read.st_dev && st.st_ino == read.st_ino;
   };
