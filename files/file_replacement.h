@@ -43,7 +43,9 @@ class FileReplacement {
   // Flushes the new content to the disk and renames it over the file.
   void commit();
   // Puts this content in place of its file and backup in place of its own, as one change: both
-  // are flushed first, so that a full disk changes neither file. This content takes its file's
+  // are flushed first, so that a full disk changes neither file; the renames are made under a
+  // lock on the folder (waited for 0.2 s at most), so that no two changes make theirs at once,
+  // whatever becomes of the lock file of the changes. This content takes its file's
   // place by an exchange, which the kernel refuses where it would refuse the rename (nothing
   // is changed then), and which is undone unless the file displaced is `read` (same device and
   // inode): false, with nothing changed, when the file was replaced since it was read. Then the
