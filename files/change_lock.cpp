@@ -93,21 +93,18 @@ void ChangeLock::confirm() {
 }
 
 void ChangeLock::take() {
-  const std::string& file = file_;
-  const std::string_view name = name_;
-  const LockWait& wait = wait_;
-  const auto now = [&] { return wait.nowMs ? wait.nowMs() : monotonicMs(); };
-  const long long deadline = now() + wait.limitMs;
+  const auto now = [&] { return wait_.nowMs ? wait_.nowMs() : monotonicMs(); };
+  const long long deadline = now() + wait_.limitMs;
   bool told = false;
   for (;;) {
-    const Opened opened = openLockFile(file, name);
+    const Opened opened = openLockFile();
     if (opened == Opened::NoLock) return;
     if (opened == Opened::Gone) continue;
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
       // The holder before removes the lock file when it is done: a lock on a file no longer
       // under the name locks nothing, and the name is tried again.
       if (namesLockFile()) {
-        if (told && wait.waiting) wait.waiting(false);
+        if (told && wait_.waiting) wait_.waiting(false);
         return;
       }
     } else if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) {
@@ -116,20 +113,20 @@ void ChangeLock::take() {
       return;
     } else if ((errno != EWOULDBLOCK && errno != EINTR) || now() >= deadline) {
       release(false);
-      throw RuntimeError{DosError::AccessDenied, std::string(name)};
+      throw RuntimeError{DosError::AccessDenied, name_};
     } else {
-      if (!told && wait.waiting) wait.waiting(true);
+      if (!told && wait_.waiting) wait_.waiting(true);
       told = true;
-      if (wait.pauseMs) wait.pauseMs(RetryMs);
+      if (wait_.pauseMs) wait_.pauseMs(RetryMs);
       else pauseMs(RetryMs);
     }
     release(false);
   }
 }
 
-ChangeLock::Opened ChangeLock::openLockFile(const std::string& file, std::string_view name) {
+ChangeLock::Opened ChangeLock::openLockFile() {
   struct stat fileStatus {};
-  const bool fileThere = ::stat(file.c_str(), &fileStatus) == 0 && S_ISREG(fileStatus.st_mode);
+  const bool fileThere = ::stat(file_.c_str(), &fileStatus) == 0 && S_ISREG(fileStatus.st_mode);
   const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   fd_ = ::open(path_.c_str(), flags | O_CREAT | O_EXCL, 0600);
   if (fd_ >= 0) {
@@ -152,7 +149,7 @@ ChangeLock::Opened ChangeLock::openLockFile(const std::string& file, std::string
     if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOENT ||
         errno == ENOTDIR || errno == ENOSPC || errno == EDQUOT)
       return Opened::NoLock;
-    throw RuntimeError{DosError::AccessDenied, std::string(name)};
+    throw RuntimeError{DosError::AccessDenied, name_};
   }
   fd_ = ::open(path_.c_str(), flags);
   struct stat lockStatus {};

@@ -56,7 +56,7 @@ class ChangeLock {
   enum class Opened { Lock, NoLock, Gone };
   // Opens (or makes) the lock file: Lock, NoLock where the change goes on unlocked, Gone when
   // the name went away meanwhile.
-  Opened openLockFile(const std::string& file, std::string_view name);
+  Opened openLockFile();
   // True when the lock file's name still names the file held open.
   bool namesLockFile() const;
   void release(bool removeName);  // the lock file removed only by its holder
