@@ -6,7 +6,7 @@
 # report's path or KAVO.DAT itself with links into root's folder never reach root's files, and
 # every file made belongs to the user, whose own changes then go on. In a sticky folder that all
 # may write (1777), a second user (atk2) who may only read atk1's KAVO.DAT cannot stop atk1's
-# changes with a KAVO.LCK of its own; atk2's change refused on atk1's 0666 KAVO.DAT leaves no
+# changes, nor root's, with a KAVO.LCK of its own; atk2's change refused on atk1's 0666 KAVO.DAT leaves no
 # KAVO.BAK; and QUITTER with nothing to remove ends with 0 for a user who may only read. Needs
 # root (it makes the two users); skipped otherwise.
 #   bash other_users_test.sh path/to/kavo path/to/fault_shim.so
@@ -215,6 +215,13 @@ done
 [ "$tries" -gt 0 ] || faults_fail "atk2 could not lock its KAVO.LCK"
 atk1_change "atk2's lock file of mode 666, held"
 expect_atk1_change "atk2's lock file of mode 666, held"
+# Root's change there too (the folder is root's: root acts as itself).
+faults_keys base >"$shared.keys"
+faults_run "$shared" "$shared.keys" -- /config
+[ "$FAULTS_RC" = 0 ] || faults_fail "root's change beside atk2's held lock: exit code $FAULTS_RC ($(cat "$shared.err"))"
+grep -qF "FICHIER=RAPPORT.TXT" "$shared/KAVO.DAT" || faults_fail "root's change beside atk2's held lock was not made"
+! grep -qF "attente" "$shared.out" || faults_fail "root's change beside atk2's held lock waited"
+checked=$((checked + 1))
 kill "${helpers[-1]}" 2>/dev/null || true
 
 # atk2's change on atk1's 0666 KAVO.DAT: the sticky folder lets atk2 write it but not replace
