@@ -19,6 +19,7 @@
 #include "daily/day_page.h"
 #include "devices/devices.h"
 #include "files/folder.h"
+#include "files/folder_owner.h"
 #include "files/program_end.h"
 #include "machine/clock.h"
 #include "sound/system_sound.h"
@@ -93,11 +94,20 @@ std::optional<std::string> settingsFolder(const kavo::CommandLine& line) {
   return std::nullopt;
 }
 
+// Root in a folder that another user holds (the folder, or a directory or link on the way to
+// it) acts as that user for the files of the run, so that it can touch no more than the user
+// could; false when the identity could not be taken.
+bool actAsFolderOwner(const std::string& folder) {
+  if (::geteuid() != 0) return true;
+  const std::optional<kavo::FileOwner> owner = kavo::folderOwnerOf(folder);
+  return !owner || kavo::actAsUser(*owner);
+}
+
 // A message when the settings folder is not a folder that is there.
 std::optional<std::string> folderFault(const std::string& folder) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    return "kavo: dossier introuvable « " + folder + " »";
+    return "kavo: dossier introuvable « " + kavo::printableText(folder) + " »";
   }
   return std::nullopt;
 }
@@ -138,11 +148,17 @@ int main(int argc, char** argv) {
   line.run.nameCharset = options.charset;
   if (line.help) return printOut(shownLines(kavo::helpText(), options.charset), outputClosed);
   if (line.version) return printOut(kavo::versionLine(), outputClosed);
-  // The one place that chooses the folder of the program's files.
+  // The one place that chooses the folder of the program's files, and the identity of its calls.
   kavo::Folder folder = kavo::currentFolder();
-  if (const std::optional<std::string> chosen = settingsFolder(line)) {
+  const std::optional<std::string> chosen = settingsFolder(line);
+  if (!actAsFolderOwner(chosen.value_or(folder.path))) {
+    const kavo::RuntimeError refused{kavo::DosError::AccessDenied, chosen.value_or(folder.path)};
+    std::fprintf(stderr, "%s\n", kavo::runtimeErrorText(refused).c_str());
+    return refused.code;
+  }
+  if (chosen) {
     if (const std::optional<std::string> fault = folderFault(*chosen))
-      return refuse(*fault, options.charset);
+      return refuse(*fault + "\n" + std::string(kavo::TryHelpLine), options.charset);
     folder.path = *chosen;
   }
   // A page of days (--jours), and the coming events (--agenda).

@@ -4,6 +4,7 @@
 
 #include "calendar/date.h"
 #include "daily/day_page.h"
+#include "files/program_end.h"
 #include "geo/locator.h"
 
 namespace kavo {
@@ -64,7 +65,8 @@ std::optional<int> number(std::string_view text, std::size_t fewest, std::size_t
   return value;
 }
 
-std::string quoted(std::string_view text) { return "« " + std::string(text) + " »"; }
+// A text of the command line in a message, its control characters escaped as in run-time errors.
+std::string quoted(std::string_view text) { return "« " + printableText(text) + " »"; }
 
 // The value of --jours and --agenda: a number of days from 1 to 366 in at most three digits.
 std::optional<int> daysValue(std::string_view value) {

@@ -87,6 +87,7 @@ void TextFileReader::open(Missing missing) {
     if (read && S_ISDIR(status_.st_mode) && missing == Missing::IsNoFile) return;
     fail(name_, EACCES, false);
   }
+  size_ = status_.st_size;
   startOver();
 }
 
@@ -102,7 +103,12 @@ void TextFileReader::startOver() {
 
 bool TextFileReader::fill() {
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.get(), ReadBufferSize);
+    // A file that grows while it is read is read to where it stood when it was opened.
+    const off_t at = blockStart_ + static_cast<off_t>(end_);
+    const std::size_t wanted =
+        at >= size_ ? 0
+                    : std::min<std::size_t>(ReadBufferSize, static_cast<std::size_t>(size_ - at));
+    const ssize_t n = wanted == 0 ? 0 : ::read(fd_, buffer_.get(), wanted);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail(name_, errno == EISDIR ? EACCES : errno, false);
     blockStart_ += static_cast<off_t>(end_);
@@ -130,6 +136,8 @@ std::size_t TextFileReader::nextOf(char c, std::size_t& cached) {
 bool TextFileReader::nextLine(std::string& line) {
   line.clear();
   if (fd_ < 0) return false;
+  // No line before a Ctrl-Z: the last line keeps its place.
+  const off_t formerStart = lineStart_, formerContentEnd = lineContentEnd_;
   bool started = false, placed = false;
   for (;;) {
     if (begin_ == end_ && (atEnd_ || !fill())) break;
@@ -175,26 +183,30 @@ bool TextFileReader::nextLine(std::string& line) {
     return true;
   }
   line.resize(detail::lineCutLength(line));
+  if (!started) {
+    lineStart_ = formerStart;
+    lineContentEnd_ = formerContentEnd;
+  }
   return started;
 }
 
 void TextFileReader::requireWritable() const {
+  // The file opened is asked, not its name again; by the name where the system cannot ask it.
+  if (::faccessat(fd_, "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0) return;
+  if (errno != EINVAL && errno != ENOSYS) fail(name_, errno, true);
   if (::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) fail(name_, errno, true);
 }
 
 void TextFileReader::copyBytes(off_t from, off_t to, FileReplacement& out) {
   if (!copyBuffer_) copyBuffer_.reset(new char[ReadBufferSize]);
-  while (to < 0 || from < to) {
+  if (to < 0 || to > size_) to = size_;
+  while (from < to) {
     const std::size_t wanted =
-        to < 0 ? ReadBufferSize
-               : std::min<std::size_t>(ReadBufferSize, static_cast<std::size_t>(to - from));
+        std::min<std::size_t>(ReadBufferSize, static_cast<std::size_t>(to - from));
     const ssize_t n = ::pread(fd_, copyBuffer_.get(), wanted, from);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail(name_, errno, false);
-    if (n == 0) {
-      if (to < 0) return;
-      fail(name_, EIO, false);  // the file grew shorter while it was read
-    }
+    if (n == 0) fail(name_, EIO, false);  // the file grew shorter while it was read
     out.write(std::string_view(copyBuffer_.get(), static_cast<std::size_t>(n)));
     from += n;
   }
@@ -202,6 +214,7 @@ void TextFileReader::copyBytes(off_t from, off_t to, FileReplacement& out) {
 
 char TextFileReader::byteAt(off_t at) {
   char byte = 0;
+  if (at >= size_) return 0;
   for (;;) {
     const ssize_t n = ::pread(fd_, &byte, 1, at);
     if (n < 0 && errno == EINTR) continue;

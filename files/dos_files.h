@@ -35,7 +35,8 @@ inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 class TextFileReader {
  public:
   enum class Missing { IsAnError, IsNoFile };
-  // Opens the file of that name in folder for reading. A missing one, or with
+  // Opens the file of that name in folder for reading, up to its size then: a file that grows
+  // meanwhile is read to where it stood. A missing one, or with
   // Missing::IsNoFile a directory of that name, gives found() false; anything else that cannot
   // be read (a FIFO, a device) is an error.
   TextFileReader(const Folder& folder, std::string_view name, Missing missing);
@@ -55,12 +56,12 @@ class TextFileReader {
   off_t lineContentEnd() const { return lineContentEnd_; }
   // Once nextLine gave false: the offset where the text ended (its Ctrl-Z, or the file's end).
   off_t textEnd() const { return textEnd_; }
-  // Fails with the file's name unless the user may write to the file itself.
+  // Fails with the file's name unless the user may write to the file itself, as it was opened.
   void requireWritable() const;
-  // The file's bytes from offset from to offset to (to < 0: to the end of the file), as they
-  // stand, whatever the reading has come to.
+  // The file's bytes from offset from to offset to (to < 0: to the end of the file as it was
+  // opened), as they stand, whatever the reading has come to.
   void copyBytes(off_t from, off_t to, FileReplacement& out);
-  // The byte at offset at, or 0 past the end.
+  // The byte at offset at, or 0 past the end (of the file as it was opened).
   char byteAt(off_t at);
   // Every byte of the file from the first, Ctrl-Z and what follows included.
   void copyAllBytes(FileReplacement& to);
@@ -88,6 +89,7 @@ class TextFileReader {
   bool skipLf_ = false;  // the last line ended with CR: an LF right after it belongs to it
   bool atFirstByte_ = true;
   off_t lineStart_ = 0, lineContentEnd_ = 0, textEnd_ = 0;
+  off_t size_ = 0;  // the file's size when it was opened
 };
 
 }  // namespace kavo

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include "files/internal.h"
@@ -32,7 +33,7 @@ std::string baseNameOf(const std::string& path) {
 enum class Trust { AnyLink, OwnLinks };
 
 bool isTrustedLink(const struct stat& link) {
-  return link.st_uid == ::geteuid() || link.st_uid == 0;
+  return link.st_uid == fileSystemUid() || link.st_uid == 0;
 }
 
 // Fails unless every link among the directories of path, past its first `from` bytes, may be
@@ -176,6 +177,11 @@ std::string trustedPathOf(const Folder& folder, std::string_view name) {
   return followLinksWith(path, Trust::OwnLinks, name, prefix);
 }
 
-bool isOwnFile(const struct stat& status) { return status.st_uid == ::geteuid(); }
+bool isOwnFile(const struct stat& status) { return status.st_uid == fileSystemUid(); }
+
+uid_t fileSystemUid() {
+  // An ID that is none changes nothing and gives the one in force.
+  return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+}
 
 }  // namespace kavo

@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +56,28 @@ void syncDirectoryOf(const std::string& path) {
   }
 }
 
+// Gives the file open at fd the extended attributes of the file at path (its links not followed):
+// the access lists and security labels of a file replaced stay with its name. Those the file
+// system or the user's rights refuse are left out, as a copy by the user would leave them.
+void copyExtendedAttributes(const std::string& path, int fd) {
+  const ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
+  if (size <= 0) return;
+  std::string names(static_cast<std::size_t>(size), '\0');
+  const ssize_t got = ::llistxattr(path.c_str(), names.data(), names.size());
+  if (got <= 0) return;
+  names.resize(static_cast<std::size_t>(got));
+  std::string value;
+  for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    const char* name = names.c_str() + at;
+    const ssize_t length = ::lgetxattr(path.c_str(), name, nullptr, 0);
+    if (length < 0) continue;
+    value.resize(static_cast<std::size_t>(length));
+    const ssize_t read = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+    if (read < 0) continue;
+    ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(read), 0);
+  }
+}
+
 // The usual mode of a new file: 0666 less the umask. The temporary file is made with mode 0600
 // (mkostemp), and a new settings or report file must get the mode that creating it in place
 // would have given. The umask can only be read by setting it, so it is set and put back at
@@ -86,6 +110,34 @@ pid_t writerOfTemporaryName(std::string_view name) {
   return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
 }
 
+// A lock on a directory, held for the instant of a change's renames: unlike the lock file of the
+// changes, no removal of a name can take it away, so that two changes never look and rename at
+// once. Anyone who may read the directory may take it too: it is waited for a short while only,
+// and then the renames go on without it (the look before them still guards them).
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& dir)
+      : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    constexpr int WaitMs = 200, RetryMs = 2;
+    for (int waited = 0; fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += RetryMs) {
+      if (errno != EWOULDBLOCK || waited >= WaitMs) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+      ::poll(nullptr, 0, RetryMs);
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 // True when no process of that PID runs any more.
 bool processIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
@@ -115,6 +167,7 @@ FileReplacement::FileReplacement(const Folder& folder, std::string_view name,
       [[maybe_unused]] const int groupOnly = ::fchown(fd_, static_cast<uid_t>(-1), like->st_gid);
     }
     ::fchmod(fd_, like->st_mode & 07777);
+    copyExtendedAttributes(target_, fd_);
   } else {
     ::fchmod(fd_, newFileMode());
   }
@@ -157,23 +210,70 @@ void FileReplacement::writeLine(std::string_view line) {
   write("\r\n");
 }
 
-void FileReplacement::finish() {
+void FileReplacement::prepare() {
+  if (prepared_) return;
   flush();
   if (::fsync(fd_) != 0) fail(errno);
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) fail(errno);
+  prepared_ = true;
 }
 
 void FileReplacement::commit() {
-  finish();
+  prepare();
   if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
   temp_.clear();
   syncDirectoryOf(target_);
 }
 
+void FileReplacement::undoExchange() {
+  if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) != 0) {
+    // The former file comes back all the same; the new content is lost with the change.
+    if (::rename(temp_.c_str(), target_.c_str()) == 0) temp_.clear();
+  }
+}
+
+bool FileReplacement::commitWithBackup(FileReplacement& backup, const struct stat& read) {
+  backup.prepare();
+  prepare();
+  const FolderLock renames(directoryOf(target_));
+  const auto isRead = [&](const struct stat& st) {
+    return st.st_dev == read.st_dev && st.st_ino == read.st_ino;
+  };
+  // Looked at first, so that the exchange below is undone only when another change was put in
+  // place in the instant between.
+  struct stat displaced {};
+  if (::lstat(target_.c_str(), &displaced) != 0 || !isRead(displaced)) return false;
+  if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) != 0) {
+    const int err = errno;
+    if (err == ENOENT) return false;  // the file is gone: the change finds out why
+    if (err != EINVAL && err != ENOSYS) fail(err);
+    // A file system without exchanges: the file looked at above is replaced.
+    backup.commit();
+    commit();
+    return true;
+  }
+  // The temporary name now holds the former file.
+  if (::lstat(temp_.c_str(), &displaced) != 0 || !isRead(displaced)) {
+    undoExchange();
+    return false;
+  }
+  if (::rename(backup.temp_.c_str(), backup.target_.c_str()) != 0) {
+    const int err = errno;
+    undoExchange();
+    backup.fail(err);
+  }
+  backup.temp_.clear();
+  ::unlink(temp_.c_str());
+  temp_.clear();
+  syncDirectoryOf(backup.target_);
+  if (directoryOf(backup.target_) != directoryOf(target_)) syncDirectoryOf(target_);
+  return true;
+}
+
 void FileReplacement::commitAsNew() {
-  finish();
+  prepare();
   // RENAME_NOREPLACE, or a hard link where the file system lacks it: neither replaces a file.
   bool linked = false;
   int err = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0
@@ -190,19 +290,31 @@ void FileReplacement::commitAsNew() {
 }
 
 void removeLeftoverTemporaryFiles(const Folder& folder, std::string_view name) {
-  const std::string dir = directoryOf(followLinks(resolveFileName(folder, name)));
+  // The directory where a replacement of name makes its temporary files; a link that may not be
+  // followed leads nowhere, and its own directory is swept.
+  std::string dir;
+  try {
+    dir = directoryOf(trustedPathOf(folder, name));
+  } catch (const RuntimeError&) {
+    dir = directoryOf(resolveFileName(folder, name));
+  }
   DIR* d = ::opendir(dir.c_str());
   if (!d) return;
+  // Every name is taken in the directory opened, never by a path walked again.
+  const int dirFd = ::dirfd(d);
   while (dirent* e = ::readdir(d)) {
     const pid_t writer = writerOfTemporaryName(e->d_name);
     if (writer == 0 || writer == ::getpid() || !processIsGone(writer)) continue;
-    const std::string path = dir + "/" + e->d_name;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd =
+        ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) continue;
-    struct stat st {};
-    // Unlocked: no running change writes it.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      ::unlink(path.c_str());
+    struct stat st {
+    }, named{};
+    // Unlocked: no running change writes it; and the name still the file looked at.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dirFd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == st.st_dev && named.st_ino == st.st_ino) {
+      ::unlinkat(dirFd, e->d_name, 0);
     }
     ::close(fd);
   }

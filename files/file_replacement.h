@@ -37,16 +37,30 @@ class FileReplacement {
   char lastByte() const { return lastByte_; }
   // True once a byte was written.
   bool started() const { return started_; }
+  // Flushes the new content and the temporary file to the disk, so that what follows is renames
+  // alone; commit does it where it was not done.
+  void prepare();
   // Flushes the new content to the disk and renames it over the file.
   void commit();
+  // Puts this content in place of its file and backup in place of its own, as one change: both
+  // are flushed first, so that a full disk changes neither file; the renames are made under a
+  // lock on the folder (waited for 0.2 s at most), so that no two changes make theirs at once,
+  // whatever becomes of the lock file of the changes. This content takes its file's
+  // place by an exchange, which the kernel refuses where it would refuse the rename (nothing
+  // is changed then), and which is undone unless the file displaced is `read` (same device and
+  // inode): false, with nothing changed, when the file was replaced since it was read. Then the
+  // backup is renamed; when that fails, the former file is put back. The former file's extended
+  // attributes (access lists, security labels) go to the new one where they may.
+  bool commitWithBackup(FileReplacement& backup, const struct stat& read);
   // As commit, for a file that must not exist yet: an existing entry of that name (even one
   // that cannot be read) is left as it is, and the creation fails with code 5.
   void commitAsNew();
 
  private:
   void flush();
-  void finish();
   void fail(int err);
+  // Puts the former file back after an exchange (the temporary name holds it).
+  void undoExchange();
 
   std::string name_;
   std::string target_;  // the file replaced
@@ -55,6 +69,7 @@ class FileReplacement {
   std::string pending_;
   char lastByte_ = 0;
   bool started_ = false;
+  bool prepared_ = false;
 };
 
 // Removes the program's own leftover temporary files from the directory of name's file, its

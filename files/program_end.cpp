@@ -14,8 +14,9 @@ bool isC1Control(std::string_view s, std::size_t i) {
   return static_cast<unsigned char>(s[i]) == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F;
 }
 
-// A file name fit for a terminal (see runtimeErrorText).
-std::string printableName(std::string_view name) {
+}  // namespace
+
+std::string printableText(std::string_view name) {
   std::string out;
   for (std::size_t i = 0; i < name.size();) {
     const auto byte = static_cast<unsigned char>(name[i]);
@@ -38,12 +39,10 @@ std::string printableName(std::string_view name) {
   return out;
 }
 
-}  // namespace
-
 std::string runtimeErrorText(const RuntimeError& error) {
   char number[16];
   std::snprintf(number, sizeof number, "%03d", error.code);
-  return "Runtime error " + std::string(number) + " at " + printableName(error.place) + ".";
+  return "Runtime error " + std::string(number) + " at " + printableText(error.place) + ".";
 }
 
 int dosErrorOfErrno(int err, bool writing) {

@@ -30,9 +30,11 @@ inline constexpr int WriteProtected = 150;
 inline constexpr int DriveNotReady = 152;
 }  // namespace DosError
 
+// A text fit for a terminal: control characters (C0, DEL, C1) and bytes that are no part of a
+// UTF-8 character written as \x1b, everything else as it stands.
+std::string printableText(std::string_view text);
 // "Runtime error 101 at KAVO.DAT." for a code and a place (the code in three digits, the place
-// fit for a terminal: control characters (C0, DEL, C1) and bytes that are no part of a UTF-8
-// character written as \x1b, everything else as it stands).
+// as printableText writes it).
 std::string runtimeErrorText(const RuntimeError& error);
 
 // The DOS code of a POSIX errno value of a failed file operation.

@@ -29,18 +29,30 @@ bool holdsUtf8Line(const Folder& folder) {
   return false;
 }
 
-}  // namespace
+// True when the rule drops a line of KAVO.DAT.
+bool dropsAnyLine(const Folder& folder, const LineRule& rule) {
+  TextFileReader settings(folder, SettingsFileName, TextFileReader::Missing::IsAnError);
+  std::string line, storage, replacement;
+  while (settings.nextLine(line)) {
+    if (rule(lineText(line, storage), replacement) == LineChange::Drop) return true;
+  }
+  return false;
+}
 
 // The change pattern, under the lock of KAVO.DAT: every line through the rule, then the
 // appended lines; KAVO.BAK becomes the former file byte for byte. What the rule keeps is copied
 // as its bytes stand, line ends, long lines and the bytes after a Ctrl-Z included; a replaced
 // line keeps its own line end. Both new files are written whole before either is renamed into
 // place, so a failure or a kill leaves KAVO.DAT as it was or as changed, never in between. A
-// change that would delete the backup and changes nothing leaves both files as they are.
-void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRule& rule,
-                        const std::vector<std::string>& appended, Backup backupAfter) {
+// change that would delete the backup and changes nothing leaves both files as they are, and
+// needs no right to write. False, with nothing changed, when KAVO.DAT was replaced since it was
+// read: the change is to be made again on the new file.
+bool changeSettingsFileOnce(const Folder& folder, const LockWait& wait, const LineRule& rule,
+                            const std::vector<std::string>& appended, Backup backupAfter) {
   ChangeLock lock(folder, SettingsFileName, wait);
   TextFileReader settings(folder, SettingsFileName, TextFileReader::Missing::IsAnError);
+  if (appended.empty() && backupAfter == Backup::Deleted && !dropsAnyLine(folder, rule))
+    return true;
   settings.requireWritable();
   // One file under both names: the backup would be the new file, or be deleted with it.
   if (sameFileAsAny(folder, SettingsFileName, {BackupFileName})) {
@@ -95,7 +107,7 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
   if (dropping) copied = textEnd;
   if (!changedAny && appended.empty() && backupAfter == Backup::Deleted) {
     lock.release();  // nothing to purge
-    return;
+    return true;
   }
   beginNewFileAt(copied);
   settings.copyBytes(copied, textEnd, changed);
@@ -109,10 +121,24 @@ void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRu
   FileReplacement backup(folder, BackupFileName, &settings.status(),
                          FileReplacement::Links::NotFollowed);
   settings.copyAllBytes(backup);
-  backup.commit();
-  changed.commit();
+  lock.confirm();  // a lock file removed meanwhile: the lock is taken again for the renames
+  if (!changed.commitWithBackup(backup, settings.status())) return false;
   if (backupAfter == Backup::Deleted) deleteFileIfPresent(folder, BackupFileName);
   lock.release();  // while the ending signals are still held: no lock file is left behind
+  return true;
+}
+
+}  // namespace
+
+// Made again while another session replaced the file between the reading and the rename (a lock
+// file removed meanwhile lets two changes run).
+void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRule& rule,
+                        const std::vector<std::string>& appended, Backup backupAfter) {
+  constexpr int Attempts = 100;
+  for (int attempt = 0; attempt < Attempts; ++attempt) {
+    if (changeSettingsFileOnce(folder, wait, rule, appended, backupAfter)) return;
+  }
+  throw RuntimeError{DosError::AccessDenied, std::string(SettingsFileName)};
 }
 
 }  // namespace kavo

@@ -129,6 +129,17 @@ TEST(CommandLineOptions, eachAloneTogetherAndAroundTheModeArgument) {
        "kavo: nombre de jours invalide « 0001 »"},
       {"days less than none", {"--jours=-1"}, "", {}, "kavo: nombre de jours invalide « -1 »"},
       {"no number of days", {"--jours="}, "", {}, "kavo: nombre de jours invalide «  »"},
+      {"terminal escapes in a value",
+       {"--date=\x1b]0;X\a\x1b[2J"},
+       "",
+       {},
+       "kavo: date invalide « \\x1b]0;X\\x07\\x1b[2J »"},
+      {"a line feed in a value", {"--place=1\n2"}, "", {}, "kavo: lieu invalide « 1\\x0a2 »"},
+      {"an escape in an option's name",
+       {"--\x1b[2J"},
+       "",
+       {},
+       "kavo: option inconnue « --\\x1b[2J »"},
   };
   for (const OptionCase& c : cases) {
     SCOPED_TRACE(c.name);

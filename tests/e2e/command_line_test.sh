@@ -74,14 +74,15 @@ no days|--jours=0|2|-|kavo: nombre de jours invalide « 0 »\nEssayez « kavo --
 more days than a leap year's|--jours 367|2|-|kavo: nombre de jours invalide « 367 »\nEssayez « kavo --help ».
 days that are no number|--jours=x|2|-|kavo: nombre de jours invalide « x »\nEssayez « kavo --help ».
 not a place|--place=Paris|2|-|kavo: lieu invalide « Paris »\nEssayez « kavo --help ».
-a folder that is not there|--dir=nowhere|2|-|kavo: dossier introuvable « nowhere »
-a folder that is not there, with /CONFIG|--dir nowhere /CONFIG|2|-|kavo: dossier introuvable « nowhere »
+a folder that is not there|--dir=nowhere|2|-|kavo: dossier introuvable « nowhere »\nEssayez « kavo --help ».
+a folder that is not there, with /CONFIG|--dir nowhere /CONFIG|2|-|kavo: dossier introuvable « nowhere »\nEssayez « kavo --help ».
 TABLE
 
 # KAVO_DIR that is not there, and --dir over it.
 dir=$(fresh env)
 KAVO_DIR="$E2E_DIR/nowhere" run "$dir"
-[ "$status" = 2 ] && [ "$(cat "$err")" = "kavo: dossier introuvable « $E2E_DIR/nowhere »" ] ||
+[ "$status" = 2 ] && [ "$(cat "$err")" = "kavo: dossier introuvable « $E2E_DIR/nowhere »
+$try_help" ] ||
   e2e_fail "KAVO_DIR not there: $status, $(cat "$err")"
 [ ! -s "$out" ] && [ -z "$(names "$dir")" ] || e2e_fail "KAVO_DIR not there: something drawn or written"
 KAVO_DIR="$E2E_DIR/nowhere" run "$dir" --dir=.

@@ -60,9 +60,9 @@ expect_error() {
 }
 
 # The number of the first counted write of a change's reference run, or of the first into the
-# temporary file of KAVO.DAT (the first after the backup's rename).
+# temporary file of KAVO.DAT (the first after the backup's is flushed).
 first_write_call() {
-  awk -v after="$2" '$2 == "rename" && $3 ~ /KAVO\.BAK$/ { seen = 1 }
+  awk -v after="$2" '$2 == "fsync" { seen = 1 }
     (after == "any" || seen) && $2 == "write" { print $1; exit }' "$FAULTS_DIR/ref-$1.log"
 }
 
@@ -89,11 +89,28 @@ for change in "${FAULTS_CHANGES[@]}"; do
     fi
     if [ "$room" = backup ]; then
       expect_error "$what" "$dir" 101 KAVO.DAT
-      cmp -s "$dir/KAVO.BAK" "$FAULTS_DIR/old.dat" || faults_fail "$what: KAVO.BAK is not the former file"
     else
       expect_error "$what" "$dir" 101 KAVO.BAK
     fi
+    # The backup is made only with the new KAVO.DAT.
+    [ ! -e "$dir/KAVO.BAK" ] || faults_fail "$what: a KAVO.BAK was made"
     [ "$mountable" = no ] || umount "$dir"
+    checked=$((checked + 1))
+  done
+done
+
+# --- Each write and each flush of a change's files failing as on a full disk, with a former
+# backup: the change ends with 101, and KAVO.DAT and KAVO.BAK are both as they were.
+for change in "${FAULTS_CHANGES[@]}"; do
+  for at in $(awk '$2 == "rename" { exit } $2 == "write" || $2 == "fsync" { print $1 }' "$FAULTS_DIR/ref-$change.log"); do
+    what="$change, full disk at call $at ($(awk -v n="$at" '$1 == n { print $2 }' "$FAULTS_DIR/ref-$change.log"))"
+    dir=$(faults_fresh_dir "full-$change-at-$at")
+    faults_run_change "$change" "$dir" KAVO_FAULT_AT="$at" KAVO_FAULT_ACTION=ENOSPC
+    [ "$FAULTS_RC" = 101 ] || faults_fail "$what: exit code $FAULTS_RC, not 101 ($(cat "$dir.err"))"
+    grep -qxE 'Runtime error 101 at KAVO\.(DAT|BAK)\.' "$dir.err" || faults_fail "$what: message \"$(cat "$dir.err")\""
+    cmp -s "$dir/KAVO.DAT" "$FAULTS_DIR/old.dat" || faults_fail "$what: KAVO.DAT changed"
+    cmp -s "$dir/KAVO.BAK" "$FAULTS_DIR/prior.bak" || faults_fail "$what: KAVO.BAK changed"
+    [ "$(faults_temp_count "$dir")" = 0 ] || faults_fail "$what: temporary file left"
     checked=$((checked + 1))
   done
 done

@@ -399,8 +399,9 @@ for row in "${misread[@]}"; do
   checked=$((checked + 1))
 done
 
-# --- Root in a user's folder: the user's links never lead root into root's files. The folder
-# and its links belong to user 65534 (made through setpriv); root's files stand outside it.
+# --- Root in a user's folder acts as the user: no link leads it into root's files, not even a
+# link of root's own. The folder and its links belong to user 65534 (made through setpriv);
+# root's files stand outside it.
 # case, kavo arguments, the keys (a change, or none), the error code and its place (0: none)
 hostile=(
   "backup-to-root-file  /config coordinates 0 -"
@@ -408,7 +409,7 @@ hostile=(
   "report-to-root-file  -       none        5 KAVO.TXT"
   "report-block-device  -       none        5 BLOC"
   "report-dir-link      -       none        5 LIEN/SECRET"
-  "report-own-link      -       none        0 -"
+  "report-own-link      -       none        5 KAVO.TXT"
 )
 if [ $root = no ] || ! command -v setpriv >/dev/null; then
   echo "$FAULTS_NAME: SKIP: root in a user's folder (not root, or no setpriv)"
@@ -458,8 +459,6 @@ for row in "${hostile[@]}"; do
       [ -f "$dir/KAVO.BAK" ] && [ ! -L "$dir/KAVO.BAK" ] && cmp -s "$dir/KAVO.BAK" "$FAULTS_DIR/old.dat" ||
         faults_fail "$what: KAVO.BAK is not the former file in place of the link"
       grep -qF "LONG=2.375" "$dir/KAVO.DAT" || faults_fail "$what: the change was not made" ;;
-    report-own-link)
-      grep -qF "Semaine" "$secret" || faults_fail "$what: root's own link was not followed" ;;
     *)
       [ "$(cat "$secret")" = "$(printf 'ROOT=1\r')" ] || faults_fail "$what: root's file was written"
       [ "$(stat -c %a:%u "$secret")" = 600:0 ] || faults_fail "$what: root's file has $(stat -c %a:%u "$secret")"

@@ -87,8 +87,8 @@ done
 # --- KAVO.DAT's temporary file during each settings change.
 for change in "${FAULTS_CHANGES[@]}"; do
   faults_reference "$change"
-  at=$(awk '$2 == "rename" && $3 ~ /KAVO\.BAK$/ { seen = 1 } seen && $2 == "write" { print $1; exit }' \
-    "$FAULTS_DIR/ref-$change.log")
+  # The last write before the renames: KAVO.DAT's temporary file is flushed after the backup's.
+  at=$(awk '$2 == "write" { last = $1 } $2 == "rename" { print last; exit }' "$FAULTS_DIR/ref-$change.log")
   for row in "${signals[@]}"; do
     read -r signal code <<<"$row"
     what="$change, SIG$signal while KAVO.DAT is written"

@@ -477,6 +477,36 @@ TEST(ChangeLock, givesUpAfterItsLimitWithCode5) {
   ::close(holder);
 }
 
+TEST(TextFileReader, aFileThatGrowsIsReadToWhereItStoodWhenOpened) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", "A\r\nB\r\n");
+  TextFileReader reader(Here, "KAVO.DAT", TextFileReader::Missing::IsAnError);
+  const int appender = ::open("KAVO.DAT", O_WRONLY | O_APPEND);
+  ASSERT_GE(appender, 0);
+  ASSERT_EQ(::write(appender, "C\r\n", 3), 3);
+  ::close(appender);
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.nextLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(reader.textEnd(), 6);
+  EXPECT_EQ(reader.byteAt(6), 0);
+}
+
+TEST(TextFileReader, theEndBeforeACtrlZIsNoLineAndTheLastLineKeepsItsPlace) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT",
+             "AB\r\n\x1a"
+             "after");
+  TextFileReader reader(Here, "KAVO.DAT", TextFileReader::Missing::IsAnError);
+  std::string line;
+  ASSERT_TRUE(reader.nextLine(line));
+  EXPECT_FALSE(reader.nextLine(line));
+  EXPECT_EQ(reader.lineStart(), 0);
+  EXPECT_EQ(reader.lineContentEnd(), 2);
+  EXPECT_EQ(reader.textEnd(), 4);
+}
+
 TEST(TextFileReader, aByteOrderMarkIsNoPartOfTheFirstLineAndEachLineKnowsItsPlace) {
   test::TempDir dir;
   writeBytes("KAVO.DAT",

@@ -260,9 +260,9 @@ TEST(SettingsChanges, aFailedChangeLeavesTheSettingsFileAsItWas) {
           before);
       ::setrlimit(RLIMIT_FSIZE, &old);
       ::signal(SIGXFSZ, previous);
-      EXPECT_EQ(readBytes("KAVO.BAK"), dosLines({"PAUSE=OUI", "LONG=1", "LAT=2", "09/05/96;Hier"}));
-      EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2)
-          << "the temporary file is removed";
+      EXPECT_FALSE(test::exists("KAVO.BAK")) << "a change that fails makes no backup";
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1)
+          << "the temporary files are removed";
     }
   }
 }
@@ -540,12 +540,34 @@ TEST(SettingsChanges, anAppendedLineFollowsALastLineWithoutItsEndAndStandsBefore
             "tail");
 }
 
-// A last line ended before the Ctrl-Z gets no second line end: no empty line before the new one.
-TEST(SettingsChanges, aLineAppendedBeforeCtrlZAfterAnEndedLineMakesNoEmptyLine) {
+TEST(SettingsChanges, aLastLineEndedBeforeCtrlZGetsNoEmptyLineBeforeTheAppendedOne) {
+  const struct {
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"A\r\n\x1a", "A\r\n01/06/96;x\r\n\x1a"}, {"A\n\x1a", "A\n01/06/96;x\r\n\x1a"},
+      {"A\r\x1a", "A\r01/06/96;x\r\n\x1a"},     {"A\r\n\r\n\x1a", "A\r\n\r\n01/06/96;x\r\n\x1a"},
+      {"\x1a", "01/06/96;x\r\n\x1a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    test::TempDir dir;
+    writeBytes("KAVO.DAT", c.before);
+    addAgendaEntry(Here, {1, 6, 96, "x"}, Date{1996, 5, 10});
+    EXPECT_EQ(readBytes("KAVO.DAT"), c.after);
+  }
+}
+
+TEST(SettingsChanges, aPurgeWithNothingToDropNeedsNoRightToWrite) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes anywhere";
   test::TempDir dir;
-  writeBytes("KAVO.DAT", "SON=2\r\n\x1a");
-  addAgendaEntry(Here, {1, 6, 96, "x"}, Date{1996, 5, 10});
-  EXPECT_EQ(readBytes("KAVO.DAT"), "SON=2\r\n01/06/96;x\r\n\x1a");
+  const std::string before = dosLines({"SON=1", "11/05/96;demain"});
+  writeBytes("KAVO.DAT", before);
+  ::chmod("KAVO.DAT", 0444);
+  ::chmod(".", 0555);
+  EXPECT_NO_THROW(purgePastAgendaEntries(Here, Date{1996, 5, 10}));
+  ::chmod(".", 0755);
+  EXPECT_EQ(readBytes("KAVO.DAT"), before);
 }
 
 TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {

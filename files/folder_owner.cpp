@@ -1,0 +1,105 @@
+#include "files/folder_owner.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
+#include <vector>
+
+namespace kavo {
+namespace {
+
+constexpr int LinkLimit = 40;  // as the kernel's limit on nested links
+
+// The components of a path, "." and empty ones left out.
+std::deque<std::string> componentsOf(const std::string& path) {
+  std::deque<std::string> parts;
+  std::size_t from = 0;
+  while (from <= path.size()) {
+    const std::size_t slash = std::min(path.find('/', from), path.size());
+    const std::string part = path.substr(from, slash - from);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    from = slash + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+std::optional<FileOwner> folderOwnerOf(const std::string& path) {
+  const auto startOf = [](const std::string& p) {
+    return ::open(p.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  };
+  int at = startOf(path);
+  std::deque<std::string> todo = componentsOf(path);
+  int links = 0;
+  std::optional<FileOwner> owner;
+  struct stat st {};
+  if (at >= 0 && ::fstat(at, &st) == 0 && st.st_uid != 0) owner = FileOwner{st.st_uid, st.st_gid};
+  while (at >= 0 && !owner && !todo.empty()) {
+    const std::string part = todo.front();
+    todo.pop_front();
+    // Each step from the directory opened before: a link swapped in meanwhile is seen as a link.
+    const int next = ::openat(at, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0 || ::fstat(next, &st) != 0) {
+      if (next >= 0) ::close(next);
+      break;
+    }
+    if (st.st_uid != 0) {
+      owner = FileOwner{st.st_uid, st.st_gid};
+    } else if (S_ISLNK(st.st_mode)) {
+      std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+      const ssize_t n = ::readlinkat(next, "", target.data(), target.size());
+      if (n <= 0 || static_cast<std::size_t>(n) >= target.size() || ++links > LinkLimit) {
+        ::close(next);
+        break;
+      }
+      target.resize(static_cast<std::size_t>(n));
+      std::deque<std::string> rest = componentsOf(target);
+      rest.insert(rest.end(), todo.begin(), todo.end());
+      todo = std::move(rest);
+      if (target.starts_with('/')) {
+        ::close(at);
+        at = startOf(target);
+      }
+      ::close(next);
+      continue;
+    }
+    ::close(at);
+    at = next;
+  }
+  if (at >= 0) ::close(at);
+  return owner;
+}
+
+bool actAsUser(const FileOwner& owner) {
+  const uid_t user = owner.user;
+  gid_t group = owner.group;
+  std::vector<gid_t> groups;
+  passwd entry{}, *found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+    group = entry.pw_gid;
+    int count = 64;
+    groups.resize(static_cast<std::size_t>(count));
+    if (::getgrouplist(entry.pw_name, group, groups.data(), &count) < 0) {
+      groups.resize(static_cast<std::size_t>(count));
+      ::getgrouplist(entry.pw_name, group, groups.data(), &count);
+    }
+    groups.resize(static_cast<std::size_t>(count));
+  } else {
+    groups = {group};
+  }
+  if (::setgroups(groups.size(), groups.data()) != 0) return false;
+  // The group first: the user's ID no longer has the right to set it.
+  ::setfsgid(group);
+  ::setfsuid(user);
+  return static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1))) == group &&
+         static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == user;
+}
+
+}  // namespace kavo

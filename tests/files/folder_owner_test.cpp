@@ -1,0 +1,92 @@
+#include "files/folder_owner.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace kavo {
+namespace {
+
+constexpr uid_t User = 54321;  // no user of the machine: the owner of the test's own files
+constexpr gid_t Group = 54322;
+
+TEST(FolderOwnerOf, theFirstDirectoryOrLinkOnTheWayThatIsNotRoots) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of another user are made by root";
+  test::TempDir dir;
+  ASSERT_EQ(::mkdir("roots", 0755), 0);
+  ASSERT_EQ(::mkdir("roots/inner", 0755), 0);
+  ASSERT_EQ(::mkdir("users", 0755), 0);
+  ASSERT_EQ(::mkdir("users/roots", 0755), 0);
+  ASSERT_EQ(::chown("users", User, Group), 0);
+  ASSERT_EQ(::symlink("roots", "users-link"), 0);  // a link of the user's to root's folder
+  ASSERT_EQ(::lchown("users-link", User, Group), 0);
+  ASSERT_EQ(::symlink("users/roots", "roots-link"), 0);  // root's link through the user's folder
+  const std::string here = dir.path();
+  const struct {
+    std::string path;
+    std::optional<uid_t> owner;
+  } cases[] = {
+      {"roots/inner", std::nullopt},
+      {here + "/roots", std::nullopt},
+      {"users", User},
+      {"users/roots", User},
+      {"users-link", User},
+      {"roots-link", User},
+      {"roots-link/..", User},
+      {"missing/x", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::optional<FileOwner> owner = folderOwnerOf(c.path);
+    ASSERT_EQ(owner.has_value(), c.owner.has_value());
+    if (owner) {
+      EXPECT_EQ(owner->user, *c.owner);
+      EXPECT_EQ(owner->group, Group);
+    }
+  }
+  // The current directory counts itself.
+  ASSERT_EQ(::chdir("users"), 0);
+  const std::optional<FileOwner> owner = folderOwnerOf(".");
+  ASSERT_TRUE(owner);
+  EXPECT_EQ(owner->user, User);
+}
+
+TEST(ActAsUser, theFileCallsHaveTheUsersRightsAndMakeTheUsersFiles) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root takes another user's identity";
+  test::TempDir dir;
+  ASSERT_EQ(::chmod(".", 0777), 0);
+  test::writeBytes("roots", "secret\n");
+  ASSERT_EQ(::chmod("roots", 0600), 0);
+  // In a child: the identity stays with the process that took it.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int failures = 0;
+    if (!actAsUser(FileOwner{User, Group})) failures |= 1;
+    if (::open("roots", O_RDONLY) >= 0 || errno != EACCES) failures |= 2;
+    const int made = ::open("made", O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (made < 0) failures |= 4;
+    ::_exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the identity was not taken";
+  EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "root's file was opened";
+  EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "no file could be made";
+  struct stat st {};
+  ASSERT_EQ(::stat("made", &st), 0);
+  EXPECT_EQ(st.st_uid, User);
+  EXPECT_EQ(st.st_gid, Group);
+}
+
+}  // namespace
+}  // namespace kavo
