@@ -1,10 +1,12 @@
 #include "daily/agenda_alert.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "daily/alarm_sounds.h"
 #include "daily/internal.h"
 #include "devices/devices.h"
+#include "files/program_end.h"
 #include "settings/settings_file.h"
 #include "text/text_helpers.h"
 
@@ -25,6 +27,7 @@ void raiseAgendaAlert(Devices& dev, const Folder& folder, const Date& today,
   Console& con = dev.console;
   int shownColumn = 1;
   std::size_t shownLength = 0;  // the cells of row 10 that the earlier text took
+  std::optional<ProgramEnd> ended;  // from outside in an alarm: the later texts come silently
   showTodaysAgendaTexts(folder, today, [&](const std::string& text) {
     setTextColour(con, colours.agendaForeground);
     setTextBackground(con, colours.background);
@@ -35,8 +38,14 @@ void raiseAgendaAlert(Devices& dev, const Folder& folder, const Date& today,
     shownLength = std::min(text.size(), static_cast<std::size_t>(ScreenColumns - shownColumn + 1));
     writeAt(con, shownColumn, AgendaRow, cutTo(text, shownLength));
     con.present();  // on screen before the sound device is opened, whatever the device does
-    soundAgendaAlarm(dev, sound);
+    if (ended) return;
+    try {
+      soundAgendaAlarm(dev, sound);
+    } catch (const ProgramEnd& end) {
+      ended = end;
+    }
   });
+  if (ended) throw *ended;
 }
 
 }  // namespace kavo

@@ -11,7 +11,9 @@ namespace kavo {
 
 struct Devices;
 
-// Shows and sounds today's agenda lines of folder's KAVO.DAT in the report's colours.
+// Shows and sounds today's agenda lines of folder's KAVO.DAT in the report's colours. An end
+// from outside in an alarm (ProgramEnd) silences it; the later lines are still shown, without
+// their alarms, and the end is then thrown on.
 void raiseAgendaAlert(Devices& dev, const Folder& folder, const Date& today,
                       const ScreenColours& colours, SoundMode sound);
 

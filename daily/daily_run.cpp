@@ -8,6 +8,7 @@
 #include "daily/program_exit.h"
 #include "daily/waiting_screen.h"
 #include "devices/devices.h"
+#include "files/program_end.h"
 #include "machine/local_day.h"
 #include "settings/settings_file.h"
 #include "terminal/cursor.h"
@@ -44,13 +45,23 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
     const DayReport report =
         computeDayReport(today, {now.hour, now.minute, now.second}, read, localDay);
     const ScreenColours& colours = read.colours;
+    // A signal that ends the program never costs the day: until the report is finished it is
+    // only recorded; the alarm stops at it, and the program ends once the file is written.
+    con.endSignalsInOrder(true);
+    std::optional<ProgramEnd> endedFromOutside;
     showDailyReportBars(con, report, colours);
-    raiseAgendaAlert(dev, folder, report.date, colours, read.settings.soundMode);
+    try {
+      raiseAgendaAlert(dev, folder, report.date, colours, read.settings.soundMode);
+    } catch (const ProgramEnd& end) {
+      endedFromOutside = end;
+    }
     showDailyReportBody(con, report, colours);
     writeReportFile(folder, report,
                     reportFileSystemName(read.settings.reportFile, options.nameCharset),
                     read.settings.utf8Report ? ReportEncoding::Utf8 : ReportEncoding::Cp437);
     if (report.coordinateWarning) showCoordinateWarning(con, colours);
+    con.endSignalsInOrder(false);  // a signal recorded since ends the program at the next wait
+    if (endedFromOutside) throw *endedFromOutside;
     switch (waitForKeyOrClick(dev, report.date, colours, read.settings.pauseEnabled)) {
       case WaitEnd::NoPause: endWithoutPause(con, colours, reportRows(report)); return;
       case WaitEnd::Key:

@@ -67,7 +67,7 @@ struct SignalShared {
   volatile sig_atomic_t redraw = 0;      // resized or resumed: the next present redraws everything
   volatile sig_atomic_t alternate = 0;   // the program shows its screens on the alternate screen
   volatile sig_atomic_t suspendFd = -1;  // where a suspend and a resume are told (the sound's)
-  volatile sig_atomic_t endInOrder = 0;  // an alarm sounds: ending signals are recorded
+  volatile sig_atomic_t endInOrder = 0;  // ons not yet offset: ending signals are recorded
   volatile sig_atomic_t endingSignal = 0;  // recorded for the program to end in order
   volatile sig_atomic_t endingTaken = 0;   // ... and the program took it: its end is under way
   bool installed[HandledCount]{};          // which handlers to take away again
@@ -325,7 +325,13 @@ void releaseTerminal() {
 
 void reportSuspendsTo(int socketFd) { shared.suspendFd = socketFd; }
 
-void endSignalsInOrder(bool on) { shared.endInOrder = on ? 1 : 0; }
+void endSignalsInOrder(bool on) {
+  if (on) {
+    shared.endInOrder = shared.endInOrder + 1;
+  } else if (shared.endInOrder > 0) {
+    shared.endInOrder = shared.endInOrder - 1;
+  }
+}
 
 int takeEndingSignal() {
   if (!shared.endingSignal || shared.endingTaken) return 0;

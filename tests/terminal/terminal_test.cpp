@@ -378,7 +378,7 @@ TEST(TerminalOutput, theEndOfTheInputClearsOrKeepsTheReport) {
     EXPECT_THROW(con.nextKeyCode(), ProgramEnd);
     session.finish();
     const std::string sent = readUntil(pty.master, GiveBack);
-    const std::string ending = endOfRunBytes(kept, {}) + GiveBack;
+    const std::string ending = endOfRunBytes(con.screen, kept, {}) + GiveBack;
     ASSERT_GE(sent.size(), ending.size());
     EXPECT_EQ(sent.substr(sent.size() - ending.size()), ending);
   }
@@ -649,7 +649,9 @@ TEST(TerminalSignals, endingSignalsGiveTheTerminalBackAndExitWith128PlusSignal) 
     EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
     EXPECT_TRUE(sameModes(pty.modes(), pty.original));
     const std::string sent = readUntil(pty.master, GiveBack);
-    const std::string ending = endOfRunBytes(c.kept, {}) + GiveBack;
+    TextScreen shown;  // the child's screen
+    for (int i = 0; i < 6; ++i) shown.at(1 + i, 2) = Cell{std::uint8_t("report"[i]), 0x0E};
+    const std::string ending = endOfRunBytes(shown, c.kept, {}) + GiveBack;
     ASSERT_GE(sent.size(), ending.size());
     EXPECT_EQ(sent.substr(sent.size() - ending.size()), ending);
   }
