@@ -26,7 +26,7 @@ void raiseAgendaAlert(Devices& dev, const Folder& folder, const Date& today,
                       const ScreenColours& colours, SoundMode sound) {
   Console& con = dev.console;
   int shownColumn = 1;
-  std::size_t shownLength = 0;  // the cells of row 10 that the earlier text took
+  std::size_t shownLength = 0;      // the cells of row 10 that the earlier text took
   std::optional<ProgramEnd> ended;  // from outside in an alarm: the later texts come silently
   showTodaysAgendaTexts(folder, today, [&](const std::string& text) {
     setTextColour(con, colours.agendaForeground);

@@ -45,8 +45,8 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
     const DayReport report =
         computeDayReport(today, {now.hour, now.minute, now.second}, read, localDay);
     const ScreenColours& colours = read.colours;
-    // A signal that ends the program never costs the day: until the report is finished it is
-    // only recorded; the alarm stops at it, and the program ends once the file is written.
+    // A signal that ends the program never costs the day: until the body is drawn it is only
+    // recorded; the alarm stops at it, and the program ends once the file is written.
     con.endSignalsInOrder(true);
     std::optional<ProgramEnd> endedFromOutside;
     showDailyReportBars(con, report, colours);
@@ -56,11 +56,15 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
       endedFromOutside = end;
     }
     showDailyReportBody(con, report, colours);
+    // The file is written with the signals as they always are: held back while a regular file
+    // is written, so that it is whole, and ending the program at once in a write that waits (a
+    // FIFO); the screen is on view first. A signal recorded before ends it at the next wait.
+    con.present();
+    con.endSignalsInOrder(false);
     writeReportFile(folder, report,
                     reportFileSystemName(read.settings.reportFile, options.nameCharset),
                     read.settings.utf8Report ? ReportEncoding::Utf8 : ReportEncoding::Cp437);
     if (report.coordinateWarning) showCoordinateWarning(con, colours);
-    con.endSignalsInOrder(false);  // a signal recorded since ends the program at the next wait
     if (endedFromOutside) throw *endedFromOutside;
     switch (waitForKeyOrClick(dev, report.date, colours, read.settings.pauseEnabled)) {
       case WaitEnd::NoPause: endWithoutPause(con, colours, reportRows(report)); return;

@@ -22,7 +22,7 @@ constexpr int AnsiOfDos[8] = {
 };
 
 constexpr char ClearWindow[] = "\x1b[2J";
-constexpr char EraseBelow[] = "\x1b[J";           // from the cursor to the window's end
+constexpr char EraseBelow[] = "\x1b[J";  // from the cursor to the window's end
 constexpr char EraseLine[] = "\x1b[2K";
 constexpr char EraseLineToCursor[] = "\x1b[1K";   // the cursor's cell included
 constexpr char EraseLineFromCursor[] = "\x1b[K";  // the cursor's cell included
@@ -290,9 +290,7 @@ std::string cursorBelow(int rows, const TerminalLook& look) {
   TerminalState t;
   const int lastRow = std::max(look.rows, 1);
   moveTo(out, t, 1, std::clamp(rows + 1, 1, lastRow));
-  // From the window's last row, or a report that goes past it: the screen goes one line up, so
-  // that the shell's prompt comes below every row of it that shows.
-  if (rows >= lastRow) out += '\n';
+  if (rows == lastRow) out += '\n';  // from the window's last row: the screen goes one line up
   return out;
 }
 

@@ -57,7 +57,7 @@ std::string presentEmptyEnd(const TextScreen& screen, const TerminalLook& look);
 // cursor below the kept rows as cursorBelow puts it.
 std::string endOfRunBytes(const TextScreen& screen, int keptRows, const TerminalLook& look);
 // The cursor to column 1 of the row below the first `rows` rows of the screen, colours reset:
-// a window of that many rows or fewer scrolls one line from its last row for it.
+// a window of exactly that many rows scrolls one line for it; a smaller one gets its last row.
 std::string cursorBelow(int rows, const TerminalLook& look);
 // The screen as plain text lines in the character set: trailing blanks of each row removed,
 // trailing empty rows dropped, each line ended by "\n"; no escape sequence.

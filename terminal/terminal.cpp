@@ -225,7 +225,8 @@ bool TerminalConsole::finish(bool messageFollows) {
   finished_ = true;
   giveBack();
   // After the terminal is back: a reader that has gone away (SIGPIPE) cannot leave it raw.
-  if (view == ConsoleView::Final) written = writeAll(outFd_, plainScreenText(screen, look_.charset));
+  if (view == ConsoleView::Final)
+    written = writeAll(outFd_, plainScreenText(screen, look_.charset));
   return written && !outClosed_;
 }
 

@@ -52,6 +52,7 @@ TEST_F(SoundMixerTest, silencingTheSpeakerFadesItsToneOut) {
     previous = level;
   }
   EXPECT_LT(previous, plateau / 10);
+  test::expectWholeFade(window(samples, 3597, 3597 + MixerFadeMs), plateau);
   EXPECT_LT(test::peak(window(samples, 3597 + MixerFadeMs, 3697)), plateau / 10);
 }
 
@@ -145,10 +146,8 @@ TEST_F(SoundMixerTest, aFadeOutEndsInSilenceAndLetsQueuedEventsWait) {
 
     std::vector<std::int16_t> fade(MixerFadeFrames);
     mixerFadeOut(mixer, fade);
+    test::expectWholeFade(fade, plateau);
     EXPECT_EQ(fade.back(), 0);
-    EXPECT_GT(test::peak(window(fade, 0, 1)), plateau / 2) << "it starts at the sound's level";
-    EXPECT_LT(test::peak(window(fade, MixerFadeMs - 1, MixerFadeMs)), plateau / 10);
-    EXPECT_LE(test::peak(fade), 1.3 * plateau);
     EXPECT_EQ(mixer.pending.size(), queued);
     EXPECT_EQ(detail::mixerTimeNs(mixer), (1200 + MixerFadeMs) * 1'000'000LL);
   }

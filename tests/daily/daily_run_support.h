@@ -65,7 +65,8 @@ class WatchedConsole final : public Console {
   // Ends the wait of ms at the signal's time when that falls in it.
   void signalWithin(int ms) {
     if (signalAtMs < 0 || signalCame_ || t_.time.nowMs + ms < signalAtMs) return;
-    if (signalAtMs > t_.time.nowMs) t_.console.delayMs(static_cast<int>(signalAtMs - t_.time.nowMs));
+    if (signalAtMs > t_.time.nowMs)
+      t_.console.delayMs(static_cast<int>(signalAtMs - t_.time.nowMs));
     signalCame_ = true;
     endedAtOnce = inOrder_ == 0;
     throw ProgramEnd{128 + signal};

@@ -121,8 +121,8 @@ TEST(DailyPass, runOptionsChangeTheirOwnPartOnly) {
 // still show without their alarms, the body and the file are made, and the run ends with
 // 128 + signal; the screen and the file are those of the run without the signal.
 TEST(DailyPass, anEndingSignalInAnAlarmStillFinishesTheReport) {
-  const std::vector<std::string> settings = {"SON=1", "PAUSE=OUI", "LONG=2.35", "LAT=48.85",
-                                             "14/07/96;Feu", "14/07/96;Bal"};
+  const std::vector<std::string> settings = {"SON=1",     "PAUSE=OUI",    "LONG=2.35",
+                                             "LAT=48.85", "14/07/96;Feu", "14/07/96;Bal"};
   struct Outcome {
     test::DailyEnd end;
     TextScreen screen;

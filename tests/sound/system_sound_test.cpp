@@ -60,7 +60,11 @@ TEST(SystemSound, aToneCutShortByTheProgramsEndFadesOut) {
   const double plateau = test::peak(test::window(samples, 100, 250));
   EXPECT_GT(plateau, 5000);
   EXPECT_GT(test::toneAmplitude(test::window(samples, 100, 250), 1000), 2000);
-  EXPECT_LT(lastMillisecondPeak(samples), plateau / 10);
+  // The stream ends on the fade, the whole of it.
+  const double endMs = durationMs(samples);
+  test::expectWholeFade(
+      test::window(samples, endMs - MixerFadeMs, endMs),
+      test::peak(test::window(samples, endMs - MixerFadeMs - 10, endMs - MixerFadeMs)));
   EXPECT_EQ(samples.back(), 0);
 }
 

@@ -649,9 +649,12 @@ TEST(Presenter, theEndOfARunGivesTheRowsBelowTheReportTheTerminalsColours) {
     bool warning;
   };
   const Case cases[] = {
-      {"80x25", 80, 25, false},          {"with the warning", 80, 25, true},
-      {"a larger window", 100, 30, false}, {"12 rows", 80, 12, false},
-      {"13 rows", 80, 13, false},        {"13 rows with the warning", 80, 13, true},
+      {"80x25", 80, 25, false},
+      {"with the warning", 80, 25, true},
+      {"a larger window", 100, 30, false},
+      {"12 rows", 80, 12, false},
+      {"13 rows", 80, 13, false},
+      {"13 rows with the warning", 80, 13, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -709,7 +712,7 @@ TEST(Presenter, theEmptyLastFrameKeepsTheCursorOfTheScreen) {
 }
 
 // The row below a report (or below what the screen shows, for a message): the window scrolls
-// a line from its last row when the report fills it or goes past it.
+// a line when the report fills it exactly, and a smaller window keeps its rows.
 TEST(Presenter, theCursorBelowTheRowsShown) {
   struct Case {
     int rows, windowRows;
@@ -718,7 +721,7 @@ TEST(Presenter, theCursorBelowTheRowsShown) {
   const Case cases[] = {
       {12, 25, "\x1b[0m\x1b[13;1H"},   {13, 25, "\x1b[0m\x1b[14;1H"},
       {12, 13, "\x1b[0m\x1b[13;1H"},   {12, 12, "\x1b[0m\x1b[12;1H\n"},
-      {13, 13, "\x1b[0m\x1b[13;1H\n"}, {12, 10, "\x1b[0m\x1b[10;1H\n"},
+      {13, 13, "\x1b[0m\x1b[13;1H\n"}, {12, 10, "\x1b[0m\x1b[10;1H"},
       {0, 25, "\x1b[0m\x1b[1;1H"},     {25, 25, "\x1b[0m\x1b[25;1H\n"},
   };
   for (const Case& c : cases) {
