@@ -66,6 +66,8 @@ void reportSuspendsTo(int socketFd);
 bool redrawRequested();
 // redrawRequested, and the request is taken.
 bool takeRedrawRequest();
+// True when the session was resumed since the last call (a resize does not count).
+bool takeResumed();
 // Writes all bytes, retrying after signals and waiting while a non-blocking descriptor is full;
 // false when a write failed (a terminal that is gone is not waited for). Async-signal-safe.
 bool writeFully(int fd, const char* bytes, std::size_t size);

@@ -231,7 +231,13 @@ bool TerminalConsole::finish(bool messageFollows) {
 }
 
 void TerminalConsole::present() {
-  if (view == ConsoleView::Live && !finished_) presentLive(false);
+  if (finished_) return;
+  if (view == ConsoleView::Live) presentLive(false);
+  // After a resume the shell's lines stand below the screen: a dumb terminal gets it again.
+  if (view == ConsoleView::Lines && takeResumed()) {
+    linesWritten_ = false;
+    presentLines();
+  }
 }
 
 // The screen, or the notice while its content does not fit the window; the last frame of the
