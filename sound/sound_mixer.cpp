@@ -171,19 +171,19 @@ double highPass(HighPass& s, double x) {
 void addVoices(SoundMixer& m, double* sum, int n) {
   std::int16_t samples[256];
   for (FmVoice& v : m.voices) {
-    if (!v.chip || !v.sounding) continue;
-    v.chip->render(samples, n);
-    for (int i = 0; i < n; ++i) {
-      if (v.fadeLeft == 0) {
-        sum[i] += samples[i];
-        continue;
+    for (int at = 0; at < n && v.chip && v.sounding;) {
+      // A fade's end is rendered apart: the writes held for it change what follows.
+      const bool fading = v.fadeLeft > 0;
+      const int count = fading ? std::min(n - at, v.fadeLeft) : n - at;
+      const auto fadeAt = static_cast<std::size_t>(MixerFadeFrames - v.fadeLeft);
+      v.chip->render(samples, count);
+      for (int i = 0; i < count; ++i) {
+        const double gain =
+            fading ? fadeGain(fadeAt + static_cast<std::size_t>(i), MixerFadeFrames) : 1;
+        sum[at + i] += samples[i] * gain;
       }
-      sum[i] += samples[i] *
-                fadeGain(static_cast<std::size_t>(MixerFadeFrames - v.fadeLeft), MixerFadeFrames);
-      if (--v.fadeLeft == 0) {
-        endFade(v);
-        if (!v.sounding) break;  // silent from here
-      }
+      at += count;
+      if (fading && (v.fadeLeft -= count) == 0) endFade(v);
     }
   }
 }
