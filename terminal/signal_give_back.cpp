@@ -69,7 +69,7 @@ struct SignalShared {
   volatile sig_atomic_t resumed = 0;     // resumed: a view without a screen shows it again
   volatile sig_atomic_t alternate = 0;   // the program shows its screens on the alternate screen
   volatile sig_atomic_t suspendFd = -1;  // where a suspend and a resume are told (the sound's)
-  volatile sig_atomic_t endInOrder = 0;  // ons not yet offset: ending signals are recorded
+  volatile sig_atomic_t endInOrder = 0;  // turned on, less turned off: ending signals recorded
   volatile sig_atomic_t endingSignal = 0;  // recorded for the program to end in order
   volatile sig_atomic_t endingTaken = 0;   // ... and the program took it: its end is under way
   bool installed[HandledCount]{};          // which handlers to take away again
