@@ -100,8 +100,10 @@ void endFade(FmVoice& v) {
   v.sounding = false;
   for (const auto& [reg, value] : v.held) {
     writeChip(*v.chip, reg, value);
-    if (reg >= KeyBlockRegisters && reg < KeyBlockRegisters + FmChannels && (value & KeyOnBit))
+    if (reg >= KeyBlockRegisters && reg < KeyBlockRegisters + FmChannels && (value & KeyOnBit)) {
       v.sounding = true;
+      v.fadeInLeft = MixerFadeFrames;
+    }
   }
   v.held.clear();
 }
@@ -130,7 +132,10 @@ void writeRegister(SoundMixer& m, std::uint8_t reg, std::uint8_t value, bool ren
     return;
   }
   writeChip(*v.chip, reg, value);
-  if (keyBlock) v.sounding = (value & KeyOnBit) != 0;
+  if (!keyBlock) return;
+  const bool keyedOn = (value & KeyOnBit) != 0;
+  if (keyedOn && !v.sounding && rendering) v.fadeInLeft = MixerFadeFrames;
+  v.sounding = keyedOn;
 }
 
 // Applies an event; while rendering, a tone that is silenced fades out.
@@ -167,7 +172,7 @@ double highPass(HighPass& s, double x) {
   return y;
 }
 
-// Adds the next n samples of the sounding voices to sum, each fading voice along its fade.
+// Adds the next n samples of the sounding voices to sum, each fading one along its fade.
 void addVoices(SoundMixer& m, double* sum, int n) {
   std::int16_t samples[256];
   for (FmVoice& v : m.voices) {
@@ -178,8 +183,13 @@ void addVoices(SoundMixer& m, double* sum, int n) {
       const auto fadeAt = static_cast<std::size_t>(MixerFadeFrames - v.fadeLeft);
       v.chip->render(samples, count);
       for (int i = 0; i < count; ++i) {
-        const double gain =
-            fading ? fadeGain(fadeAt + static_cast<std::size_t>(i), MixerFadeFrames) : 1;
+        double gain = 1;
+        if (fading) {
+          gain = fadeGain(fadeAt + static_cast<std::size_t>(i), MixerFadeFrames);
+        } else if (v.fadeInLeft > 0) {
+          gain = 1 - fadeGain(static_cast<std::size_t>(MixerFadeFrames - v.fadeInLeft--),
+                              MixerFadeFrames);
+        }
         sum[at + i] += samples[i] * gain;
       }
       at += count;

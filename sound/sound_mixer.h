@@ -3,11 +3,11 @@
 // its end is shaped alone, as the speaker's is: a key-off fades the channel out over MixerFadeMs
 // before the chip takes it (the chip's key-off jumps its output, and with release rate 0 it then
 // holds the channel's level at the few hertz its F-number keeps), and the channel stays silent
-// until its key-on, which starts it from its phase 0. It is fed timestamped events (tone on,
-// tone off, port writes) and renders into a caller's buffer, each event taking effect at the
-// sample of its time. It touches no device and reads no clock, so the audio thread and the tests
-// run the same code. The FM chip is there only once it is asked for: the speaker alone needs no
-// emulator.
+// until its key-on, which starts it from its phase 0 and fades it in over MixerFadeMs. It is fed
+// timestamped events (tone on, tone off, port writes) and renders into a caller's buffer, each
+// event taking effect at the sample of its time. It touches no device and reads no clock, so the
+// audio thread and the tests run the same code. The FM chip is there only once it is asked for: the
+// speaker alone needs no emulator.
 #pragma once
 
 #include <array>
@@ -49,6 +49,7 @@ struct FmVoice {
   std::unique_ptr<OplChip> chip;  // made at the first write to one of the channel's registers
   bool sounding = false;          // keyed on, or fading out after its key-off
   int fadeLeft = 0;               // samples left of the fade after a key-off
+  int fadeInLeft = 0;             // samples left of the fade-in after a key-on from silence
   // The writes that came during the fade (the key-off first), for the chip at its end.
   std::vector<std::pair<std::uint8_t, std::uint8_t>> held;
 };

@@ -717,6 +717,42 @@ char nextByte(int fd) {
   return byte;
 }
 
+// A suspend on the alternate screen once wrote the end of the run and the give-back bytes there
+// before it left it: a wrapper stopped by the same Ctrl+Z let its shell write meanwhile, and the
+// shell's "Stopped" line went to the alternate screen. The user's screen now comes back first.
+TEST(TerminalSignals, aSuspendLeavesTheAlternateScreenBeforeItWritesAnythingElse) {
+  Pty pty;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setpgid(0, 0);
+    signal(SIGTSTP, SIG_DFL);  // an ignored signal would stay ignored
+    TerminalSession session(pty.slave, pty.slave, {"xterm"});
+    Console& con = session.console();
+    con.ownScreen = true;
+    writeAt(con, 1, 2, "menu");
+    con.present();
+    raise(SIGTSTP);  // returns after SIGCONT
+    session.finish();
+    _exit(0);
+  }
+  const bool stopped = childReaches(child, true);
+  EXPECT_TRUE(stopped) << "the suspend did not stop the program";
+  const std::string sent = readUntil(pty.master, GiveBack);
+  const std::size_t frame = sent.find("menu"), left = sent.find("\x1b[?1049l", frame);
+  ASSERT_NE(frame, std::string::npos);
+  ASSERT_NE(left, std::string::npos) << "the alternate screen was not left";
+  EXPECT_LT(left, sent.find(GiveBack, frame)) << "given back on the alternate screen";
+  EXPECT_EQ(sent.find("\x1b[2J", frame), std::string::npos) << "a clear before the screen is left";
+  if (stopped) {
+    kill(child, SIGCONT);
+    EXPECT_TRUE(childReaches(child, false));
+  } else {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+}
+
 // A child process, in a process group of its own so that a suspend stops it alone, suspends
 // itself; the test is the listener on the other end of the socket.
 TEST(TerminalSignals, aSuspendAndItsResumeAreToldToTheListener) {
