@@ -92,11 +92,10 @@ TEST_F(SoundMixerTest, fmAlarmIsSilentBetweenKeys) {
   EXPECT_LT(test::rms(window(samples, 3920, 4000)), keyLevel / 20) << "after the alarm";
 }
 
-// Each key-on restarts a channel held at its level (release rate 0): the chip's output steps
-// there. The mixer takes the step out: after a key-on no sample goes over the tones' plateau by
-// more than their ripple, and no step between two samples is larger than the tones' own. (A
-// key-off leaves the channel holding its level, which the AC coupling lets go of: that is the
-// chip's own sound.)
+// Each key-on restarts a channel that the chip held at its level (release rate 0): its output
+// would step there. The channel is silent until its key-on and fades in from it: after a key-on
+// no sample goes over the tones' plateau by more than their ripple, and no step between two
+// samples is larger than the tones' own.
 TEST_F(SoundMixerTest, fmAlarmDoesNotThumpAtItsKeyOns) {
   const auto samples = renderAlarm(SoundMode::Fm);
   double plateau = 1e9, ownStep = 0;
