@@ -26,8 +26,8 @@ void raiseAgendaAlert(Devices& dev, const Folder& folder, const Date& today,
                       const ScreenColours& colours, SoundMode sound) {
   Console& con = dev.console;
   int shownColumn = 1;
-  std::size_t shownLength = 0;      // the cells of row 10 that the earlier text took
-  std::optional<ProgramEnd> ended;  // from outside in an alarm: the later texts come silently
+  std::size_t shownLength = 0;   // the cells of row 10 that the earlier text took
+  std::optional<int> endedWith;  // an end from outside in an alarm: later texts are silent
   showTodaysAgendaTexts(folder, today, [&](const std::string& text) {
     setTextColour(con, colours.agendaForeground);
     setTextBackground(con, colours.background);
@@ -38,14 +38,14 @@ void raiseAgendaAlert(Devices& dev, const Folder& folder, const Date& today,
     shownLength = std::min(text.size(), static_cast<std::size_t>(ScreenColumns - shownColumn + 1));
     writeAt(con, shownColumn, AgendaRow, cutTo(text, shownLength));
     con.present();  // on screen before the sound device is opened, whatever the device does
-    if (ended) return;
+    if (endedWith) return;
     try {
       soundAgendaAlarm(dev, sound);
     } catch (const ProgramEnd& end) {
-      ended = end;
+      endedWith = end.exitCode;
     }
   });
-  if (ended) throw *ended;
+  if (endedWith) throw ProgramEnd{*endedWith};
 }
 
 }  // namespace kavo

@@ -48,12 +48,12 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
     // A signal that ends the program never costs the day: until the body is drawn it is only
     // recorded; the alarm stops at it, and the program ends once the file is written.
     con.endSignalsInOrder(true);
-    std::optional<ProgramEnd> endedFromOutside;
+    std::optional<int> endedWith;  // the exit code of an end from outside in the alarm
     showDailyReportBars(con, report, colours);
     try {
       raiseAgendaAlert(dev, folder, report.date, colours, read.settings.soundMode);
     } catch (const ProgramEnd& end) {
-      endedFromOutside = end;
+      endedWith = end.exitCode;
     }
     showDailyReportBody(con, report, colours);
     // The file is written with the signals as they always are: held back while a regular file
@@ -65,7 +65,7 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
                     reportFileSystemName(read.settings.reportFile, options.nameCharset),
                     read.settings.utf8Report ? ReportEncoding::Utf8 : ReportEncoding::Cp437);
     if (report.coordinateWarning) showCoordinateWarning(con, colours);
-    if (endedFromOutside) throw *endedFromOutside;
+    if (endedWith) throw ProgramEnd{*endedWith};
     switch (waitForKeyOrClick(dev, report.date, colours, read.settings.pauseEnabled)) {
       case WaitEnd::NoPause: endWithoutPause(con, colours, reportRows(report)); return;
       case WaitEnd::Key:
