@@ -103,10 +103,10 @@ struct Terminal {
         for (Glyph& g : line) g = {U' ', foreground, background, blink, reverse};
       ++clears;
     } else if (final == 'J' && params.empty()) {  // from the cursor to the window's end
-      erase(column, row, columns, row);
-      for (int below = row + 1; below <= rows; ++below) erase(1, below, columns, below);
+      erase(row, column, columns);
+      for (int below = row + 1; below <= rows; ++below) erase(below, 1, columns);
     } else if (final == 'K' && (params.empty() || params == "1" || params == "2")) {
-      erase(params.empty() ? column : 1, row, params == "1" ? column : columns, row);
+      erase(row, params.empty() ? column : 1, params == "1" ? column : columns);
     } else if (params == "?25" && (final == 'h' || final == 'l')) {
       cursorVisible = final == 'h';
     } else {
@@ -115,8 +115,8 @@ struct Terminal {
     return end + 1;
   }
 
-  // Columns from to last of one row blank in the colours in force (ED and EL do not blink).
-  void erase(int from, int r, int last, int) {
+  // Columns from to last of row r blank in the colours in force (ED and EL do not blink).
+  void erase(int r, int from, int last) {
     if (r < 1 || r > rows) return faults.push_back("erase outside the window");
     for (int c = std::max(from, 1); c <= std::min(last, columns); ++c)
       at(c, r) = {U' ', foreground, background, false, reverse};
