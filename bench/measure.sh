@@ -214,11 +214,10 @@ else
   figure "rise-and-set report" "< 20 us" "kavo_bench_rise_set not built" "not measured"
 fi
 
-# 5. From the agenda text on the terminal to the first sound of the alarm (speaker, SON=1), in
-# the samples that the default ALSA device, a file device here, is given: the sample's place in
-# the stream counted from the device's opening.
+# 5. From the agenda text on the terminal to the first sound of each alarm (the speaker, SON=1,
+# and the FM chip, SON=2), in the samples that the default ALSA device, a file device here, is
+# given: the sample's place in the stream counted from the device's opening.
 marker="BENCHALARMTEXT"
-alarm=$(settingsDir alarm "PAUSE=NON" "SON=1" "${baseLines[@]}" "$(date +%d/%m/%y);$marker")
 fifo="$work/samples.fifo"
 mkfifo "$fifo"
 cat >"$work/asound.conf" <<EOF
@@ -232,15 +231,42 @@ pcm.discard {
   type null
 }
 EOF
-result=$(cd "$alarm" && ALSA_CONFIG_PATH="$work/asound.conf" TERM=xterm \
-  "$timer" alarm "$fifo" "$marker" 48000 1 20 "$kavo")
-read -r delayMs openMs sampleMs <<<"$result"
-case "$result" in
-  none*open=unseen*) figure "alarm start" "< 30 ms" "-" "not measured (no audio backend)" ;;
-  none*) figure "alarm start" "< 30 ms" "no tone found ($result)" FAILED ;;
-  *) figure "alarm start" "< 30 ms" "$delayMs ms (device open ${openMs}, tone at ${sampleMs})" \
-       "$(verdict "$delayMs" '<' 30)" ;;
-esac
+for tune in "speaker 1" "FM 2"; do
+  read -r tuneName soundMode <<<"$tune"
+  alarm=$(settingsDir "alarm-$soundMode" "PAUSE=NON" "SON=$soundMode" "${baseLines[@]}" \
+    "$(date +%d/%m/%y);$marker")
+  result=$(cd "$alarm" && ALSA_CONFIG_PATH="$work/asound.conf" TERM=xterm \
+    "$timer" alarm "$fifo" "$marker" 48000 1 20 "$kavo")
+  read -r delayMs openMs sampleMs <<<"$result"
+  what="alarm start ($tuneName)"
+  case "$result" in
+    none*open=unseen*) figure "$what" "< 30 ms" "-" "not measured (no audio backend)" ;;
+    none*) figure "$what" "< 30 ms" "no tone found ($result)" FAILED ;;
+    *) figure "$what" "< 30 ms" "$delayMs ms (device open ${openMs}, tone at ${sampleMs})" \
+         "$(verdict "$delayMs" '<' 30)" ;;
+  esac
+done
+
+# 5b. A device that never takes a sample (a sink that never reads): how long the alarm holds the
+# program past the tune's own 3.597 s, the device given up on, before the report goes on.
+hung=$(settingsDir hung "PAUSE=NON" "SON=1" "${baseLines[@]}" "$(date +%d/%m/%y);$marker")
+cat >"$work/hung.conf" <<EOF
+pcm.!default {
+  type file
+  slave.pcm "discard"
+  file "|echo \$\$ >$work/hung.pid; exec sleep 600"
+  format "raw"
+}
+pcm.discard {
+  type null
+}
+EOF
+hungFrom=$(date +%s%N)
+(cd "$hung" && ALSA_CONFIG_PATH="$work/hung.conf" "$kavo" </dev/null >/dev/null 2>&1) || true
+hungMs=$((($(date +%s%N) - hungFrom) / 1000000 - 3597))
+[ -s "$work/hung.pid" ] && kill "$(cat "$work/hung.pid")" 2>/dev/null || true
+figure "alarm on a hung device, held past it" "< 2000 ms" "$hungMs ms" \
+  "$(verdict "$hungMs" '<' 2000)"
 
 # 6. A large settings file: the file is read one line at a time, so memory does not grow with
 # it. 1,000,000 lines of about 40 bytes (agenda lines and a few options), about 40 MB; the daily

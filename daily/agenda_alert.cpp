@@ -1,8 +1,11 @@
 #include "daily/agenda_alert.h"
 
+#include <optional>
+
 #include "daily/alarm_sounds.h"
 #include "daily/internal.h"
 #include "devices/devices.h"
+#include "files/program_end.h"
 #include "text/text_helpers.h"
 
 namespace kavo {
@@ -15,6 +18,7 @@ int detail::agendaTextColumn(std::size_t length) {
 void raiseAgendaAlert(Devices& dev, const DayReport& report, const ScreenColours& colours,
                       SoundMode sound) {
   Console& con = dev.console;
+  std::optional<int> endedWith;  // an end from outside in an alarm: later texts are silent
   for (std::size_t i = 0; i < report.agendaTexts.size(); ++i) {
     const std::string& text = report.agendaTexts[i];
     const int row = detail::agendaTextRow(report, i);
@@ -27,8 +31,14 @@ void raiseAgendaAlert(Devices& dev, const DayReport& report, const ScreenColours
       writeAt(con, column, row, cutTo(text, static_cast<std::size_t>(ScreenColumns - column + 1)));
       con.present();  // on screen before the sound device is opened, whatever the device does
     }
-    soundAgendaAlarm(dev, sound);
+    if (endedWith) continue;
+    try {
+      soundAgendaAlarm(dev, sound);
+    } catch (const ProgramEnd& end) {
+      endedWith = end.exitCode;
+    }
   }
+  if (endedWith) throw ProgramEnd{*endedWith};
 }
 
 }  // namespace kavo

@@ -10,7 +10,9 @@ namespace kavo {
 
 struct Devices;
 
-// Shows and sounds the report's agenda texts of today in the report's colours.
+// Shows and sounds the report's agenda texts of today in the report's colours. An end from
+// outside in an alarm (ProgramEnd) silences it; the later texts are still shown, without their
+// alarms, and the end is then thrown on.
 void raiseAgendaAlert(Devices& dev, const DayReport& report, const ScreenColours& colours,
                       SoundMode sound);
 

@@ -1,6 +1,7 @@
 #include "daily/alarm_sounds.h"
 
 #include "devices/devices.h"
+#include "files/program_end.h"
 
 namespace kavo {
 namespace {
@@ -129,14 +130,22 @@ void fmAlarm(Devices& dev) {
 }
 
 void soundAgendaAlarm(Devices& dev, SoundMode mode) {
-  switch (mode) {
-    case SoundMode::Fm: fmAlarm(dev); break;
-    case SoundMode::Speaker:
-      speakerAlarm(dev);
-      dev.sound.speakerOff();
-      dev.sound.endAlarm();
-      break;
-    case SoundMode::None: break;
+  try {
+    switch (mode) {
+      case SoundMode::Fm: fmAlarm(dev); break;
+      case SoundMode::Speaker:
+        speakerAlarm(dev);
+        dev.sound.speakerOff();
+        dev.sound.endAlarm();
+        break;
+      case SoundMode::None: break;
+    }
+  } catch (const ProgramEnd&) {
+    // Ended from outside in one of its waits: the alarm is over at once (the sound fades out and
+    // the device closes), so that what follows the alarm is done in silence.
+    dev.sound.speakerOff();
+    dev.sound.endAlarm();
+    throw;
   }
 }
 

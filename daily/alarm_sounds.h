@@ -79,7 +79,8 @@ void fmPlayKey(Devices& dev, char key);
 // An alarm from its beginning to its end: fmInit and the keys 1, 4, 3 five times.
 void fmAlarm(Devices& dev);
 // The agenda's alarm in the chosen sound mode, blocking until it is over: the FM alarm, the
-// speaker alarm then silence, or nothing.
+// speaker alarm then silence, or nothing. A ProgramEnd from one of its waits ends the alarm
+// (silence, endAlarm) and goes on to the caller.
 void soundAgendaAlarm(Devices& dev, SoundMode mode);
 
 // The steps of the FM alarm below fmSetOperator, for the tests.

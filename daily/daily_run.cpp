@@ -9,6 +9,7 @@
 #include "daily/program_exit.h"
 #include "daily/waiting_screen.h"
 #include "devices/devices.h"
+#include "files/program_end.h"
 #include "machine/local_day.h"
 #include "settings/settings_reader.h"
 #include "terminal/cursor.h"
@@ -58,9 +59,22 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
       report.optionNotice.reset();
     }
     const ScreenColours& colours = read.colours;
+    // A signal that ends the program never costs the day: until the body is drawn it is only
+    // recorded; the alarm stops at it, and the program ends once the file is written.
+    con.endSignalsInOrder(true);
+    std::optional<int> endedWith;  // the exit code of an end from outside in the alarm
     showDailyReportBars(con, report, colours);
-    raiseAgendaAlert(dev, report, colours, read.settings.soundMode);
+    try {
+      raiseAgendaAlert(dev, report, colours, read.settings.soundMode);
+    } catch (const ProgramEnd& end) {
+      endedWith = end.exitCode;
+    }
     showDailyReportBody(con, report, colours);
+    // The file is written with the signals as they always are: held back while a regular file
+    // is written, so that it is whole, and ending the program at once in a write that waits (a
+    // FIFO); the screen is on view first. A signal recorded before ends it at the next wait.
+    con.present();
+    con.endSignalsInOrder(false);
     writeReportFile(folder, report,
                     reportFileSystemName(read.settings.reportFile, options.nameCharset),
                     read.settings.utf8Report ? ReportEncoding::Utf8 : ReportEncoding::Cp437);
@@ -68,6 +82,7 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
     showOptionNotice(con, report, colours);
     if (report.almanac)
       showAlmanacLines(con, almanacLinesShown(report), firstRowUnderReport(report), colours);
+    if (endedWith) throw ProgramEnd{*endedWith};
     switch (waitForKeyOrClick(dev, report.date, colours, read.settings.pauseEnabled)) {
       case WaitEnd::NoPause: endWithoutPause(con, colours, reportRows(report)); return;
       case WaitEnd::Key:

@@ -16,14 +16,8 @@ constexpr std::int64_t NsPerSecond = 1'000'000'000;
 // full level reach about half of it.
 constexpr double SpeakerAmplitude = 6000;
 
-// Two stages at 50 Hz keep the tones and take out what the chip leaves after a key-off: with
-// release rate 0 its envelope holds, at the few hertz of the F-number bits the key-off keeps.
+// Two stages at 50 Hz, the AC coupling of a sound card's output: they keep the tones.
 constexpr double HighPassHz = 50;
-// A key-on's step comes within this many samples of its write (the emulator's own delay).
-constexpr int KeyOnWatchFrames = 8;
-// A jump of the chip's signal away from the line of its last two samples that only a step makes:
-// the two tones at full level stray from it by a few hundred at the most.
-constexpr double KeyOnStep = 2000;
 constexpr std::uint8_t KeyBlockRegisters = 0xB0;  // B0h to B8h: key-on, block, F-number high bits
 constexpr std::uint8_t KeyOnBit = 0x20;
 
@@ -67,6 +61,83 @@ double speakerSample(SoundMixer& m) {
   return v;
 }
 
+// The channel (0-8) whose sound a register sets, or -1 for one of the whole chip: the operator
+// registers by the slot of their offset (slots 1, 2, 3 and 4, 5, 6 of each group of six are the
+// modulators and carriers of three channels), the channel registers A0h-A8h, B0h-B8h, C0h-C8h.
+int channelOfRegister(std::uint8_t reg) {
+  const int group = reg & 0xE0, offset = reg & 0x1F;
+  const bool operatorGroup =
+      group == 0x20 || group == 0x40 || group == 0x60 || group == 0x80 || group == 0xE0;
+  if (operatorGroup)
+    return offset < 0x16 && (offset & 7) < 6 ? (offset & 7) % 3 + 3 * (offset >> 3) : -1;
+  const int row = reg & 0xF0, channel = reg & 0x0F;
+  if ((row == 0xA0 || row == 0xB0 || row == 0xC0) && channel < FmChannels) return channel;
+  return -1;
+}
+
+void writeChip(OplChip& chip, std::uint8_t reg, std::uint8_t value) {
+  chip.writePort(FmAddressPort, reg);
+  chip.writePort(FmDataPort, value);
+}
+
+// The voice of a channel, its chip made with every register of the whole chip written so far.
+FmVoice& voiceOf(SoundMixer& m, int channel) {
+  FmVoice& v = m.voices[static_cast<std::size_t>(channel)];
+  if (!v.chip) {
+    v.chip = std::make_unique<OplChip>(*m.fm, MixerRateHz);
+    for (int reg = 0; reg < 256; ++reg)
+      if (m.written[static_cast<std::size_t>(reg)] &&
+          channelOfRegister(static_cast<std::uint8_t>(reg)) < 0)
+        writeChip(*v.chip, static_cast<std::uint8_t>(reg),
+                  m.registers[static_cast<std::size_t>(reg)]);
+  }
+  return v;
+}
+
+// The end of a voice's fade: the chip takes the writes held meanwhile, the key-off first.
+void endFade(FmVoice& v) {
+  v.fadeLeft = 0;
+  v.sounding = false;
+  for (const auto& [reg, value] : v.held) {
+    writeChip(*v.chip, reg, value);
+    if (reg >= KeyBlockRegisters && reg < KeyBlockRegisters + FmChannels && (value & KeyOnBit)) {
+      v.sounding = true;
+      v.fadeInLeft = MixerFadeFrames;
+    }
+  }
+  v.held.clear();
+}
+
+// A byte for a register: to every voice for a register of the whole chip, else to its channel's.
+// While rendering, a key-off of a sounding channel fades it out first; what comes for it
+// meanwhile waits for the fade's end. Outside rendering the key-off silences it at once.
+void writeRegister(SoundMixer& m, std::uint8_t reg, std::uint8_t value, bool rendering) {
+  m.registers[reg] = value;
+  m.written[reg] = true;
+  const int channel = channelOfRegister(reg);
+  if (channel < 0) {
+    for (FmVoice& v : m.voices)
+      if (v.chip) writeChip(*v.chip, reg, value);
+    return;
+  }
+  FmVoice& v = voiceOf(m, channel);
+  const bool keyBlock = reg == KeyBlockRegisters + channel;
+  if (v.fadeLeft > 0) {
+    v.held.emplace_back(reg, value);
+    return;
+  }
+  if (keyBlock && v.sounding && !(value & KeyOnBit) && rendering) {
+    v.fadeLeft = MixerFadeFrames;
+    v.held.emplace_back(reg, value);
+    return;
+  }
+  writeChip(*v.chip, reg, value);
+  if (!keyBlock) return;
+  const bool keyedOn = (value & KeyOnBit) != 0;
+  if (keyedOn && !v.sounding && rendering) v.fadeInLeft = MixerFadeFrames;
+  v.sounding = keyedOn;
+}
+
 // Applies an event; while rendering, a tone that is silenced fades out.
 void applyEvent(SoundMixer& m, const SoundEvent& event, bool rendering) {
   switch (event.kind) {
@@ -84,14 +155,11 @@ void applyEvent(SoundMixer& m, const SoundEvent& event, bool rendering) {
       }
       break;
     case SoundEvent::Kind::PortWrite:
-      if (!m.chip) break;
-      m.chip->writePort(event.value, event.data);
+      if (!m.fm) break;
       if (event.value != FmDataPort) {
         m.chipAddress = event.data;
-      } else if (m.chipAddress >= KeyBlockRegisters && m.chipAddress < KeyBlockRegisters + 9) {
-        // A key-on restarts the channel's phase. (A key-off steps too, as the block goes, but
-        // towards the channel's rest: taking that step out would hold the channel higher.)
-        if (event.data & KeyOnBit) m.keyOnWatchLeft = KeyOnWatchFrames;
+      } else {
+        writeRegister(m, m.chipAddress, event.data, rendering);
       }
       break;
   }
@@ -104,20 +172,30 @@ double highPass(HighPass& s, double x) {
   return y;
 }
 
-// A chip sample with the steps of its key-ons taken out.
-double smoothedChip(SoundMixer& m, std::int16_t sample) {
-  double x = sample + m.chipOffset;
-  if (m.keyOnWatchLeft > 0) {
-    --m.keyOnWatchLeft;
-    const double jump = x - (2 * m.chipLast[0] - m.chipLast[1]);
-    if (std::abs(jump) > KeyOnStep) {
-      m.chipOffset -= jump;
-      x -= jump;
+// Adds the next n samples of the sounding voices to sum, each fading one along its fade.
+void addVoices(SoundMixer& m, double* sum, int n) {
+  std::int16_t samples[256];
+  for (FmVoice& v : m.voices) {
+    for (int at = 0; at < n && v.chip && v.sounding;) {
+      // A fade's end is rendered apart: the writes held for it change what follows.
+      const bool fading = v.fadeLeft > 0;
+      const int count = fading ? std::min(n - at, v.fadeLeft) : n - at;
+      const auto fadeAt = static_cast<std::size_t>(MixerFadeFrames - v.fadeLeft);
+      v.chip->render(samples, count);
+      for (int i = 0; i < count; ++i) {
+        double gain = 1;
+        if (fading) {
+          gain = fadeGain(fadeAt + static_cast<std::size_t>(i), MixerFadeFrames);
+        } else if (v.fadeInLeft > 0) {
+          gain = 1 - fadeGain(static_cast<std::size_t>(MixerFadeFrames - v.fadeInLeft--),
+                              MixerFadeFrames);
+        }
+        sum[at + i] += samples[i] * gain;
+      }
+      at += count;
+      if (fading && (v.fadeLeft -= count) == 0) endFade(v);
     }
   }
-  m.chipLast[1] = m.chipLast[0];
-  m.chipLast[0] = x;
-  return x;
 }
 
 // The summed sources filtered.
@@ -147,16 +225,13 @@ double entryGain(const SoundMixer& m) {
 // from the gain they had (a fade-in stops where it stands).
 void renderSpan(SoundMixer& m, std::int16_t* out, int count, bool fade = false) {
   const double fadeFrom = entryGain(m);
-  std::int16_t fm[256];
+  double fm[256];
   for (int from = 0; from < count; from += static_cast<int>(std::size(fm))) {
     const int n = std::min(count - from, static_cast<int>(std::size(fm)));
-    if (m.chip) {
-      m.chip->render(fm, n);
-    } else {
-      std::fill(fm, fm + n, std::int16_t{0});
-    }
+    std::fill(fm, fm + n, 0.0);
+    addVoices(m, fm, n);
     for (int i = 0; i < n; ++i) {
-      const double y = filtered(m, (m.chip ? smoothedChip(m, fm[i]) : 0) + speakerSample(m));
+      const double y = filtered(m, fm[i] + speakerSample(m));
       const auto at = static_cast<std::size_t>(from + i);
       if (fade) {
         out[at] = toSample(y * fadeFrom * fadeGain(at, static_cast<std::size_t>(count)));
@@ -182,10 +257,9 @@ double detail::speakerWave(double phase, double step) {
 }
 
 bool mixerUseChip(SoundMixer& mixer, const OplLibrary& opl) {
-  if (!mixer.chip) {
-    auto chip = std::make_unique<OplChip>(opl, MixerRateHz);
-    if (!chip->valid()) return false;
-    mixer.chip = std::move(chip);
+  if (!mixer.fm) {
+    if (!OplChip(opl, MixerRateHz).valid()) return false;
+    mixer.fm = &opl;
   }
   return true;
 }
@@ -206,9 +280,6 @@ void mixerStartAt(SoundMixer& mixer, std::int64_t originNs) {
   mixer.primed = false;
   mixer.muted = false;
   mixer.fadeInLeft = 0;
-  mixer.keyOnWatchLeft = 0;
-  mixer.chipOffset = 0;
-  mixer.chipLast[0] = mixer.chipLast[1] = 0;
 }
 
 void mixerQueue(SoundMixer& mixer, const SoundEvent& event) { mixer.pending.push_back(event); }
@@ -216,6 +287,8 @@ void mixerQueue(SoundMixer& mixer, const SoundEvent& event) { mixer.pending.push
 void mixerApply(SoundMixer& mixer, const SoundEvent& event) { applyEvent(mixer, event, false); }
 
 void mixerFlush(SoundMixer& mixer) {
+  for (FmVoice& v : mixer.voices)
+    if (v.fadeLeft > 0) endFade(v);
   for (const SoundEvent& e : mixer.pending) mixerApply(mixer, e);
   mixer.pending.clear();
 }

@@ -1,17 +1,23 @@
 // The sound mixer: the PC speaker's square wave and the FM chip's emulated output, summed into
-// 16-bit mono samples at 48000 Hz. A key-on restarts a channel's phase, which steps the chip's
-// output from where the channel held it: the mixer takes that step out of the chip's signal (an
-// offset, which the output's AC coupling then lets go of smoothly), as the speaker's edges are
-// smoothed. It is fed timestamped events (tone on, tone off, port writes)
-// and renders into a caller's buffer, each event taking effect at the sample of its time. It
-// touches no device and reads no clock, so the audio thread and the tests run the same code.
-// The FM chip is there only once it is asked for: the speaker alone needs no emulator.
+// 16-bit mono samples at 48000 Hz. Each FM channel sounds on an emulated chip of its own, so that
+// its end is shaped alone, as the speaker's is: a key-off fades the channel out over MixerFadeMs
+// before the chip takes it (the chip's key-off jumps its output, and with release rate 0 it then
+// holds the channel's level at the few hertz its F-number keeps), and the channel stays silent
+// until its key-on, which starts it from its phase 0 and fades it in over MixerFadeMs. It is fed
+// timestamped events (tone on, tone off, port writes) and renders into a caller's buffer, each
+// event taking effect at the sample of its time. It touches no device and reads no clock, so the
+// audio thread and the tests run the same code. The FM chip is there only once it is asked for: the
+// speaker alone needs no emulator.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "sound/opl_library.h"
 
@@ -36,28 +42,37 @@ struct HighPass {
   double lastOutput = 0;
 };
 
+inline constexpr int FmChannels = 9;
+
+// One channel of the FM chip on a chip of its own.
+struct FmVoice {
+  std::unique_ptr<OplChip> chip;  // made at the first write to one of the channel's registers
+  bool sounding = false;          // keyed on, or fading out after its key-off
+  int fadeLeft = 0;               // samples left of the fade after a key-off
+  int fadeInLeft = 0;             // samples left of the fade-in after a key-on from silence
+  // The writes that came during the fade (the key-off first), for the chip at its end.
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> held;
+};
+
 struct SoundMixer {
   SoundMixer() = default;  // the speaker only, until mixerUseChip
-  explicit SoundMixer(const OplLibrary& opl) { chip = std::make_unique<OplChip>(opl, MixerRateHz); }
+  explicit SoundMixer(const OplLibrary& opl) : fm(&opl) {}
 
-  std::unique_ptr<OplChip> chip;     // null: port writes go nowhere
-  std::int64_t originNs = 0;         // time of sample 0
-  std::int64_t renderedSamples = 0;  // samples rendered since the origin
-  std::deque<SoundEvent> pending;    // in time order
-  int speakerHz = 0;                 // 0: silent
-  double speakerPhase = 0;           // 0..1 of a period
-  int speakerFadeLeft = 0;           // samples left of a silenced tone's fade
+  const OplLibrary* fm = nullptr;  // the FM chip's emulator; null: port writes go nowhere
+  std::array<FmVoice, FmChannels> voices;
+  std::array<std::uint8_t, 256> registers{};  // each register of the chip as last written
+  std::bitset<256> written;                   // ... and which were
+  std::int64_t originNs = 0;                  // time of sample 0
+  std::int64_t renderedSamples = 0;           // samples rendered since the origin
+  std::deque<SoundEvent> pending;             // in time order
+  int speakerHz = 0;                          // 0: silent
+  double speakerPhase = 0;                    // 0..1 of a period
+  int speakerFadeLeft = 0;                    // samples left of a silenced tone's fade
   HighPass stages[2];
-  bool primed = false;  // the filter has seen the first sample since the origin
-  // The chip's key-on edges: its address latch, how many samples after a key-on are still
-  // watched for the step it makes, the offset that took the steps out, and the last two samples
-  // of the chip (with the offset).
-  std::uint8_t chipAddress = 0;
-  int keyOnWatchLeft = 0;
-  double chipOffset = 0;
-  double chipLast[2]{};
-  bool muted = false;  // faded out: silent until a skip fades in again
-  int fadeInLeft = 0;  // samples left of the fade-in after a skip
+  bool primed = false;           // the filter has seen the first sample since the origin
+  std::uint8_t chipAddress = 0;  // the chip's address latch
+  bool muted = false;            // faded out: silent until a skip fades in again
+  int fadeInLeft = 0;            // samples left of the fade-in after a skip
 };
 
 // Gives the mixer an FM chip of this emulator, if it has none; false when none can be made.

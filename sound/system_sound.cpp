@@ -421,7 +421,7 @@ bool SystemSound::startLink() {
 bool SystemSound::useChip() {
   {
     std::lock_guard lock(link_->mutex);
-    if (link_->mixer.chip) return true;
+    if (link_->mixer.fm) return true;
   }
   if (oplTried_) return false;
   oplTried_ = true;

@@ -94,10 +94,11 @@ class Console {
   // byte back, and ResumeNotice when it goes on. -1 ends it. A console that never stops the
   // program ignores it.
   virtual void reportSuspendsTo(int /*socketFd*/) {}
-  // While on (an alarm sounds), a signal that ends the program (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT)
-  // is only recorded, and the next wait ends the program in order (throws ProgramEnd with
-  // 128 + signal), so that the sound fades out and its device is closed. A console that is never
-  // signalled ignores it.
+  // While on (an alarm sounds, the daily report is made), a signal that ends the program (Ctrl+C,
+  // SIGTERM, SIGHUP, SIGQUIT) is only recorded, and the next wait ends the program in order
+  // (throws ProgramEnd with 128 + signal), so that the sound fades out, its device is closed and
+  // the report is finished. Calls nest: on until every on has had its off. A console that is
+  // never signalled ignores it.
   virtual void endSignalsInOrder(bool /*on*/) {}
 };
 

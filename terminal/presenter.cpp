@@ -1,6 +1,7 @@
 #include "terminal/presenter.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "text/cp437.h"
@@ -21,6 +22,10 @@ constexpr int AnsiOfDos[8] = {
 };
 
 constexpr char ClearWindow[] = "\x1b[2J";
+constexpr char EraseBelow[] = "\x1b[J";  // from the cursor to the window's end
+constexpr char EraseLine[] = "\x1b[2K";
+constexpr char EraseLineToCursor[] = "\x1b[1K";   // the cursor's cell included
+constexpr char EraseLineFromCursor[] = "\x1b[K";  // the cursor's cell included
 constexpr char ResetColours[] = "\x1b[0m";
 constexpr char HideCursor[] = "\x1b[?25l";
 constexpr char ShowCursor[] = "\x1b[?25h";
@@ -92,6 +97,20 @@ bool sameCursor(const TextScreen& a, const TextScreen& b) {
 
 bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 
+// A cell the program wrote something on: a glyph, or a background other than black.
+bool isWritten(const Cell& cell) { return !isBlank(cell.ch) || ((cell.attribute >> 4) & 7) != 0; }
+
+// The first and the last written column of a row within the first `columns`; {0, 0} for none.
+std::pair<int, int> writtenColumns(const TextScreen& screen, int row, int columns) {
+  int first = 0, last = 0;
+  for (int column = 1; column <= columns; ++column) {
+    if (!isWritten(screen.at(column, row))) continue;
+    if (first == 0) first = column;
+    last = column;
+  }
+  return {first, last};
+}
+
 // The number of characters of a UTF-8 text.
 std::size_t characterCount(std::string_view utf8) {
   std::size_t n = 0;
@@ -149,8 +168,7 @@ ScreenExtent contentExtent(const TextScreen& screen) {
   ScreenExtent e;
   for (int row = 1; row <= ScreenRows; ++row) {
     for (int column = 1; column <= ScreenColumns; ++column) {
-      const Cell& cell = screen.at(column, row);
-      if (isBlank(cell.ch) && ((cell.attribute >> 4) & 7) == 0) continue;
+      if (!isWritten(screen.at(column, row))) continue;
       e.columns = std::max(e.columns, column);
       e.rows = row;
     }
@@ -228,12 +246,43 @@ std::string presentEmptyEnd(const TextScreen& screen, const TerminalLook& look) 
   return out;
 }
 
-std::string endOfRunBytes(int keptRows, const TerminalLook& look) {
+std::string endOfRunBytes(const TextScreen& screen, int keptRows, const TerminalLook& look) {
+  if (keptRows <= 0) return std::string(ResetColours) + ClearWindow + "\x1b[1;1H";
   std::string out = ResetColours;
   TerminalState t;
-  if (keptRows <= 0) out += ClearWindow;
-  moveTo(out, t, 1, std::clamp(keptRows + 1, 1, std::max(look.rows, 1)));
-  return out;
+  // Outside the report the cells the program wrote stay as they are; the others, cleared in the
+  // screen's colours, take the terminal's own again (EL and ED erase in the colours reset above):
+  // right of the screen in a wider window, and below the report.
+  const int lastRow = std::max(look.rows, 1), columns = std::min(ScreenColumns, look.columns);
+  const int rowsBelow = std::min(ScreenRows, lastRow);
+  for (int row = 1; row <= std::min(keptRows, lastRow) && look.columns > ScreenColumns; ++row) {
+    moveTo(out, t, ScreenColumns + 1, row);
+    out += EraseLineFromCursor;
+  }
+  int lastWritten = keptRows;
+  for (int row = keptRows + 1; row <= rowsBelow; ++row)
+    if (writtenColumns(screen, row, columns).first > 0) lastWritten = row;
+  for (int row = keptRows + 1; row <= lastWritten; ++row) {
+    const auto [first, last] = writtenColumns(screen, row, columns);
+    if (first == 0) {
+      moveTo(out, t, 1, row);
+      out += EraseLine;
+      continue;
+    }
+    if (first > 1) {
+      moveTo(out, t, first - 1, row);
+      out += EraseLineToCursor;
+    }
+    if (last < look.columns) {
+      moveTo(out, t, last + 1, row);
+      out += EraseLineFromCursor;
+    }
+  }
+  if (lastWritten < lastRow) {
+    moveTo(out, t, 1, lastWritten + 1);
+    out += EraseBelow;
+  }
+  return out + cursorBelow(keptRows, look).substr(sizeof ResetColours - 1);
 }
 
 std::string cursorBelow(int rows, const TerminalLook& look) {

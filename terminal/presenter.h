@@ -51,10 +51,11 @@ std::string presentNotice(std::string_view notice, const TerminalLook& look);
 // (so the shell keeps its own background), the cursor placed and shown or hidden as the screen
 // says.
 std::string presentEmptyEnd(const TextScreen& screen, const TerminalLook& look);
-// How an end from outside leaves the terminal, colours reset first: keptRows 0, the window
-// cleared with the cursor at the top left; otherwise the cursor at column 1 of row keptRows + 1
-// (the window's last row at most).
-std::string endOfRunBytes(int keptRows, const TerminalLook& look);
+// How an end leaves a terminal that shows the screen, colours reset first: keptRows 0, the
+// window cleared with the cursor at the top left; otherwise rows 1 to keptRows as they are, the
+// cells below them that the screen does not write on in the terminal's own colours, and the
+// cursor below the kept rows as cursorBelow puts it.
+std::string endOfRunBytes(const TextScreen& screen, int keptRows, const TerminalLook& look);
 // The cursor to column 1 of the row below the first `rows` rows of the screen, colours reset:
 // a window of exactly that many rows scrolls one line for it; a smaller one gets its last row.
 std::string cursorBelow(int rows, const TerminalLook& look);

@@ -16,8 +16,9 @@ namespace kavo {
 namespace {
 
 // Writes the give-back bytes (mouse reporting off, colours reset, cursor shown, the normal
-// screen back) and restores the modes found; async-signal-safe.
-void giveBackTerminal();
+// screen back unless the caller left the alternate one already) and restores the modes found;
+// async-signal-safe.
+void giveBackTerminal(bool alternateLeft = false);
 
 constexpr char MouseOnBytes[] = "\x1b[?1000h\x1b[?1006h";
 // Mouse reporting off, colours reset, cursor shown: what a terminal is given back with.
@@ -65,9 +66,10 @@ struct SignalShared {
   TerminalHold hold;
   volatile sig_atomic_t mouseOn = 0;     // mouse reporting is switched on
   volatile sig_atomic_t redraw = 0;      // resized or resumed: the next present redraws everything
+  volatile sig_atomic_t resumed = 0;     // resumed: a view without a screen shows it again
   volatile sig_atomic_t alternate = 0;   // the program shows its screens on the alternate screen
   volatile sig_atomic_t suspendFd = -1;  // where a suspend and a resume are told (the sound's)
-  volatile sig_atomic_t endInOrder = 0;  // an alarm sounds: ending signals are recorded
+  volatile sig_atomic_t endInOrder = 0;  // turned on, less turned off: ending signals recorded
   volatile sig_atomic_t endingSignal = 0;  // recorded for the program to end in order
   volatile sig_atomic_t endingTaken = 0;   // ... and the program took it: its end is under way
   bool installed[HandledCount]{};          // which handlers to take away again
@@ -146,6 +148,7 @@ void takeTerminalAgain() {
     if (h.outEscapes && shared.mouseOn) writeBytes(MouseOnBytes, sizeof MouseOnBytes - 1);
   }
   shared.redraw = 1;
+  shared.resumed = 1;
   wakeSession();
 }
 
@@ -207,11 +210,18 @@ extern "C" void onSuspend(int) {
   tellSuspend();
   const bool holding = shared.active;
   if (holding) {
-    // The shell gets the window as the orderly end of what it shows would leave it.
+    // The shell gets the window as the orderly end of what it shows would leave it. From the
+    // alternate screen the user's own comes back first, nothing written before: a wrapper
+    // stopped by the same Ctrl+Z lets its shell write at once, and that must land on it.
     const int i = shared.endOfRunInUse;
     const TtouHeld held;
-    if (shared.hold.outEscapes) writeBytes(shared.endOfRun[i], shared.endOfRunSize[i]);
-    giveBackTerminal();
+    const bool alternateLeft = shared.hold.outEscapes && shared.alternate;
+    if (alternateLeft) {
+      writeBytes(AlternateScreenOff, sizeof AlternateScreenOff - 1);
+    } else if (shared.hold.outEscapes) {
+      writeBytes(shared.endOfRun[i], shared.endOfRunSize[i]);
+    }
+    giveBackTerminal(alternateLeft);
   }
   struct sigaction stop {};
   struct sigaction mine {};
@@ -270,6 +280,7 @@ void holdTerminal(const TerminalHold& hold) {
   shared.endOfRunSize[shared.endOfRunInUse] = 0;
   shared.mouseOn = 0;
   shared.redraw = 0;
+  shared.resumed = 0;
   shared.alternate = 0;
   shared.suspendFd = -1;
   shared.endInOrder = 0;
@@ -325,7 +336,13 @@ void releaseTerminal() {
 
 void reportSuspendsTo(int socketFd) { shared.suspendFd = socketFd; }
 
-void endSignalsInOrder(bool on) { shared.endInOrder = on ? 1 : 0; }
+void endSignalsInOrder(bool on) {
+  if (on) {
+    shared.endInOrder = shared.endInOrder + 1;
+  } else if (shared.endInOrder > 0) {
+    shared.endInOrder = shared.endInOrder - 1;
+  }
+}
 
 int takeEndingSignal() {
   if (!shared.endingSignal || shared.endingTaken) return 0;
@@ -335,11 +352,11 @@ int takeEndingSignal() {
 
 namespace {
 
-void giveBackTerminal() {
+void giveBackTerminal(bool alternateLeft) {
   const TerminalHold& h = shared.hold;
   const TtouHeld held;
   if (h.outEscapes) writeBytes(GiveBackBytes, sizeof GiveBackBytes - 1);
-  if (h.outEscapes && shared.alternate)
+  if (h.outEscapes && shared.alternate && !alternateLeft)
     writeBytes(AlternateScreenOff, sizeof AlternateScreenOff - 1);
   if (h.inTty) tcsetattr(h.inFd, TCSANOW, &h.saved);
 }
@@ -367,6 +384,12 @@ void switchAlternateScreenOn() {
 }
 
 bool redrawRequested() { return shared.redraw != 0; }
+
+bool takeResumed() {
+  if (!shared.resumed) return false;
+  shared.resumed = 0;
+  return true;
+}
 
 bool takeRedrawRequest() {
   if (!shared.redraw) return false;

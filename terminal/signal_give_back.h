@@ -3,8 +3,8 @@
 // interrupt any operation of the session, so it touches nothing else).
 //   SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE: the end-of-run bytes are written (the terminal is
 //     left as the orderly end of what it shows), the terminal is given back and the program ends
-//     with exit code 128 + signal; while an alarm sounds the first four are only recorded, for
-//     the program to end in order (endSignalsInOrder);
+//     with exit code 128 + signal; while the daily report is made the first four are only
+//     recorded, for the program to end in order (endSignalsInOrder);
 //   SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL: the terminal is given back, then the signal takes
 //     the course it had before;
 //   SIGTSTP: the suspend listener is told, the end-of-run bytes are written (the shell gets the
@@ -46,11 +46,12 @@ void holdTerminal(const TerminalHold& hold);
 void releaseTerminal();
 // What an ending signal writes before the give-back bytes (at most EndOfRunCapacity bytes; the
 // rest is cut). Called from the program, never from a handler.
-inline constexpr std::size_t EndOfRunCapacity = 64;
+inline constexpr std::size_t EndOfRunCapacity = 1024;
 void setEndOfRunBytes(std::string_view bytes);
 // While on, SIGINT, SIGTERM, SIGHUP and SIGQUIT are only recorded (and wake the session) for the
 // program to end in order. Until that end is over, a second one of the same kind ends it at once,
-// as when off; one of another kind leaves the end under way to itself.
+// as when off; one of another kind leaves the end under way to itself. Calls nest: it is off
+// again once every on has had its off.
 void endSignalsInOrder(bool on);
 // The ending signal recorded and not yet taken (0: none), and it is taken.
 int takeEndingSignal();
@@ -65,6 +66,8 @@ void reportSuspendsTo(int socketFd);
 bool redrawRequested();
 // redrawRequested, and the request is taken.
 bool takeRedrawRequest();
+// True when the session was resumed since the last call (a resize does not count).
+bool takeResumed();
 // Writes all bytes, retrying after signals and waiting while a non-blocking descriptor is full;
 // false when a write failed (a terminal that is gone is not waited for). Async-signal-safe.
 bool writeFully(int fd, const char* bytes, std::size_t size);

@@ -138,7 +138,7 @@ class TerminalConsole final : public Console {
   std::deque<int> codes_;
   bool inputEnded_ = false;
   bool endedByInput_ = false;   // a key read met the end of the input
-  bool endedBySignal_ = false;  // an ending signal recorded in an alarm ends the run
+  bool endedBySignal_ = false;  // an ending signal taken in order ends the run
   // Mouse reports wait here until a query takes them, so that a press and its release that
   // arrive together are still seen as a held button once.
   std::deque<MouseReport> mouseReports_;
@@ -205,33 +205,39 @@ void TerminalConsole::giveBack() {
 
 bool TerminalConsole::finish(bool messageFollows) {
   if (finished_) return true;
-  // Ended by the input or by a signal in an alarm: the window as the orderly end of what it
-  // shows; a cleared one needs no last frame. A signal leaves no lines after the run's, as its
-  // end always did.
+  // Ended by the input or by a signal taken in order: the window as the orderly end of what it
+  // shows; a cleared one needs no last frame. A signal is taken in order only once the report it
+  // came in is finished, so its last screen is shown as any other.
   const bool fromOutside = endedByInput_ || endedBySignal_;
   const int keptRows = keptRowsAtEnd();
   const bool clearing = fromOutside && keptRows == 0;
   bool written = true;
   if (view == ConsoleView::Live) {
     if (!clearing) presentLive(true);
-    if (clearing) {
-      writeAll(outFd_, endOfRunBytes(0, look_));
-    } else if (keptRows > 0 || messageFollows) {
-      writeAll(outFd_, cursorBelow(keptRows > 0 ? keptRows : contentExtent(screen).rows, look_));
+    if (clearing || keptRows > 0) {
+      writeAll(outFd_, endOfRunBytes(screen, keptRows, look_));
+    } else if (messageFollows) {
+      writeAll(outFd_, cursorBelow(contentExtent(screen).rows, look_));
     }
-  } else if (view == ConsoleView::Lines && !clearing && !endedBySignal_) {
+  } else if (view == ConsoleView::Lines && !clearing) {
     presentLines();
   }
   finished_ = true;
   giveBack();
   // After the terminal is back: a reader that has gone away (SIGPIPE) cannot leave it raw.
-  if (view == ConsoleView::Final && !endedBySignal_)
+  if (view == ConsoleView::Final)
     written = writeAll(outFd_, plainScreenText(screen, look_.charset));
   return written && !outClosed_;
 }
 
 void TerminalConsole::present() {
-  if (view == ConsoleView::Live && !finished_) presentLive(false);
+  if (finished_) return;
+  if (view == ConsoleView::Live) presentLive(false);
+  // After a resume the shell's lines stand below the screen: a dumb terminal gets it again.
+  if (view == ConsoleView::Lines && takeResumed()) {
+    linesWritten_ = false;
+    presentLines();
+  }
 }
 
 // The screen, or the notice while its content does not fit the window; the last frame of the
@@ -313,7 +319,7 @@ std::string TerminalConsole::noticeText(ScreenExtent needed) const {
 }
 
 void TerminalConsole::keepEndOfRunBytes(int keptRows) {
-  std::string bytes = endOfRunBytes(keptRows, look_);
+  std::string bytes = endOfRunBytes(screen, keptRows, look_);
   if (bytes == endOfRun_) return;
   setEndOfRunBytes(bytes);
   endOfRun_ = std::move(bytes);

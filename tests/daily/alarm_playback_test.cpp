@@ -63,9 +63,9 @@ TEST(SystemSound, playsBothAlarmsIntoTheDefaultDevice) {
 
   const double speakerStartMs = onsetMs(speaker);
   SCOPED_TRACE("speaker alarm from " + std::to_string(speakerStartMs) + " ms");
-  // The first tone comes after the device's cushion of silence, well within 30 ms.
+  // The first tone comes after the device's cushion of silence (how soon after it is a figure
+  // of bench/measure.sh, not of a test).
   EXPECT_GE(speakerStartMs, SoundLeadMs - 1);
-  EXPECT_LT(speakerStartMs, 30);
   test::expectSpeakerAlarm(speaker, speakerStartMs, 30);
   EXPECT_GE(1000.0 * speaker.size() / MixerRateHz, speakerStartMs + 3597 - 5)
       << "the last tone plays to its end";
@@ -74,7 +74,6 @@ TEST(SystemSound, playsBothAlarmsIntoTheDefaultDevice) {
   const double fmStartMs = onsetMs(fm) - (test::FmInitMs + 25);
   SCOPED_TRACE("FM alarm from " + std::to_string(fmStartMs) + " ms");
   EXPECT_GE(fmStartMs, SoundLeadMs - 2);
-  EXPECT_LT(fmStartMs, 30);
   test::expectFmAlarm(fm, fmStartMs, 20);
 }
 

@@ -52,6 +52,7 @@ TEST_F(SoundMixerTest, silencingTheSpeakerFadesItsToneOut) {
     previous = level;
   }
   EXPECT_LT(previous, plateau / 10);
+  test::expectWholeFade(window(samples, 3597, 3597 + MixerFadeMs), plateau);
   EXPECT_LT(test::peak(window(samples, 3597 + MixerFadeMs, 3697)), plateau / 10);
 }
 
@@ -67,9 +68,9 @@ TEST_F(SoundMixerTest, theSpeakerNeedsNoFmChip) {
   EXPECT_EQ(samples, renderAlarm(SoundMode::Speaker)) << "the same as with a silent chip";
 
   mixerApply(speakerOnly, {0, SoundEvent::Kind::PortWrite, FmDataPort, 0x20});  // goes nowhere
-  EXPECT_EQ(speakerOnly.chip, nullptr);
+  EXPECT_EQ(speakerOnly.fm, nullptr);
   EXPECT_TRUE(mixerUseChip(speakerOnly, *opl_));
-  EXPECT_NE(speakerOnly.chip, nullptr);
+  EXPECT_NE(speakerOnly.fm, nullptr);
 }
 
 TEST_F(SoundMixerTest, fmAlarmSoundsTheTouchTonePairsOfItsKeys) {
@@ -91,11 +92,10 @@ TEST_F(SoundMixerTest, fmAlarmIsSilentBetweenKeys) {
   EXPECT_LT(test::rms(window(samples, 3920, 4000)), keyLevel / 20) << "after the alarm";
 }
 
-// Each key-on restarts a channel held at its level (release rate 0): the chip's output steps
-// there. The mixer takes the step out: after a key-on no sample goes over the tones' plateau by
-// more than their ripple, and no step between two samples is larger than the tones' own. (A
-// key-off leaves the channel holding its level, which the AC coupling lets go of: that is the
-// chip's own sound.)
+// Each key-on restarts a channel that the chip held at its level (release rate 0): its output
+// would step there. The channel is silent until its key-on and fades in from it: after a key-on
+// no sample goes over the tones' plateau by more than their ripple, and no step between two
+// samples is larger than the tones' own.
 TEST_F(SoundMixerTest, fmAlarmDoesNotThumpAtItsKeyOns) {
   const auto samples = renderAlarm(SoundMode::Fm);
   double plateau = 1e9, ownStep = 0;
@@ -118,6 +118,37 @@ TEST_F(SoundMixerTest, fmAlarmDoesNotThumpAtItsKeyOns) {
         step = std::max(step, std::abs(static_cast<double>(edge[i]) - edge[i - 1]));
       EXPECT_LE(step, 1.2 * ownStep) << "at " << edgeMs << " ms into the key";
     }
+  }
+}
+
+// Each key once ended on the chip's own key-off: its output jumped (a step of 2 to 2.8 times the
+// tones' largest), the AC coupling overshot past the tones' peak, and the channel held its level
+// at a few hertz, a DC tail until the next key. Now each channel fades out over MixerFadeMs and
+// is silent until its key-on: around the key-offs no step is larger than the tones' own and no
+// sample goes past their peak, and after the fades the output is silent.
+TEST_F(SoundMixerTest, fmAlarmEndsEachKeyWithoutAStepAnOvershootOrATail) {
+  const auto samples = renderAlarm(SoundMode::Fm);
+  double peak = 0, ownStep = 0;
+  for (int k = 0; k < 15; ++k) {
+    const double keyMs = test::FmInitMs + test::FmKeyMs * k;
+    const auto both = window(samples, keyMs + 80, keyMs + 230);  // both tones, settled
+    peak = std::max(peak, test::peak(both));
+    for (std::size_t i = 1; i < both.size(); ++i)
+      ownStep = std::max(ownStep, std::abs(static_cast<double>(both[i]) - both[i - 1]));
+  }
+  ASSERT_GT(peak, 5000);
+  for (int k = 0; k < 15; ++k) {
+    SCOPED_TRACE("key " + std::to_string(k + 1));
+    const double keyMs = test::FmInitMs + test::FmKeyMs * k;
+    // The key-offs of channels 1 and 2 at 257 and 259 ms into the key, their fades to 265 ms;
+    // the next key-on of channel 1 at 285 ms.
+    const auto end = window(samples, keyMs + 250, keyMs + 284);
+    double step = 0;
+    for (std::size_t i = 1; i < end.size(); ++i)
+      step = std::max(step, std::abs(static_cast<double>(end[i]) - end[i - 1]));
+    EXPECT_LE(step, ownStep);
+    EXPECT_LE(test::peak(end), peak) << "an overshoot";
+    EXPECT_LT(test::peak(window(samples, keyMs + 266, keyMs + 284)), peak / 100) << "a tail";
   }
 }
 
@@ -145,10 +176,8 @@ TEST_F(SoundMixerTest, aFadeOutEndsInSilenceAndLetsQueuedEventsWait) {
 
     std::vector<std::int16_t> fade(MixerFadeFrames);
     mixerFadeOut(mixer, fade);
+    test::expectWholeFade(fade, plateau);
     EXPECT_EQ(fade.back(), 0);
-    EXPECT_GT(test::peak(window(fade, 0, 1)), plateau / 2) << "it starts at the sound's level";
-    EXPECT_LT(test::peak(window(fade, MixerFadeMs - 1, MixerFadeMs)), plateau / 10);
-    EXPECT_LE(test::peak(fade), 1.3 * plateau);
     EXPECT_EQ(mixer.pending.size(), queued);
     EXPECT_EQ(detail::mixerTimeNs(mixer), (1200 + MixerFadeMs) * 1'000'000LL);
   }

@@ -31,11 +31,19 @@ class WatchedConsole final : public Console {
   bool delayed = false;
   bool stopped = false;  // the run ended at stopAtMs
 
+  // An ending signal (128 + signal is the exit code) that comes at signalAtMs, in the wait that
+  // time falls in: taken there in order while the program asks for it (endSignalsInOrder), else
+  // the end at once of the real program, which finishes nothing (endedAtOnce).
+  std::int64_t signalAtMs = -1;
+  int signal = 0;
+  bool endedAtOnce = false;
+
   bool keyWaiting() override { return t_.console.keyWaiting(); }
   int nextKeyCode() override { return t_.console.nextKeyCode(); }
   void delayMs(int ms) override {
     if (!delayed) screenAtFirstDelay = screen;
     delayed = true;
+    signalWithin(ms);
     t_.console.delayMs(ms);
   }
   void waitForInput(int timeoutMs) override {
@@ -46,13 +54,27 @@ class WatchedConsole final : public Console {
       stopped = true;
       throw ProgramEnd{0};
     }
+    signalWithin(timeoutMs);
     t_.console.waitForInput(timeoutMs);
   }
   void bell() override { t_.console.bell(); }
   void present() override {}
+  void endSignalsInOrder(bool on) override { inOrder_ += on ? 1 : -1; }
 
  private:
+  // Ends the wait of ms at the signal's time when that falls in it.
+  void signalWithin(int ms) {
+    if (signalAtMs < 0 || signalCame_ || t_.time.nowMs + ms < signalAtMs) return;
+    if (signalAtMs > t_.time.nowMs)
+      t_.console.delayMs(static_cast<int>(signalAtMs - t_.time.nowMs));
+    signalCame_ = true;
+    endedAtOnce = inOrder_ == 0;
+    throw ProgramEnd{128 + signal};
+  }
+
   TestDevices& t_;
+  int inOrder_ = 0;  // endSignalsInOrder calls on, less those off
+  bool signalCame_ = false;
 };
 
 // The memory backends with a watched console in place of the memory console.

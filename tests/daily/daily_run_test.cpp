@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -153,6 +155,76 @@ TEST(DailyPass, anOptionValueNotKnownIsNamedUnderTheReportOrElsewhere) {
     EXPECT_EQ(plain.console.screen.cursorRow, c.noticeRow);
     EXPECT_EQ(test::readBytes("kavo.txt"), reportFile);
     EXPECT_EQ(reportFile.find("KAVO.DAT"), std::string::npos);
+  }
+}
+
+// An ending signal in an alarm once ended the program at once: rows 4 to 8 stayed empty and no
+// report file was written. Now the alarm stops at it (silence, its end), the later agenda texts
+// still show without their alarms, the body and the file are made, and the run ends with
+// 128 + signal; the screen and the file are those of the run without the signal.
+TEST(DailyPass, anEndingSignalInAnAlarmStillFinishesTheReport) {
+  const std::vector<std::string> settings = {"SON=1",     "PAUSE=OUI",    "LONG=2.35",
+                                             "LAT=48.85", "14/07/96;Feu", "14/07/96;Bal"};
+  struct Outcome {
+    test::DailyEnd end;
+    TextScreen screen;
+    std::string report;
+    std::vector<SoundRecorder::Event> sounds;
+    bool endedAtOnce = false;
+  };
+  const auto runWith = [&](std::int64_t signalAtMs, int signal) {
+    test::TempDir dir;
+    test::writeBytes("KAVO.DAT", test::dosLines(settings));
+    test::WatchedRun run;
+    run.t.clock.set(1996, 7, 14, 8, 30, 0);
+    run.console.stopAtMs = 60'000;  // the run without a signal waits in the pause
+    run.console.signalAtMs = signalAtMs;
+    run.console.signal = signal;
+    Outcome o;
+    o.end = test::runDaily(run);
+    o.screen = test::withoutClock(run.console.screen);  // the pause's clock runs on
+    o.report = test::readBytes("kavo.txt");
+    o.sounds = run.t.sound.events;
+    o.endedAtOnce = run.console.endedAtOnce;
+    return o;
+  };
+  const Outcome whole = runWith(-1, 0);
+  ASSERT_EQ(whole.end.how, test::RunEnd::Stopped);
+  ASSERT_EQ(std::count(whole.report.begin(), whole.report.end(), '\n'), 11);
+  ASSERT_NE(rowText(whole.screen, 8).find(':'), std::string::npos) << "the times are drawn";
+
+  struct Case {
+    const char* name;
+    std::int64_t atMs;
+    int signal;
+    int alarmsBegun;
+  };
+  const Case cases[] = {
+      {"SIGINT at the first alarm's start", 0, SIGINT, 1},
+      {"SIGTERM mid-tone", 1200, SIGTERM, 1},
+      {"SIGHUP in the second alarm", 5000, SIGHUP, 2},
+      {"SIGQUIT in the last tone", 3500, SIGQUIT, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = runWith(c.atMs, c.signal);
+    EXPECT_FALSE(o.endedAtOnce) << "taken in order";
+    EXPECT_EQ(o.end.how, test::RunEnd::Finished);
+    EXPECT_EQ(o.end.exitCode, 128 + c.signal);
+    for (int row = 1; row <= ScreenRows; ++row)
+      EXPECT_EQ(rowText(o.screen, row), rowText(whole.screen, row)) << "row " << row;
+    EXPECT_EQ(o.report, whole.report);
+    // The alarm ends where the signal came, in silence; no later alarm begins.
+    ASSERT_GE(o.sounds.size(), 3u);
+    const SoundRecorder::Event& off = o.sounds[o.sounds.size() - 2];
+    const SoundRecorder::Event& end = o.sounds.back();
+    EXPECT_EQ(off.kind, SoundRecorder::Kind::SpeakerOff);
+    EXPECT_EQ(end.kind, SoundRecorder::Kind::EndAlarm);
+    EXPECT_EQ(end.atMs, c.atMs);
+    const auto begun = std::count_if(o.sounds.begin(), o.sounds.end(), [](const auto& e) {
+      return e.kind == SoundRecorder::Kind::BeginAlarm;
+    });
+    EXPECT_EQ(begun, c.alarmsBegun);
   }
 }
 

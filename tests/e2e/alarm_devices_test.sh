@@ -222,7 +222,8 @@ PY
 # samples the streams took. The text is seen through polling: a run may look a little shorter. Stops and stalls are part of the tunes' time:
 # what they take is not played later. An ending signal fades the sound out and waits for the
 # device to be closed: a late one plays out what it holds (some 0.5 s) first, unless a second
-# signal of the same kind ends the program at once.
+# signal of the same kind ends the program at once. Each key of the touch-tone alarm is a run of
+# its own (its channels fade out and are silent until the next key): its runs are not counted.
 # name          SON lines sink     action                   tunes bells code shortest longest runs played
 cases=(
   "late-0.1       1  3  late-0.1  none                       3   0   0    10.2   13.5   3   -"
@@ -234,13 +235,13 @@ cases=(
   "stopped        1  1  plain     stop:1.2:1                 1   0   0    3.0    5      2   2.8"
   "ctrlz-first    1  1  plain     ctrlz:0.3:1                1   0   0    3.0    5      2   2.8"
   "ctrlz-second   1  1  plain     ctrlz:1.2:1                1   0   0    3.0    5      2   2.8"
-  "ctrlz-fm       2  1  plain     ctrlz:1.2:1                1   0   0    3.3    5.3    2   3.1"
+  "ctrlz-fm       2  1  plain     ctrlz:1.2:1                1   0   0    3.3    5.3    -   3.1"
   "ctrlz-end      1  1  plain     ctrlz:3.3:1                1   0   0    3.8    6      1   -"
   "ctrlz-over     1  1  plain     ctrlz:1.2:3                1   0   0    3.7    6.2    1   2"
   "sigint         1  1  wav       signal:1.2:INT:0-1000      0   0   130  0.9    3      1   -"
-  "sigterm        2  1  wav       signal:1.2:TERM:0-1000     0   0   143  0.9    3      1   -"
+  "sigterm        2  1  wav       signal:1.2:TERM:0-1000     0   0   143  0.9    3      -   -"
   "sighup         1  1  wav       signal:1.2:HUP:0-1000      0   0   129  0.9    3      1   -"
-  "sigquit        2  1  wav       signal:1.2:QUIT:0-1000     0   0   131  0.9    3      1   -"
+  "sigquit        2  1  wav       signal:1.2:QUIT:0-1000     0   0   131  0.9    3      -   -"
   "sigterm-late   1  1  late-0.5  signal:1.2:TERM:350-1500   1   0   143  1.2    3.5    1   -"
   "sigterm-twice  1  1  late-0.5  signal2:1.2:TERM:0-450     1   0   143  1.0    3      x   -"
   "closes         1  1  closes    none                       0   1   0    3.0    5.5    x   -"

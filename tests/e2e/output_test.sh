@@ -68,6 +68,29 @@ e2e_wait_exit
 e2e_expect_terminal_given_back
 e2e_stop
 
+# SIGTERM in an alarm of a run whose output is no terminal: the alarm stops, the report is
+# finished (the later agenda text shown on its own row, the file written) and printed, and the exit code is 143.
+today=$(date +%d/%m/%y)
+printf 'PAUSE=NON\r\nSON=1\r\n%s;Feu\r\n%s;Bal\r\n' "$today" "$today" >"$E2E_WORK/KAVO.DAT"
+printf 'pcm.!default {\n  type null\n}\n' >"$E2E_DIR/null.conf"
+rm -rf "$E2E_WORK/kavo.txt"
+out="$E2E_DIR/signalled.txt"
+(cd "$E2E_WORK" && ALSA_CONFIG_PATH="$E2E_DIR/null.conf" exec "$E2E_KAVO" </dev/null >"$out") &
+kavo=$!
+sleep 1  # in the first of the two alarms (3.6 s each)
+kill -TERM "$kavo"
+status=0
+wait "$kavo" || status=$?
+[ "$status" = 143 ] || e2e_fail "SIGTERM in an alarm, piped: exit code $status, not 143"
+expect_plain "SIGTERM in an alarm, piped" "$out"
+grep -q "Semaine" "$out" || e2e_fail "SIGTERM in an alarm, piped: the report's body is not printed"
+[[ $(sed -n 10p "$out") == *Feu* && $(sed -n 11p "$out") == *Bal* ]] ||
+  e2e_fail "SIGTERM in an alarm, piped: rows 10 and 11 are \"$(sed -n 10,11p "$out")\""
+[ "$(grep -c $'\r$' "$E2E_WORK/kavo.txt" 2>/dev/null)" = 11 ] ||
+  e2e_fail "SIGTERM in an alarm, piped: the report file is not whole"
+grep -q "Feu / Bal" "$E2E_WORK/kavo.txt" || e2e_fail "SIGTERM in an alarm, piped: the file lacks the agenda texts"
+rm -f "$E2E_WORK/KAVO.DAT"
+
 # The waiting screen: mouse reporting on while it waits, unless TERM says the terminal cannot;
 # a left click (press and release in one burst) ends it.
 for term in screen dumb; do

@@ -96,6 +96,13 @@ expect_shell_colours() {
   if [ "$2" = cleared ]; then
     [ "$(e2e_sgr_at 40 20)" = "fg=default bg=default" ] || e2e_fail "$1: cleared in $(e2e_sgr_at 40 20)"
   fi
+  if [ "$2" = kept ]; then
+    # Below the report the terminal's own colours (a light theme's shell must not land on
+    # black); the report's body keeps its black.
+    [ "$(e2e_sgr_at 40 20)" = "fg=default bg=default" ] ||
+      e2e_fail "$1: below the report $(e2e_sgr_at 40 20)"
+    [[ $(e2e_sgr_at 5 7) == *bg=40* ]] || e2e_fail "$1: the report's body in $(e2e_sgr_at 5 7)"
+  fi
 }
 
 # 1. Ctrl+Z and fg through a wrapper (`sh -c`) in an interactive shell, 20 rounds: the wrapper
@@ -220,15 +227,25 @@ case_suspend_screens() {
   e2e_expect_cleared_orderly_end "after the resume"
 }
 
-# 4. A run without pause in a window of exactly the report's rows: the prompt below its last row,
+# 4. A run without pause, or one ended by Ctrl+C on its pause, in a window of exactly the report's
+# rows: the prompt below its last row,
 # the window one line up (12 rows, 13 with the coordinate warning).
 case_prompt_below_a_full_window() {
-  local rows
-  for rows in 12 13; do
+  local rows way
+  for rows in 12 13 12-ctrl-c 13-ctrl-c; do
+    way=${rows#*-}
+    rows=${rows%%-*}
     if [ "$rows" = 12 ]; then settings SON=0; else settings SON=0 LONG=x; fi
+    [ "$way" = ctrl-c ] && printf 'PAUSE=OUI\r\n' >>"$E2E_WORK/KAVO.DAT"
     e2e_start --size "80x$rows" --faketime "$date"
+    if [ "$way" = ctrl-c ]; then
+      e2e_wait_text "Semaine 1"
+      e2e_keys C-c
+    fi
     e2e_wait_exit
-    [ "$(e2e_rc)" = 0 ] || e2e_fail "$rows rows: exit code $(e2e_rc)"
+    local code=0
+    [ "$way" = ctrl-c ] && code=130
+    [ "$(e2e_rc)" = "$code" ] || e2e_fail "$rows rows: exit code $(e2e_rc)"
     e2e_expect_text_at 1 1 "──────" "$rows rows: the upper bar one row up"
     e2e_expect_text_at 1 11 "──────" "$rows rows: the lower bar one row up"
     [ "$rows" = 12 ] || e2e_expect_text_at 3 12 "Pas de decalage horaire actif" "13 rows: the warning"

@@ -138,6 +138,20 @@ e2e_wait_exit
 if grep -q $'\x1b' "$E2E_DIR/dumb.bytes"; then e2e_fail "TERM=dumb: an escape sequence was written"; fi
 grep -q "Jeudi 04 Janvier 2024" "$E2E_DIR/dumb.bytes" || e2e_fail "TERM=dumb: no report lines"
 e2e_stop
+# The configuration screen shown again after Ctrl+Z and fg: the shell's lines came below it.
+e2e_start --record "$E2E_DIR/dumb-config.bytes" --env TERM=dumb --faketime "$date" /config
+e2e_wait_text "Appuyez une touche"
+e2e_keys C-z
+e2e_wait_stopped
+e2e_resume
+for ((tries = E2E_TIMEOUT * 20; tries > 0; tries--)); do
+  [ "$(grep -c "Appuyez une touche" "$E2E_DIR/dumb-config.bytes")" -ge 2 ] && break
+  sleep 0.05
+done
+[ "$tries" -gt 0 ] || e2e_fail "TERM=dumb: the screen is not shown again after fg"
+e2e_keys Space
+e2e_wait_text "QUITTER"
+e2e_stop
 e2e_start --record "$E2E_DIR/plain.bytes" --env NO_COLOR=1 --faketime "$date"
 e2e_wait_exit
 [ "$(e2e_rc)" = 0 ] || e2e_fail "NO_COLOR: exit code $(e2e_rc)"

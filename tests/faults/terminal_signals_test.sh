@@ -4,7 +4,7 @@
 # configuration screen. Each time the terminal is given back as found (stty -g equal, cursor
 # shown, mouse reporting off), the exit code is 128 + the signal (or 0 when the daily run was
 # already over), KAVO.DAT is as it was, no temporary file is left, and a report file, if any, is
-# whole (its eleven lines).
+# whole (its eleven lines); a signal in the alarm still leaves the whole report and its file.
 #   bash terminal_signals_test.sh path/to/kavo [path/to/fault_shim.so]
 source "$(dirname "$0")/../e2e/lib.sh"
 e2e_init "${1:-}"
@@ -54,6 +54,12 @@ for moment in "${moments[@]}"; do
     cmp -s "$E2E_WORK/KAVO.DAT" "$E2E_DIR/former.dat" || e2e_fail "$what: KAVO.DAT changed"
     stray=$(ls -A "$E2E_WORK" | grep -v -e '^KAVO\.DAT$' -e '^kavo\.txt$' || true)
     [ -z "$stray" ] || e2e_fail "$what: files left: $stray"
+    if [ "$name" = alarm ]; then
+      # The alarm stops at the signal, and the day's report is finished before the end.
+      e2e_expect_text_at 5 7 "Semaine 28" "$what"
+      [ -e "$E2E_WORK/kavo.txt" ] || e2e_fail "$what: no report file"
+      grep -q "Bal" "$E2E_WORK/kavo.txt" || e2e_fail "$what: the report file lacks the agenda text"
+    fi
     if [ -e "$E2E_WORK/kavo.txt" ]; then
       [ "$(grep -c $'\r$' "$E2E_WORK/kavo.txt")" = 11 ] && [ "$(tail -c 2 "$E2E_WORK/kavo.txt" | od -An -tx1 | tr -d ' ')" = 0d0a ] ||
         e2e_fail "$what: the report file is not whole"

@@ -70,6 +70,69 @@ TEST_F(SoundMixerTest, anEventAppliedOutsideRenderingHoldsForTheNextStream) {
 // The square wave at the phases next to its edges (0 or 1, and 0.5), where a rounding of the
 // distance to an edge would count that edge twice (the falling edge's distance taken as
 // phase + 0.5 rounds to 1.0 at 0.49999999999999994, wrapping to 0).
+// Port writes at a time in milliseconds: register, then value.
+void queueFmWrites(SoundMixer& mixer, double atMs,
+                   std::initializer_list<std::pair<std::uint8_t, std::uint8_t>> writes) {
+  const auto ns = static_cast<std::int64_t>(atMs * 1'000'000);
+  for (const auto& [reg, value] : writes) {
+    mixerQueue(mixer, {ns, SoundEvent::Kind::PortWrite, FmAddressPort, reg});
+    mixerQueue(mixer, {ns, SoundEvent::Kind::PortWrite, FmDataPort, value});
+  }
+}
+
+// A sine on the modulator of a channel (0 or 1), as the alarm sets one up: loudest, attack 15,
+// release 0, the two operators added; the frequency word keyed on.
+void queueFmTone(SoundMixer& mixer, double atMs, std::uint8_t channel, std::uint16_t word) {
+  const auto modulator = static_cast<std::uint8_t>(channel),
+             carrier = static_cast<std::uint8_t>(channel + 3);
+  queueFmWrites(mixer, atMs,
+                {{0x20 + modulator, 0x01},
+                 {0x40 + modulator, 0x00},
+                 {0x60 + modulator, 0xF0},
+                 {0x80 + modulator, 0xF0},
+                 {0xE0 + modulator, 0x00},
+                 {0x20 + carrier, 0x01},
+                 {0x40 + carrier, 0x00},
+                 {0x60 + carrier, 0x00},
+                 {0x80 + carrier, 0x00},
+                 {0xE0 + carrier, 0x00},
+                 {0xA0 + channel, static_cast<std::uint8_t>(word & 0xFF)},
+                 {0xB0 + channel, static_cast<std::uint8_t>((word >> 8) | 0x20)},
+                 {0xC0 + channel, 0x01}});
+}
+
+// Each FM channel's key-off fades that channel alone, and a key-on that comes during its fade
+// sounds from the fade's end; rendering in blocks changes nothing.
+TEST_F(SoundMixerTest, aKeyOffFadesItsOwnChannelAndALaterKeyOnSoundsAfterTheFade) {
+  const auto render = [&](std::size_t blockFrames) {
+    SoundMixer mixer(*opl_);
+    mixerStartAt(mixer, 0);
+    queueFmWrites(mixer, 0, {{0x01, 0x20}});
+    queueFmTone(mixer, 0, 0, 0x1396);           // 697 Hz
+    queueFmTone(mixer, 0, 1, 0x17CD);           // 1477 Hz
+    queueFmWrites(mixer, 100, {{0xB0, 0x00}});  // channel 1 off, channel 2 sounds on
+    queueFmWrites(mixer, 200, {{0xB1, 0x00}});
+    queueFmWrites(mixer, 202, {{0xB1, 0x37}});  // channel 2 on again, within its fade
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(test::samplesOfMs(300)));
+    for (std::size_t at = 0; at < samples.size(); at += blockFrames)
+      mixerRender(mixer,
+                  std::span(samples).subspan(at, std::min(blockFrames, samples.size() - at)));
+    return samples;
+  };
+  const auto samples = render(240);
+  EXPECT_EQ(render(37), samples);
+  const double low = test::toneAmplitude(window(samples, 50, 100), 697);
+  const double high = test::toneAmplitude(window(samples, 50, 100), 1477);
+  ASSERT_GT(low, 2000);
+  ASSERT_GT(high, 2000);
+  EXPECT_LT(test::toneAmplitude(window(samples, 110, 200), 697), low / 100) << "channel 1 is off";
+  EXPECT_GT(test::toneAmplitude(window(samples, 110, 200), 1477), high * 0.9) << "channel 2 is not";
+  test::expectWholeFade(window(samples, 200, 200 + MixerFadeMs),
+                        test::peak(window(samples, 190, 200)));
+  EXPECT_GT(test::toneAmplitude(window(samples, 210, 300), 1477), high * 0.9)
+      << "keyed on again after its fade";
+}
+
 TEST(SpeakerWave, isExactAtThePhasesNextToItsEdges) {
   const double step = 1000.0 / MixerRateHz;
   const double half = step / 2;

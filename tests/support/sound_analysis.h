@@ -123,6 +123,23 @@ inline double lastMillisecondPeak(const std::vector<std::int16_t>& samples) {
   return peak(window(samples, durationMs(samples) - 1, durationMs(samples)));
 }
 
+// A fade-out of MixerFadeMs, whole: from the level of the sound before it (its peak) down to
+// silence along a smooth step (1 - x)^2 (1 + 2x) over the fade's time x from 0 to 1, so that in
+// each of its milliseconds the peak lies between the step's level at the millisecond's start
+// and at its end. A fade cut short, one that never falls, or none at all fails in the
+// millisecond where it leaves the ramp. (A filter's tail may follow it: its last sample need not
+// be 0.)
+inline void expectWholeFade(std::span<const std::int16_t> fade, double level) {
+  ASSERT_EQ(fade.size(), static_cast<std::size_t>(MixerFadeFrames));
+  const auto step = [](double x) { return (1 - x) * (1 - x) * (1 + 2 * x); };
+  for (int ms = 0; ms < MixerFadeMs; ++ms) {
+    SCOPED_TRACE("fade millisecond " + std::to_string(ms));
+    const double shown = peak(window(fade, ms, ms + 1));
+    EXPECT_LE(shown, 1.05 * level * step(static_cast<double>(ms) / MixerFadeMs) + 0.01 * level);
+    EXPECT_GE(shown, 0.7 * level * step(static_cast<double>(ms + 1) / MixerFadeMs));
+  }
+}
+
 // A test that renders with the FM emulator, which must be installed.
 class OplTest : public ::testing::Test {
  protected:

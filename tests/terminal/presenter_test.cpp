@@ -55,6 +55,9 @@ struct Terminal {
       const unsigned char c = static_cast<unsigned char>(bytes[i]);
       if (c == 0x1b) {
         i = sequence(bytes, i);
+      } else if (c == '\n') {
+        lineFeed();
+        ++i;
       } else if (c < 0x20 || c == 0x7F) {
         faults.push_back("raw control byte " + std::to_string(c));
         ++i;
@@ -99,12 +102,36 @@ struct Terminal {
       for (auto& line : cells)
         for (Glyph& g : line) g = {U' ', foreground, background, blink, reverse};
       ++clears;
+    } else if (final == 'J' && params.empty()) {  // from the cursor to the window's end
+      erase(row, column, columns);
+      for (int below = row + 1; below <= rows; ++below) erase(below, 1, columns);
+    } else if (final == 'K' && (params.empty() || params == "1" || params == "2")) {
+      erase(row, params.empty() ? column : 1, params == "1" ? column : columns);
     } else if (params == "?25" && (final == 'h' || final == 'l')) {
       cursorVisible = final == 'h';
     } else {
       faults.push_back("unexpected sequence " + params + final);
     }
     return end + 1;
+  }
+
+  // Columns from to last of row r blank in the colours in force (ED and EL do not blink).
+  void erase(int r, int from, int last) {
+    if (r < 1 || r > rows) return faults.push_back("erase outside the window");
+    for (int c = std::max(from, 1); c <= std::min(last, columns); ++c)
+      at(c, r) = {U' ', foreground, background, false, reverse};
+  }
+
+  // A line feed as the terminal's output processing sends it (CR LF): the next row's first
+  // column, the window one line up from its last row.
+  void lineFeed() {
+    column = 1;
+    if (row < rows) {
+      ++row;
+      return;
+    }
+    cells.erase(cells.begin());
+    cells.emplace_back(static_cast<std::size_t>(columns), Glyph{U' ', foreground, background});
   }
 
   void sgr(int n) {
@@ -567,16 +594,13 @@ TEST(Presenter, theNoticeInAnEightBitSet) {
   EXPECT_NE(ascii.find("80 x 24)."), std::string::npos);
 }
 
-TEST(Presenter, theEndOfARunClearsOrKeepsTheReport) {
-  EXPECT_EQ(endOfRunBytes(0, {}), "\x1b[0m\x1b[2J\x1b[1;1H")
+TEST(Presenter, theClearedEndOfARunIsTheEmptyLastFrame) {
+  TextScreen shown = sampleScreen();
+  EXPECT_EQ(endOfRunBytes(shown, 0, {}), "\x1b[0m\x1b[2J\x1b[1;1H")
       << "cleared in the terminal's own colours";
-  EXPECT_EQ(endOfRunBytes(12, {}), "\x1b[0m\x1b[13;1H");
-  EXPECT_EQ(endOfRunBytes(13, {}), "\x1b[0m\x1b[14;1H");
-  EXPECT_EQ(endOfRunBytes(12, window(80, 10)), "\x1b[0m\x1b[10;1H")
-      << "the window's last row at most";
   TerminalLook plain;
   plain.colour = false;
-  EXPECT_EQ(endOfRunBytes(0, plain), "\x1b[0m\x1b[2J\x1b[1;1H");
+  EXPECT_EQ(endOfRunBytes(shown, 0, plain), "\x1b[0m\x1b[2J\x1b[1;1H");
   // The cleared end leaves what the empty last frame of a run leaves: every cell blank in the
   // default colours, the cursor at the top left.
   TextScreen cleared;
@@ -585,7 +609,7 @@ TEST(Presenter, theEndOfARunClearsOrKeepsTheReport) {
   byFrame.fillWithEarlierText();
   byEnd.fillWithEarlierText();
   byFrame.feed(presentEmptyEnd(cleared, window(100, 30)));
-  byEnd.feed(endOfRunBytes(0, window(100, 30)));
+  byEnd.feed(endOfRunBytes(shown, 0, window(100, 30)));
   for (const Terminal* t : {&byFrame, &byEnd}) {
     EXPECT_TRUE(t->faults.empty());
     for (const auto& line : t->cells)
@@ -594,6 +618,85 @@ TEST(Presenter, theEndOfARunClearsOrKeepsTheReport) {
   }
   EXPECT_EQ(byEnd.row, byFrame.row);
   EXPECT_EQ(byEnd.column, byFrame.column);
+}
+
+// A report as the daily run leaves it: cleared yellow on black, blue bars on rows 2 and 12, the
+// body between them, a hint on row 17 and, with the warning, row 13.
+TextScreen reportScreen(bool warning) {
+  TextScreen s;
+  s.clears = 1;
+  s.clearAttribute = 0x0E;
+  for (auto& line : s.cells) line.fill(Cell{' ', 0x0E});
+  put(s, 1, 2, std::string(80, '\xC4'), 0x1E);
+  put(s, 35, 4, "Saint", 0x0E);
+  put(s, 5, 7, "Semaine 27", 0x0E);
+  put(s, 1, 12, std::string(80, '\xC4'), 0x1E);
+  if (warning) put(s, 3, 13, "Pas de decalage horaire actif", 0x0E);
+  put(s, 2, 17, "Lancez \"KAVO /SETUP\"", 0x0E);
+  s.cursorColumn = 1;
+  s.cursorRow = warning ? 14 : 13;
+  return s;
+}
+
+// After every end that keeps the report, the rows below it are in the terminal's own colours
+// where the program wrote nothing (on a light theme the shell's text must not land on black),
+// the report's own rows and what was written below them keep the screen's colours, and the
+// cursor is on the row below the report, the window scrolled a line when the report fills it.
+TEST(Presenter, theEndOfARunGivesTheRowsBelowTheReportTheTerminalsColours) {
+  struct Case {
+    const char* name;
+    int columns, rows;
+    bool warning;
+  };
+  const Case cases[] = {
+      {"80x25", 80, 25, false},
+      {"with the warning", 80, 25, true},
+      {"a larger window", 100, 30, false},
+      {"12 rows", 80, 12, false},
+      {"13 rows", 80, 13, false},
+      {"13 rows with the warning", 80, 13, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextScreen s = reportScreen(c.warning);
+    const int kept = c.warning ? 13 : 12;
+    const TerminalLook look = window(c.columns, c.rows);
+    Terminal t(c.columns, c.rows);
+    t.fillWithEarlierText();
+    t.feed(presentFrame(nullptr, s, look));
+    const std::string ending = endOfRunBytes(s, kept, look);
+    t.feed(ending);
+    ASSERT_TRUE(t.faults.empty()) << t.faults.front();
+    ASSERT_LE(ending.size(), std::size_t{1024}) << "more than an ending signal can write";
+    // The window went a line up when the report left no row below it.
+    const int scrolled = kept >= c.rows ? 1 : 0;
+    EXPECT_EQ(t.row, kept + 1 - scrolled);
+    EXPECT_EQ(t.column, 1);
+    for (int row = 1; row <= c.rows; ++row) {
+      const int screenRow = row + scrolled;
+      // What the program wrote on a row runs from its first glyph to its last, blanks between.
+      int first = ScreenColumns + 1, last = 0;
+      for (int column = 1; screenRow <= ScreenRows && column <= ScreenColumns; ++column) {
+        if (s.at(column, screenRow).ch == ' ') continue;
+        first = std::min(first, column);
+        last = column;
+      }
+      for (int column = 1; column <= c.columns; ++column) {
+        const Terminal::Glyph& g = t.at(column, row);
+        const bool onScreen = screenRow <= ScreenRows && column <= ScreenColumns;
+        const Cell cell = onScreen ? s.at(column, screenRow) : Cell{' ', 0x07};
+        const bool written = column >= first && column <= last;
+        if (onScreen && (screenRow <= kept || written)) {
+          ASSERT_EQ(g.background, BackgroundSgr[(cell.attribute >> 4) & 7])
+              << "the screen's colours at " << column << "," << row;
+          ASSERT_EQ(g.codePoint, cp437ToCodePoint(cell.ch)) << column << "," << row;
+        } else {
+          ASSERT_TRUE(g.codePoint == U' ' && g.foreground == 39 && g.background == 49)
+              << "the terminal's own colours at " << column << "," << row;
+        }
+      }
+    }
+  }
 }
 
 TEST(Presenter, theEmptyLastFrameKeepsTheCursorOfTheScreen) {

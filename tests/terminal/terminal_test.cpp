@@ -378,7 +378,7 @@ TEST(TerminalOutput, theEndOfTheInputClearsOrKeepsTheReport) {
     EXPECT_THROW(con.nextKeyCode(), ProgramEnd);
     session.finish();
     const std::string sent = readUntil(pty.master, GiveBack);
-    const std::string ending = endOfRunBytes(kept, {}) + GiveBack;
+    const std::string ending = endOfRunBytes(con.screen, kept, {}) + GiveBack;
     ASSERT_GE(sent.size(), ending.size());
     EXPECT_EQ(sent.substr(sent.size() - ending.size()), ending);
   }
@@ -649,7 +649,9 @@ TEST(TerminalSignals, endingSignalsGiveTheTerminalBackAndExitWith128PlusSignal) 
     EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
     EXPECT_TRUE(sameModes(pty.modes(), pty.original));
     const std::string sent = readUntil(pty.master, GiveBack);
-    const std::string ending = endOfRunBytes(c.kept, {}) + GiveBack;
+    TextScreen shown;  // the child's screen
+    for (int i = 0; i < 6; ++i) shown.at(1 + i, 2) = Cell{std::uint8_t("report"[i]), 0x0E};
+    const std::string ending = endOfRunBytes(shown, c.kept, {}) + GiveBack;
     ASSERT_GE(sent.size(), ending.size());
     EXPECT_EQ(sent.substr(sent.size() - ending.size()), ending);
   }
@@ -713,6 +715,42 @@ char nextByte(int fd) {
   char byte = 0;
   if (poll(&p, 1, 5000) == 1 && read(fd, &byte, 1) != 1) byte = 0;
   return byte;
+}
+
+// A suspend on the alternate screen once wrote the end of the run and the give-back bytes there
+// before it left it: a wrapper stopped by the same Ctrl+Z let its shell write meanwhile, and the
+// shell's "Stopped" line went to the alternate screen. The user's screen now comes back first.
+TEST(TerminalSignals, aSuspendLeavesTheAlternateScreenBeforeItWritesAnythingElse) {
+  Pty pty;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setpgid(0, 0);
+    signal(SIGTSTP, SIG_DFL);  // an ignored signal would stay ignored
+    TerminalSession session(pty.slave, pty.slave, {"xterm"});
+    Console& con = session.console();
+    con.ownScreen = true;
+    writeAt(con, 1, 2, "menu");
+    con.present();
+    raise(SIGTSTP);  // returns after SIGCONT
+    session.finish();
+    _exit(0);
+  }
+  const bool stopped = childReaches(child, true);
+  EXPECT_TRUE(stopped) << "the suspend did not stop the program";
+  const std::string sent = readUntil(pty.master, GiveBack);
+  const std::size_t frame = sent.find("menu"), left = sent.find("\x1b[?1049l", frame);
+  ASSERT_NE(frame, std::string::npos);
+  ASSERT_NE(left, std::string::npos) << "the alternate screen was not left";
+  EXPECT_LT(left, sent.find(GiveBack, frame)) << "given back on the alternate screen";
+  EXPECT_EQ(sent.find("\x1b[2J", frame), std::string::npos) << "a clear before the screen is left";
+  if (stopped) {
+    kill(child, SIGCONT);
+    EXPECT_TRUE(childReaches(child, false));
+  } else {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
 }
 
 // A child process, in a process group of its own so that a suspend stops it alone, suspends
