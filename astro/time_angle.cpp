@@ -16,7 +16,8 @@ constexpr double DaysPerYear = 365.25;
 }  // namespace
 
 double fractionalPart(double x) {
-  double f = x - static_cast<std::int32_t>(x);
+  // trunc, not a cast to an integer: a longitude of KAVO.DAT may be any finite number.
+  double f = x - std::trunc(x);
   if (f < 0) f += 1.0;
   return f;
 }

@@ -52,9 +52,11 @@ double cosineKernel(double r) {
 // x = k * pi/2 + r with |r| <= pi/4; the quadrant k modulo 4.
 int reduce(double x, double& r) {
   const double q = x * TwoOverPi;
-  const double k = static_cast<double>(static_cast<std::int64_t>(q < 0 ? q - 0.5 : q + 0.5));
+  // Whole numbers kept as reals, never cast: any finite angle is reduced without overflow.
+  const double k = std::trunc(q < 0 ? q - 0.5 : q + 0.5);
   r = (x - k * PiOver2High) - k * PiOver2Low;
-  return static_cast<int>(static_cast<std::int64_t>(k) & 3);
+  const int quadrant = static_cast<int>(k - 4 * std::trunc(k / 4));
+  return quadrant < 0 ? quadrant + 4 : quadrant;
 }
 
 }  // namespace

@@ -61,7 +61,16 @@ TEST(SiderealTime, staysWithinTheDay) {
 
 TEST(FractionalPart, bringsNegativesIntoZeroToOne) {
   const std::pair<double, double> cases[] = {
-      {-3.0, 0}, {-0.25, 0.75}, {2.75, 0.75}, {0, 0}, {-1234.5, 0.5}, {7.125, 0.125},
+      {-3.0, 0},
+      {-0.25, 0.75},
+      {2.75, 0.75},
+      {0, 0},
+      {-1234.5, 0.5},
+      {7.125, 0.125},
+      // Past the range of a 32-bit integer, as a longitude of KAVO.DAT may be.
+      {1e12 + 0.25, 0.25},
+      {-1e12 - 0.25, 0.75},
+      {-1e300, 0},
   };
   for (const auto& [x, f] : cases) {
     SCOPED_TRACE(x);
