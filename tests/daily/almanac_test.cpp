@@ -132,9 +132,9 @@ TEST(Almanac, theDaysLengthByTheReportsOwnTimes) {
     SCOPED_TRACE(longDateText(date.day, date.month, date.year));
     const std::optional<test::ScopedTimeZone> zone =
         zoneName ? std::optional<test::ScopedTimeZone>(std::in_place, zoneName) : std::nullopt;
-    const auto minutesOf = [&](const Date& d) {
-      const RiseSetTexts t =
-          riseSetReportOf(reportOf(d, almanacReading(place, zoneName)).riseSet).texts;
+    const SettingsReading reading = almanacReading(place, zoneName);
+    const auto minutesOf = [&reading](const Date& d) {
+      const RiseSetTexts t = riseSetReportOf(reportOf(d, reading).riseSet).texts;
       const auto minute = [](const std::string& hm) {
         return std::stoi(hm.substr(0, 2)) * 60 + std::stoi(hm.substr(3, 2));
       };
