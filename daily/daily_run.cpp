@@ -29,12 +29,10 @@ void applyRunOptions(Settings& settings, const RunOptions& options) {
 
 std::optional<LocalDays> localDaysFor(const Date& date, const Settings& settings) {
   if (!settings.localTime) return std::nullopt;
-  LocalDays days{localDayOf(date.year, date.month, date.day), std::nullopt};
-  if (settings.almanac) {
-    const Date before = addDays(date, -1);
-    days.dayBefore = localDayOf(before.year, before.month, before.day);
-  }
-  return days;
+  // The day before too: an event of its last half minute shows on this day at 0:00.
+  const Date before = addDays(date, -1);
+  return LocalDays{localDayOf(date.year, date.month, date.day),
+                   localDayOf(before.year, before.month, before.day)};
 }
 
 void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& options) {

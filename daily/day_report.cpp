@@ -12,18 +12,21 @@ namespace {
 
 // The day's almanac: the Sun's events of the day before searched as the report's own, civil
 // twilight over the day of the report's clock (an instant the minute would show as 24:00 is the
-// next day's, in UT too).
+// next day's 0:00, in UT too).
 DayAlmanac almanacOf(const Date& date, const LocalDay& day, const DayReport& r, const Settings& s,
                      const std::optional<LocalDays>& localDays) {
   const double lon = s.longitudeEastDeg, lat = s.latitudeDeg;
   RiseSet sunBefore;  // without the day before, no change since yesterday is told
+  std::optional<LocalDay> dayBefore;
   if (!localDays) {
     sunBefore = findRiseAndSet(Body::Sun, todayMjd(date) - 1, lon, lat);
+    dayBefore = utDayOf(addDays(date, -1));
   } else if (localDays->dayBefore) {
-    sunBefore = localRiseAndSetOfDay(*localDays->dayBefore, lon, lat).sun;
+    sunBefore = localRiseAndSetOfDay(*localDays->dayBefore, std::nullopt, lon, lat).sun;
+    dayBefore = localDays->dayBefore;
   }
   return computeDayAlmanac(day, lat, r.riseSet.sun, sunBefore,
-                           localCivilTwilightOfDay(day, lon, lat));
+                           localCivilTwilightOfDay(day, dayBefore, lon, lat));
 }
 
 }  // namespace
@@ -47,7 +50,7 @@ DayReport computeDayReport(const Date& date, const TimeOfDay& time, const Settin
     r.saint = saintOfDay(r.facts).value_or("");
   }
   if (localDays) {
-    r.riseSet = localRiseAndSetOfDay(day, s.longitudeEastDeg, s.latitudeDeg);
+    r.riseSet = localRiseAndSetOfDay(day, localDays->dayBefore, s.longitudeEastDeg, s.latitudeDeg);
     r.zoneAbbreviation = day.noonAbbreviation;
     r.zoneNames = zoneNamesOfDay(day);
   } else {

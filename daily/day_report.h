@@ -48,7 +48,7 @@ struct DayReport {
 // the date's, and the day before's for the almanac's length of yesterday.
 struct LocalDays {
   LocalDay day;
-  std::optional<LocalDay> dayBefore;  // with ALMANACH=OUI
+  std::optional<LocalDay> dayBefore;  // for the events of its last half minute, and yesterday
 };
 
 // The day's report of a date and time with what KAVO.DAT gave (the place in its settings); with

@@ -27,6 +27,7 @@
 #include "settings/internal.h"
 #include "settings/settings_file.h"
 #include "settings/settings_reader.h"
+#include "text/text_helpers.h"
 
 namespace {
 
@@ -127,19 +128,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   saveCoordinates(Here, Coordinates{7.517, -48.52, true});
   require(fileBytes(BackupFileName) == placed, "KAVO.BAK is not the former file byte for byte");
   const std::vector<std::string> moved = detail::readTextLines(Here, SettingsFileName);
-  require(moved.size() == before.size(), "setting the place added or dropped lines");
+  // Every LONG= and LAT= line in any case is replaced; a key without a line gets one at the end.
   std::string storage;
+  bool hadLongitude = false, hadLatitude = false;
+  require(moved.size() >= before.size(), "setting the place dropped lines");
   for (std::size_t i = 0; i < before.size(); ++i) {
-    const std::string_view text = lineText(before[i], storage);
-    if (text.starts_with("LONG=")) {
+    const std::string key = upperCase(characters(lineText(before[i], storage), 0, 5));
+    if (key == "LONG=") {
+      hadLongitude = true;
       require(moved[i] == "LONG=7.517", "a LONG= line not replaced");
-    } else if (text.starts_with("LAT=")) {
+    } else if (key.starts_with("LAT=")) {
+      hadLatitude = true;
       require(moved[i] == "LAT=-48.520", "a LAT= line not replaced");
     } else {
       require(moved[i] == before[i],
               "a line that the change does not concern is not byte for byte");
     }
   }
+  std::vector<std::string> added;
+  if (!hadLongitude) added.push_back("LONG=7.517");
+  if (!hadLatitude) added.push_back("LAT=-48.520");
+  require(std::vector<std::string>(moved.begin() + static_cast<std::ptrdiff_t>(before.size()),
+                                   moved.end()) == added,
+          "setting the place added other lines than the missing keys'");
 
   const std::string movedBytes = fileBytes(SettingsFileName);
   purgePastAgendaEntries(Here, today);

@@ -54,6 +54,14 @@ std::vector<Event> eventsByUtDays(const Date& date, double longitude, double lat
   return events;
 }
 
+// The events the report shows for the local date: its own day, with the day before.
+DayRiseSet shownOn(const Date& date, double longitude, double latitude) {
+  const Date before = addDays(date, -1);
+  return localRiseAndSetOfDay(localDayOf(date.year, date.month, date.day),
+                              localDayOf(before.year, before.month, before.day), longitude,
+                              latitude);
+}
+
 std::vector<Event> eventsOf(const DayRiseSet& day) {
   std::vector<Event> events;
   for (const auto& [body, rs] : {std::pair{Body::Moon, day.moon}, std::pair{Body::Sun, day.sun}}) {
@@ -98,7 +106,7 @@ TEST(LocalRiseSet, theDaysTheClocksChangeOn) {
                  std::to_string(c.date.month));
     const test::ScopedTimeZone zone(c.zone);
     const LocalDay day = localDayOf(c.date.year, c.date.month, c.date.day);
-    const std::vector<Event> local = eventsOf(localRiseAndSetOfDay(day, c.longitude, c.latitude));
+    const std::vector<Event> local = eventsOf(shownOn(c.date, c.longitude, c.latitude));
     const std::vector<Event> reference = eventsByUtDays(c.date, c.longitude, c.latitude);
     // The local clock just after the change, which no event before it reaches; no change, none.
     const double changeClock =
@@ -132,7 +140,7 @@ TEST(LocalRiseSet, theDaysTheClocksChangeOn) {
 // is 5:29 UT, and sets at 20:03 CEST; the Moon rises at 1:20 CET, before the change.
 TEST(LocalRiseSet, lyonOnEasterSunday2027) {
   const test::ScopedTimeZone zone("Europe/Paris");
-  const DayRiseSet d = localRiseAndSetOfDay(localDayOf(2027, 3, 28), 4.84, 45.76);
+  const DayRiseSet d = shownOn({2027, 3, 28}, 4.84, 45.76);
   ASSERT_TRUE(d.sun.rise && d.sun.set && d.moon.rise);
   EXPECT_NEAR(*d.sun.rise, 7 + 29 / 60.0, 1 / 120.0);
   EXPECT_NEAR(*d.sun.set, 20 + 3 / 60.0, 1 / 120.0);
@@ -145,8 +153,8 @@ TEST(LocalRiseSet, lyonOnEasterSunday2027) {
 // clock shows as 0:00 is the same instant as a search of the day before would have found.
 TEST(LocalRiseSet, anEventThatWouldShow2400ShowsTheNextDayAt000) {
   const test::ScopedTimeZone zone("Europe/Paris");
-  const DayRiseSet first = localRiseAndSetOfDay(localDayOf(2028, 2, 1), 4.84, 45.76);
-  const DayRiseSet second = localRiseAndSetOfDay(localDayOf(2028, 2, 2), 4.84, 45.76);
+  const DayRiseSet first = shownOn({2028, 2, 1}, 4.84, 45.76);
+  const DayRiseSet second = shownOn({2028, 2, 2}, 4.84, 45.76);
   EXPECT_FALSE(first.moon.set);
   ASSERT_TRUE(second.moon.set);
   EXPECT_EQ(detail::formatEventTime(*second.moon.set).reportText, " 0:00");
@@ -154,8 +162,7 @@ TEST(LocalRiseSet, anEventThatWouldShow2400ShowsTheNextDayAt000) {
 
   int atMidnight = 0;
   for (Date d{2027, 1, 1}; d.year < 2031; d = addDays(d, 1)) {
-    const LocalDay day = localDayOf(d.year, d.month, d.day);
-    const DayRiseSet events = localRiseAndSetOfDay(day, 4.84, 45.76);
+    const DayRiseSet events = shownOn(d, 4.84, 45.76);
     for (const std::optional<double>& e :
          {events.moon.rise, events.moon.set, events.sun.rise, events.sun.set}) {
       if (!e) continue;
@@ -168,23 +175,29 @@ TEST(LocalRiseSet, anEventThatWouldShow2400ShowsTheNextDayAt000) {
   EXPECT_GE(atMidnight, 1);
 }
 
-// A day with no event near either midnight shows the times of a search from the local 00:00.
+// A day's own events are those of the search from its local 00:00, to the bit: a day with no
+// event near either midnight shows them all, as it did before an event could move to the next
+// day.
 TEST(LocalRiseSet, aDayWithoutEventsAtItsEndsKeepsItsTimes) {
   const test::ScopedTimeZone zone("Europe/Paris");
   const LocalDay day = localDayOf(2028, 2, 10);
-  const DayRiseSet shifted = localRiseAndSetOfDay(day, 4.84, 45.76);
+  const DayRiseSet shown = shownOn({2028, 2, 10}, 4.84, 45.76);
   for (const Body body : {Body::Moon, Body::Sun}) {
     const RiseSet fromMidnight = findRiseAndSet(body, day.startMjd, 4.84, 45.76, day.lengthHours);
-    const RiseSet& shown = body == Body::Moon ? shifted.moon : shifted.sun;
-    ASSERT_TRUE(fromMidnight.rise && fromMidnight.set && shown.rise && shown.set);
-    EXPECT_GT(*shown.rise, 0.5);
-    EXPECT_LT(*shown.set, 23.5);
-    for (const auto& [a, b] :
-         {std::pair{*shown.rise, *fromMidnight.rise}, std::pair{*shown.set, *fromMidnight.set}}) {
-      EXPECT_EQ(detail::formatEventTime(a).reportText,
-                detail::formatEventTime(localClockHours(day, b)).reportText);
-    }
+    const RiseSet& events = body == Body::Moon ? shown.moon : shown.sun;
+    ASSERT_TRUE(fromMidnight.rise && fromMidnight.set && events.rise && events.set);
+    EXPECT_EQ(*events.rise, localClockHours(day, *fromMidnight.rise));
+    EXPECT_EQ(*events.set, localClockHours(day, *fromMidnight.set));
   }
+}
+
+// The search once started half a minute before the local day, which moved its samples and the
+// times it gave: Paris's sunset of 4 May 2026, 21:10:16 CEST by PyEphem, showed 21:11.
+TEST(LocalRiseSet, theSearchSamplesFromTheLocalMidnight) {
+  const test::ScopedTimeZone zone("Europe/Paris");
+  const DayRiseSet d = shownOn({2026, 5, 4}, 2.35, 48.85);
+  ASSERT_TRUE(d.sun.set);
+  EXPECT_EQ(detail::formatEventTime(*d.sun.set).reportText, "21:10");
 }
 
 // Row 9 names the zones of the day in the order they come: the repeated hour of 27 October 2024
