@@ -96,7 +96,8 @@ int askReminderDays(Devices& dev, ConfigState& config, int present) {
   writeHint(con, FirstHintRow, "Rappel des événements de l'agenda des jours à venir.");
   writeHint(con, SecondHintRow, "Nombre de jours de 0 à 31, '0'= pas de rappel.");
   writeUtf8At(con, LabelColumn, ReminderRow, " RAPPEL:");
-  writeUtf8At(con, PresentColumn, ReminderRow, "actuel : " + std::to_string(present) + " jours");
+  writeUtf8At(con, PresentColumn, ReminderRow,
+              "actuel : " + std::to_string(present) + (present > 1 ? " jours" : " jour"));
   setTextBackground(con, DosColour::Cyan);
   showCursor(con);
   auto days = static_cast<std::int16_t>(present);

@@ -45,7 +45,7 @@ visit() {
 printf '%s\r\n' PAUSE=NON LONG=4.84 LAT=45.76 >"$E2E_WORK/KAVO.DAT"
 e2e_start --faketime '2027-03-28 07:30:00' --env TZ=Europe/Paris /config
 answers=(o o o n 5 n)
-visit NON NON NON NON "0 jours" NON
+visit NON NON NON NON "0 jour" NON
 expect_settings "without the lines" PAUSE=NON LONG=4.84 LAT=45.76 HEURE=LOCALE FETES=MOBILES \
   SEMAINE=ISO CODAGE=CP437 RAPPEL=5 ALMANACH=NON
 e2e_keys End Enter
