@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -65,11 +63,42 @@ static_assert(LeadFrames + BlockFrames <= PreStartFrames, "the first block is wr
 // the report then comes at most two seconds after the alarm's own time.
 constexpr std::int64_t LongestCloseNs = 1900 * NsPerMs;
 
-std::chrono::steady_clock::time_point monotonicPoint(std::int64_t ns) {
-  return std::chrono::steady_clock::time_point(
-      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-          std::chrono::nanoseconds(ns)));
+timespec relativeTime(std::int64_t ns) {
+  return {static_cast<time_t>(ns / NsPerSecond), static_cast<long>(ns % NsPerSecond)};
 }
+
+// What one thread waits for, with a timeout, from another: an eventfd under ppoll. The timeout
+// is relative, so that a clock that is set or faked cannot stretch it, as it does the absolute
+// deadline of a condition variable (libfaketime moves the monotonic clock that the deadline is
+// computed on, not the one the kernel waits on). Without its eventfd it polls.
+class Wakeup {
+ public:
+  Wakeup() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  Wakeup(const Wakeup&) = delete;
+  Wakeup& operator=(const Wakeup&) = delete;
+  ~Wakeup() {
+    if (fd_ >= 0) close(fd_);
+  }
+  void notify() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(fd_, &one, sizeof one);
+  }
+  // Waits, the lock released, for a notify or until timeoutNs have passed (-1: without limit).
+  void wait(std::unique_lock<std::mutex>& lock, std::int64_t timeoutNs) {
+    if (fd_ < 0 && (timeoutNs < 0 || timeoutNs > WatchStepNs)) timeoutNs = WatchStepNs;
+    lock.unlock();
+    pollfd fd{fd_, POLLIN, 0};
+    const timespec timeout = relativeTime(std::max<std::int64_t>(timeoutNs, 0));
+    if (ppoll(&fd, 1, timeoutNs < 0 ? nullptr : &timeout, nullptr) > 0) {
+      std::uint64_t count;
+      [[maybe_unused]] const ssize_t n = read(fd_, &count, sizeof count);
+    }
+    lock.lock();
+  }
+
+ private:
+  const int fd_;
+};
 
 enum class Phase {
   Idle,     // no stream; events change the mixer at once
@@ -104,7 +133,7 @@ struct AudioLink {
   bool noticesOpen = true;  // the console's end is still there (the audio thread's own)
 
   std::mutex mutex;                  // guards everything below
-  std::condition_variable answered;  // the audio thread left Opening or Ending
+  Wakeup answered;                   // the audio thread left Opening or Ending
   std::unique_ptr<OplLibrary> opl;   // before the mixer, whose chip uses it
   SoundMixer mixer;
   Phase phase = Phase::Idle;
@@ -112,7 +141,7 @@ struct AudioLink {
   std::int64_t lateStartNs = 0;  // how much later than its cushion the device began to play
   bool quit = false;
   bool forsaken = false;                  // the program gave up on the device: the thread only ends
-  std::condition_variable writesChanged;  // a write began or ended, or the link ends
+  Wakeup writesChanged;                   // a write began or ended, or the link ends
   bool writing = false;                   // a write into the device is under way
   std::uint64_t writeCount = 0;           // the writes begun
   bool writeStalled = false;              // the write under way, or the last one, stalled
@@ -134,7 +163,7 @@ void watchWrites(std::shared_ptr<AudioLink> shared) {
   std::unique_lock lock(link.mutex);
   while (!link.forsaken && !link.quit) {
     if (!link.writing || link.writeStalled) {
-      link.writesChanged.wait(lock);
+      link.writesChanged.wait(lock, -1);
       continue;
     }
     const std::uint64_t watched = link.writeCount;
@@ -146,7 +175,7 @@ void watchWrites(std::shared_ptr<AudioLink> shared) {
         failAlarm(link);
         break;
       }
-      link.writesChanged.wait_for(lock, std::chrono::nanoseconds(WatchStepNs));
+      link.writesChanged.wait(lock, WatchStepNs);
       const std::int64_t nowNs = monotonicNs();
       stalledNs += std::min(nowNs - lastNs, 2 * WatchStepNs);  // a stop of the process is no stall
       lastNs = nowNs;
@@ -172,8 +201,7 @@ enum class Notice { None, Suspend, Resume };
 // returns the last notice that came.
 Notice waitForWake(AudioLink& link, std::int64_t timeoutNs) {
   pollfd fds[2] = {{link.wakeFd, POLLIN, 0}, {link.noticesOpen ? link.noticeFd : -1, POLLIN, 0}};
-  const timespec timeout{static_cast<time_t>(timeoutNs / NsPerSecond),
-                         static_cast<long>(timeoutNs % NsPerSecond)};
+  const timespec timeout = relativeTime(std::max<std::int64_t>(timeoutNs, 0));
   if (ppoll(fds, 2, timeoutNs < 0 ? nullptr : &timeout, nullptr) <= 0) return Notice::None;
   if (fds[0].revents) {
     std::uint64_t count;
@@ -234,6 +262,7 @@ class AlarmStream {
   Block nextBlock() const;
   void writeCushion();
   void writeBlock(std::int64_t frames);
+  void writeFadeOut();
   void write(std::span<const std::int16_t> samples);
   bool deviceTookSamples();
   void waitFor(std::int64_t timeoutNs);
@@ -339,11 +368,7 @@ bool AlarmStream::stepSilent() {
 // The stream ends on a fade, played out, if the device is taking its samples.
 void AlarmStream::finish() {
   const bool playOut = tookSamples_ && state_ == State::Sounding;
-  if (playOut) {
-    const std::span<std::int16_t> fade(block_.data(), MixerFadeFrames);
-    mixerFadeOut(mixer_, fade);
-    write(fade);
-  }
+  if (playOut) writeFadeOut();
   mixerFlush(mixer_);  // what came at the very end holds for the next alarm
   if (!playOut) return;
   lock_.unlock();
@@ -372,6 +397,12 @@ void AlarmStream::writeCushion() {
   write(cushion);
 }
 
+void AlarmStream::writeFadeOut() {
+  const std::span<std::int16_t> fade(block_.data(), MixerFadeFrames);
+  mixerFadeOut(mixer_, fade);
+  write(fade);
+}
+
 void AlarmStream::writeBlock(std::int64_t frames) {
   const std::span<std::int16_t> samples(block_.data(), static_cast<std::size_t>(frames));
   mixerRender(mixer_, samples);
@@ -383,12 +414,12 @@ void AlarmStream::write(std::span<const std::int16_t> samples) {
   link_.writing = true;
   ++link_.writeCount;
   link_.writeStalled = false;
-  link_.writesChanged.notify_all();
+  link_.writesChanged.notify();
   lock_.unlock();
   const bool written = device_.write(samples);
   lock_.lock();
   link_.writing = false;
-  link_.writesChanged.notify_all();
+  link_.writesChanged.notify();
   writtenFrames_ += static_cast<std::int64_t>(samples.size());
   if (written) return;
   failAlarm(link_);
@@ -420,16 +451,8 @@ void AlarmStream::waitFor(std::int64_t timeoutNs) {
 // The console tells of a suspend: the sound fades out (the device plays what it holds, then the
 // fade, then nothing) before the program stops.
 void AlarmStream::suspend() {
-  if (state_ == State::Silent) {
-    answerSuspend(link_);
-    return;
-  }
-  if (state_ == State::Starting || state_ == State::Sounding) {
-    const std::span<std::int16_t> fade(block_.data(), MixerFadeFrames);
-    mixerFadeOut(mixer_, fade);
-    write(fade);
-  }
-  if (state_ != State::Silent) state_ = State::Suspended;
+  if (state_ == State::Starting || state_ == State::Sounding) writeFadeOut();
+  if (state_ != State::Silent) state_ = State::Suspended;  // a failed write leaves it silent
   answerSuspend(link_);
 }
 
@@ -467,7 +490,7 @@ void stream(AudioLink& link, std::unique_lock<std::mutex>& lock) {
   if (link.forsaken) return;
   if (pcm) {
     link.phase = Phase::Opened;
-    link.answered.notify_all();
+    link.answered.notify();
     while (link.phase == Phase::Opened && !link.forsaken) {  // the timeline starts at once
       lock.unlock();
       if (waitForWake(link, -1) == Notice::Suspend) answerSuspend(link);
@@ -481,7 +504,7 @@ void stream(AudioLink& link, std::unique_lock<std::mutex>& lock) {
     if (link.forsaken) return;
   }
   link.phase = Phase::Idle;
-  link.answered.notify_all();
+  link.answered.notify();
 }
 
 void runAudio(std::shared_ptr<AudioLink> shared) {
@@ -550,7 +573,7 @@ SystemSound::~SystemSound() {
     return;
   }
   link_->quit = true;
-  link_->writesChanged.notify_all();
+  link_->writesChanged.notify();
   lock.unlock();
   wake();
   host_.reportSuspendsTo(-1);
@@ -611,9 +634,12 @@ bool SystemSound::startStream(AlarmSource source) {
   if (answered) {
     link_->phase = Phase::Opening;
     wake();
-    const auto deadline = monotonicPoint(monotonicNs() + OpenDeadlineNs);
-    answered = link_->answered.wait_until(lock, deadline,
-                                          [this] { return link_->phase != Phase::Opening; });
+    const std::int64_t deadlineNs = monotonicNs() + OpenDeadlineNs;
+    for (std::int64_t nowNs = monotonicNs(); answered && link_->phase == Phase::Opening;
+         nowNs = monotonicNs()) {
+      answered = nowNs < deadlineNs;
+      if (answered) link_->answered.wait(lock, deadlineNs - nowNs);
+    }
   }
   if (!answered) {
     lock.unlock();
@@ -644,7 +670,7 @@ bool SystemSound::waitForClose(std::unique_lock<std::mutex>& lock) {
                                                                        link.lateStartNs));
     if (nowNs >= deadlineNs) return false;
     // Looked at again when a write may have stalled meanwhile.
-    link.answered.wait_until(lock, monotonicPoint(std::min(deadlineNs, nowNs + WatchStepNs)));
+    link.answered.wait(lock, std::min(deadlineNs - nowNs, WatchStepNs));
   }
   return true;
 }
@@ -661,7 +687,7 @@ void SystemSound::forsake() {
   {
     std::lock_guard lock(link_->mutex);
     link_->forsaken = true;
-    link_->writesChanged.notify_all();
+    link_->writesChanged.notify();
   }
   wake();
   thread_.detach();
