@@ -173,4 +173,3 @@ PcmOpener openAlsaDefaultDevice(int rateHz) {
 }
 
 }  // namespace kavo
-

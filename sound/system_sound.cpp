@@ -132,20 +132,20 @@ struct AudioLink {
   const std::function<void()> ringBell;  // the host's; rung under the lock, never once forsaken
   bool noticesOpen = true;  // the console's end is still there (the audio thread's own)
 
-  std::mutex mutex;                  // guards everything below
-  Wakeup answered;                   // the audio thread left Opening or Ending
-  std::unique_ptr<OplLibrary> opl;   // before the mixer, whose chip uses it
+  std::mutex mutex;                 // guards everything below
+  Wakeup answered;                  // the audio thread left Opening or Ending
+  std::unique_ptr<OplLibrary> opl;  // before the mixer, whose chip uses it
   SoundMixer mixer;
   Phase phase = Phase::Idle;
   std::int64_t endNs = 0;        // when the alarm ended
   std::int64_t lateStartNs = 0;  // how much later than its cushion the device began to play
   bool quit = false;
-  bool forsaken = false;                  // the program gave up on the device: the thread only ends
-  Wakeup writesChanged;                   // a write began or ended, or the link ends
-  bool writing = false;                   // a write into the device is under way
-  std::uint64_t writeCount = 0;           // the writes begun
-  bool writeStalled = false;              // the write under way, or the last one, stalled
-  bool alarmFailed = false;  // the device failed in this alarm: the bell has rung for it
+  bool forsaken = false;         // the program gave up on the device: the thread only ends
+  Wakeup writesChanged;          // a write began or ended, or the link ends
+  bool writing = false;          // a write into the device is under way
+  std::uint64_t writeCount = 0;  // the writes begun
+  bool writeStalled = false;     // the write under way, or the last one, stalled
+  bool alarmFailed = false;      // the device failed in this alarm: the bell has rung for it
 };
 
 // The device failed before the tune's end (an error, or it stopped taking samples): the bell
@@ -664,10 +664,10 @@ bool SystemSound::waitForClose(std::unique_lock<std::mutex>& lock) {
   while (link.phase != Phase::Idle) {
     const std::int64_t nowNs = monotonicNs();
     const std::int64_t deadlineNs =
-        link.endNs + (link.writeStalled ? CloseDeadlineNs
-                                        : std::min(LongestCloseNs, CloseDeadlineNs +
-                                                                       OutputLatencyAllowanceNs +
-                                                                       link.lateStartNs));
+        link.endNs + (link.writeStalled
+                          ? CloseDeadlineNs
+                          : std::min(LongestCloseNs, CloseDeadlineNs + OutputLatencyAllowanceNs +
+                                                         link.lateStartNs));
     if (nowNs >= deadlineNs) return false;
     // Looked at again when a write may have stalled meanwhile.
     link.answered.wait(lock, std::min(deadlineNs - nowNs, WatchStepNs));

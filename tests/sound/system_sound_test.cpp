@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <chrono>
 #include <string>
 #include <thread>

@@ -136,7 +136,7 @@ class StandInDevice final : public PcmDevice {
   const std::int64_t bufferFrames_;
   const int startFrames_;
   const std::int64_t openedNs_;
-  bool firstStart_ = false;     // the log's first device: its first start may come late
+  bool firstStart_ = false;  // the log's first device: its first start may come late
   std::deque<std::int16_t> held_;
   std::int64_t writtenPos_ = 0;  // the stream position of the next sample written
   std::int64_t playPos_ = 0;     // ... and of the next one played, once running
