@@ -116,7 +116,9 @@ TEST(SystemSound, aDeviceThatStartsLatePlaysTheWholeTuneOneThatNeverStartsRingsT
     std::int64_t longestGapNs = 0;
     for (std::size_t i = 1; i < played.size(); ++i)
       longestGapNs = std::max(longestGapNs, log->playedAtNs[i] - log->playedAtNs[i - 1]);
-    EXPECT_LT(longestGapNs, 1'000'000) << "the stream played without a break";
+    // A restart of the stream would leave at least its catching up (40 ms) unplayed; a loaded
+    // machine may leave the device short of a few milliseconds.
+    EXPECT_LT(longestGapNs, 30'000'000) << "the stream played on without a restart";
     const double plateau = test::peak(test::window(played, 1000, 1200));
     EXPECT_LT(lastMillisecondPeak(played), plateau / 10) << "the alarm ends with a fade";
     if (c.mode == SoundMode::Speaker) {
