@@ -216,7 +216,10 @@ fi
 
 # 5. From the agenda text on the terminal to the first sound of each alarm (the speaker, SON=1,
 # and the FM chip, SON=2), in the samples that the default ALSA device, a file device here, is
-# given: the sample's place in the stream counted from the device's opening.
+# given: the sample's place in the stream counted from the device's opening. The stream starts
+# with the device's cushion of 15 ms; the FM tune's own pacing puts its first key-on 31 ms in
+# (three writes of fmInit and twelve of fmToneOn at 2 ms each, then the key-on's address and
+# its 1 ms wait), which the figure shows beside it.
 marker="BENCHALARMTEXT"
 fifo="$work/samples.fifo"
 mkfifo "$fifo"
@@ -231,8 +234,8 @@ pcm.discard {
   type null
 }
 EOF
-for tune in "speaker 1" "FM 2"; do
-  read -r tuneName soundMode <<<"$tune"
+for tune in "speaker 1 0" "FM 2 31"; do
+  read -r tuneName soundMode paceMs <<<"$tune"
   alarm=$(settingsDir "alarm-$soundMode" "PAUSE=NON" "SON=$soundMode" "${baseLines[@]}" \
     "$(date +%d/%m/%y);$marker")
   result=$(cd "$alarm" && ALSA_CONFIG_PATH="$work/asound.conf" TERM=xterm \
@@ -242,7 +245,8 @@ for tune in "speaker 1" "FM 2"; do
   case "$result" in
     none*open=unseen*) figure "$what" "< 30 ms" "-" "not measured (no audio backend)" ;;
     none*) figure "$what" "< 30 ms" "no tone found ($result)" FAILED ;;
-    *) figure "$what" "< 30 ms" "$delayMs ms (device open ${openMs}, tone at ${sampleMs})" \
+    *) figure "$what" "< 30 ms" \
+         "$delayMs ms (device open ${openMs}, tone at ${sampleMs}, the tune's first tone ${paceMs} ms in)" \
          "$(verdict "$delayMs" '<' 30)" ;;
   esac
 done

@@ -2,6 +2,8 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "sound/dynamic_library.h"
@@ -29,15 +31,16 @@ struct AlsaLibrary {
   decltype(&snd_pcm_drain) drain = nullptr;
   decltype(&snd_pcm_drop) drop = nullptr;
   decltype(&snd_pcm_prepare) prepare = nullptr;
+  decltype(&snd_pcm_avail) avail = nullptr;
+  decltype(&snd_pcm_get_params) getParams = nullptr;
   decltype(&snd_pcm_close) close = nullptr;
-};
 
-struct AlsaPcm {
-  const AlsaLibrary& library;
-  snd_pcm_t* pcm;
-  int channels;
-  std::vector<std::int16_t> frames;  // interleaved copy for a stereo device
-  bool failed = false;               // the device broke down: later writes are dropped
+  AlsaLibrary() = default;
+  AlsaLibrary(const AlsaLibrary&) = delete;
+  AlsaLibrary& operator=(const AlsaLibrary&) = delete;
+  ~AlsaLibrary() {
+    if (handle) dlclose(handle);
+  }
 };
 
 namespace {
@@ -57,36 +60,72 @@ bool setStartThreshold(const AlsaLibrary& lib, snd_pcm_t* pcm, int startFrames) 
   return done;
 }
 
-// Writes frames, recovering from an underrun; false when the device fails for good. A device
-// that takes samples without waiting underruns after every write: recovering costs it nothing.
-bool writeFrames(AlsaPcm& p, const std::int16_t* data, snd_pcm_uframes_t count) {
-  const AlsaLibrary& lib = p.library;
-  while (count > 0) {
-    const snd_pcm_sframes_t n = lib.writei(p.pcm, data, count);
-    if (n < 0) {
-      if (lib.recover(p.pcm, static_cast<int>(n), 1) < 0) return false;
-      continue;
-    }
-    data += n * p.channels;
-    count -= static_cast<snd_pcm_uframes_t>(n);
+// An open playback device.
+class AlsaDevice final : public PcmDevice {
+ public:
+  AlsaDevice(std::shared_ptr<const AlsaLibrary> library, snd_pcm_t* pcm, int channels)
+      : library_(std::move(library)), pcm_(pcm), channels_(channels) {
+    snd_pcm_uframes_t period = 0;
+    if (library_->getParams(pcm_, &bufferFrames_, &period) < 0) bufferFrames_ = 0;
   }
-  return true;
-}
+  AlsaDevice(const AlsaDevice&) = delete;
+  AlsaDevice& operator=(const AlsaDevice&) = delete;
+  ~AlsaDevice() override { library_->close(pcm_); }
 
-}  // namespace
+  bool write(std::span<const std::int16_t> samples) override {
+    if (failed_) return false;
+    const std::int16_t* data = samples.data();
+    if (channels_ == 2) {
+      frames_.resize(samples.size() * 2);
+      for (std::size_t i = 0; i < samples.size(); ++i)
+        frames_[2 * i] = frames_[2 * i + 1] = samples[i];
+      data = frames_.data();
+    }
+    failed_ = !writeFrames(data, samples.size());
+    return !failed_;
+  }
+  // What the buffer holds: its size less the room in it (an underrun, or a failed device,
+  // holds nothing).
+  std::int64_t framesHeld() override {
+    const snd_pcm_sframes_t room = failed_ ? -1 : library_->avail(pcm_);
+    if (room < 0) return 0;
+    return std::max<std::int64_t>(0, static_cast<std::int64_t>(bufferFrames_) - room);
+  }
+  void restart() override {
+    if (failed_) return;
+    library_->drop(pcm_);
+    failed_ = library_->prepare(pcm_) < 0;
+  }
+  void drain() override {
+    if (!failed_) library_->drain(pcm_);
+  }
 
-void AlsaLibraryCloser::operator()(AlsaLibrary* library) const {
-  if (library->handle) dlclose(library->handle);
-  delete library;
-}
+ private:
+  // Writes frames, recovering from an underrun; false when the device fails for good. A device
+  // that takes samples without waiting underruns after every write: recovering costs it nothing.
+  bool writeFrames(const std::int16_t* data, snd_pcm_uframes_t count) {
+    while (count > 0) {
+      const snd_pcm_sframes_t n = library_->writei(pcm_, data, count);
+      if (n < 0) {
+        if (library_->recover(pcm_, static_cast<int>(n), 1) < 0) return false;
+        continue;
+      }
+      data += n * channels_;
+      count -= static_cast<snd_pcm_uframes_t>(n);
+    }
+    return true;
+  }
 
-void AlsaPcmCloser::operator()(AlsaPcm* pcm) const {
-  pcm->library.close(pcm->pcm);
-  delete pcm;
-}
+  const std::shared_ptr<const AlsaLibrary> library_;
+  snd_pcm_t* const pcm_;
+  const int channels_;
+  snd_pcm_uframes_t bufferFrames_ = 0;
+  std::vector<std::int16_t> frames_;  // interleaved copy for a stereo device
+  bool failed_ = false;               // the device broke down: later writes are dropped
+};
 
-AlsaLibraryHandle openAlsaLibrary() {
-  AlsaLibraryHandle library(new AlsaLibrary);
+std::shared_ptr<const AlsaLibrary> openLibrary() {
+  auto library = std::make_shared<AlsaLibrary>();
   library->handle = openSharedLibrary({KAVO_ALSA_SONAME});
   if (!library->handle) return nullptr;
   void* h = library->handle;
@@ -101,48 +140,36 @@ AlsaLibraryHandle openAlsaLibrary() {
       bindEntry(h, "snd_pcm_sw_params_set_start_threshold", l.setStartThreshold) &&
       bindEntry(h, "snd_pcm_sw_params", l.swParams) && bindEntry(h, "snd_pcm_drain", l.drain) &&
       bindEntry(h, "snd_pcm_drop", l.drop) && bindEntry(h, "snd_pcm_prepare", l.prepare) &&
+      bindEntry(h, "snd_pcm_avail", l.avail) && bindEntry(h, "snd_pcm_get_params", l.getParams) &&
       bindEntry(h, "snd_pcm_close", l.close);
   if (!complete) return nullptr;
   library->setErrorHandler(ignoreAlsaError);
   return library;
 }
 
-AlsaPcmHandle openDefaultPcm(const AlsaLibrary& library, int rateHz, int bufferMs,
-                             int startFrames) {
+std::unique_ptr<PcmDevice> openDefaultPcm(const std::shared_ptr<const AlsaLibrary>& library,
+                                          int rateHz, int bufferMs, int startFrames) {
   snd_pcm_t* pcm = nullptr;
-  if (library.open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
+  if (library->open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
   for (int channels : {1, 2}) {
-    if (library.setParams(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
-                          static_cast<unsigned>(channels), static_cast<unsigned>(rateHz), 1,
-                          static_cast<unsigned>(bufferMs) * 1000) == 0 &&
-        setStartThreshold(library, pcm, startFrames))
-      return AlsaPcmHandle(new AlsaPcm{library, pcm, channels, {}, false});
+    if (library->setParams(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
+                           static_cast<unsigned>(channels), static_cast<unsigned>(rateHz), 1,
+                           static_cast<unsigned>(bufferMs) * 1000) == 0 &&
+        setStartThreshold(*library, pcm, startFrames))
+      return std::make_unique<AlsaDevice>(library, pcm, channels);
   }
-  library.close(pcm);
+  library->close(pcm);
   return nullptr;
 }
 
-bool pcmWrite(AlsaPcm& pcm, std::span<const std::int16_t> samples) {
-  if (pcm.failed) return false;
-  const std::int16_t* data = samples.data();
-  if (pcm.channels == 2) {
-    pcm.frames.resize(samples.size() * 2);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-      pcm.frames[2 * i] = pcm.frames[2 * i + 1] = samples[i];
-    data = pcm.frames.data();
-  }
-  pcm.failed = !writeFrames(pcm, data, samples.size());
-  return !pcm.failed;
-}
+}  // namespace
 
-void pcmRestart(AlsaPcm& pcm) {
-  if (pcm.failed) return;
-  pcm.library.drop(pcm.pcm);
-  pcm.failed = pcm.library.prepare(pcm.pcm) < 0;
-}
-
-void pcmDrain(AlsaPcm& pcm) {
-  if (!pcm.failed) pcm.library.drain(pcm.pcm);
+PcmOpener openAlsaDefaultDevice(int rateHz) {
+  std::shared_ptr<const AlsaLibrary> library = openLibrary();
+  if (!library) return {};
+  return [library, rateHz](int bufferMs, int startFrames) {
+    return openDefaultPcm(library, rateHz, bufferMs, startFrames);
+  };
 }
 
 }  // namespace kavo

@@ -8,17 +8,7 @@
 
 namespace kavo {
 
-struct AlsaLibrary {};
-struct AlsaPcm {};
-
-void AlsaLibraryCloser::operator()(AlsaLibrary* library) const { delete library; }
-void AlsaPcmCloser::operator()(AlsaPcm* pcm) const { delete pcm; }
-
-AlsaLibraryHandle openAlsaLibrary() { return nullptr; }
-AlsaPcmHandle openDefaultPcm(const AlsaLibrary&, int, int, int) { return nullptr; }
-bool pcmWrite(AlsaPcm&, std::span<const std::int16_t>) { return false; }
-void pcmRestart(AlsaPcm&) {}
-void pcmDrain(AlsaPcm&) {}
+PcmOpener openAlsaDefaultDevice(int) { return {}; }
 
 OplLibrary::~OplLibrary() = default;
 std::unique_ptr<OplLibrary> openOplLibrary() { return nullptr; }

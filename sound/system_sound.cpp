@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -54,12 +52,53 @@ constexpr std::int64_t LostPlaceNs = 100 * NsPerMs;
 // once): the stream goes on this long after it, where the timeline then stands, so that what the
 // program did in the time it missed (a tone change, the alarm's end) is not heard.
 constexpr std::int64_t CatchUpNs = 40 * NsPerMs;
+// A device that has taken none of its samples yet is not failed: a sound server may take a new
+// stream's first samples a second late. Only one that takes none for this long is. Meanwhile it
+// gets no more than half of its buffer (a write never waits on it), and is looked at each block.
+constexpr std::int64_t DeviceStartLimitNs = 1500 * NsPerMs;
+constexpr std::int64_t PreStartFrames = MixerRateHz / 1000 * DeviceBufferMs / 2;
+constexpr std::int64_t StartPollNs = 5 * NsPerMs;
+static_assert(LeadFrames + BlockFrames <= PreStartFrames, "the first block is written at once");
+// The longest a device that was taking its samples may take after the alarm's end to close:
+// the report then comes at most two seconds after the alarm's own time.
+constexpr std::int64_t LongestCloseNs = 1900 * NsPerMs;
 
-std::chrono::steady_clock::time_point monotonicPoint(std::int64_t ns) {
-  return std::chrono::steady_clock::time_point(
-      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-          std::chrono::nanoseconds(ns)));
+timespec relativeTime(std::int64_t ns) {
+  return {static_cast<time_t>(ns / NsPerSecond), static_cast<long>(ns % NsPerSecond)};
 }
+
+// What one thread waits for, with a timeout, from another: an eventfd under ppoll. The timeout
+// is relative, so that a clock that is set or faked cannot stretch it, as it does the absolute
+// deadline of a condition variable (libfaketime moves the monotonic clock that the deadline is
+// computed on, not the one the kernel waits on). Without its eventfd it polls.
+class Wakeup {
+ public:
+  Wakeup() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  Wakeup(const Wakeup&) = delete;
+  Wakeup& operator=(const Wakeup&) = delete;
+  ~Wakeup() {
+    if (fd_ >= 0) close(fd_);
+  }
+  void notify() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(fd_, &one, sizeof one);
+  }
+  // Waits, the lock released, for a notify or until timeoutNs have passed (-1: without limit).
+  void wait(std::unique_lock<std::mutex>& lock, std::int64_t timeoutNs) {
+    if (fd_ < 0 && (timeoutNs < 0 || timeoutNs > WatchStepNs)) timeoutNs = WatchStepNs;
+    lock.unlock();
+    pollfd fd{fd_, POLLIN, 0};
+    const timespec timeout = relativeTime(std::max<std::int64_t>(timeoutNs, 0));
+    if (ppoll(&fd, 1, timeoutNs < 0 ? nullptr : &timeout, nullptr) > 0) {
+      std::uint64_t count;
+      [[maybe_unused]] const ssize_t n = read(fd_, &count, sizeof count);
+    }
+    lock.lock();
+  }
+
+ private:
+  const int fd_;
+};
 
 enum class Phase {
   Idle,     // no stream; events change the mixer at once
@@ -72,9 +111,9 @@ enum class Phase {
 // What the program thread and the audio thread share. The audio thread holds it as long as it
 // runs, so that a thread given up on in a hung device never touches freed memory.
 struct AudioLink {
-  AudioLink(AlsaLibraryHandle library, int wake, int notices, const sigset_t& normal,
+  AudioLink(PcmOpener opener, int wake, int notices, const sigset_t& normal,
             std::function<void()> bell)
-      : alsa(std::move(library)),
+      : openDevice(std::move(opener)),
         wakeFd(wake),
         noticeFd(notices),
         normalSignals(normal),
@@ -86,26 +125,27 @@ struct AudioLink {
     close(noticeFd);
   }
 
-  const AlsaLibraryHandle alsa;
+  const PcmOpener openDevice;
   const int wakeFd;              // an eventfd: the program thread wakes the audio thread
   const int noticeFd;            // the audio thread's end of the console's suspend socket
   const sigset_t normalSignals;  // the program's signal mask, which the commands of a device get
   const std::function<void()> ringBell;  // the host's; rung under the lock, never once forsaken
   bool noticesOpen = true;  // the console's end is still there (the audio thread's own)
 
-  std::mutex mutex;                  // guards everything below
-  std::condition_variable answered;  // the audio thread left Opening or Ending
-  std::unique_ptr<OplLibrary> opl;   // before the mixer, whose chip uses it
+  std::mutex mutex;                 // guards everything below
+  Wakeup answered;                  // the audio thread left Opening or Ending
+  std::unique_ptr<OplLibrary> opl;  // before the mixer, whose chip uses it
   SoundMixer mixer;
   Phase phase = Phase::Idle;
-  std::int64_t endNs = 0;  // when the alarm ended
+  std::int64_t endNs = 0;        // when the alarm ended
+  std::int64_t lateStartNs = 0;  // how much later than its cushion the device began to play
   bool quit = false;
-  bool forsaken = false;                  // the program gave up on the device: the thread only ends
-  std::condition_variable writesChanged;  // a write began or ended, or the link ends
-  bool writing = false;                   // a write into the device is under way
-  std::uint64_t writeCount = 0;           // the writes begun
-  bool writeStalled = false;              // the write under way, or the last one, stalled
-  bool alarmFailed = false;  // the device failed in this alarm: the bell has rung for it
+  bool forsaken = false;         // the program gave up on the device: the thread only ends
+  Wakeup writesChanged;          // a write began or ended, or the link ends
+  bool writing = false;          // a write into the device is under way
+  std::uint64_t writeCount = 0;  // the writes begun
+  bool writeStalled = false;     // the write under way, or the last one, stalled
+  bool alarmFailed = false;      // the device failed in this alarm: the bell has rung for it
 };
 
 // The device failed before the tune's end (an error, or it stopped taking samples): the bell
@@ -123,7 +163,7 @@ void watchWrites(std::shared_ptr<AudioLink> shared) {
   std::unique_lock lock(link.mutex);
   while (!link.forsaken && !link.quit) {
     if (!link.writing || link.writeStalled) {
-      link.writesChanged.wait(lock);
+      link.writesChanged.wait(lock, -1);
       continue;
     }
     const std::uint64_t watched = link.writeCount;
@@ -135,7 +175,7 @@ void watchWrites(std::shared_ptr<AudioLink> shared) {
         failAlarm(link);
         break;
       }
-      link.writesChanged.wait_for(lock, std::chrono::nanoseconds(WatchStepNs));
+      link.writesChanged.wait(lock, WatchStepNs);
       const std::int64_t nowNs = monotonicNs();
       stalledNs += std::min(nowNs - lastNs, 2 * WatchStepNs);  // a stop of the process is no stall
       lastNs = nowNs;
@@ -161,8 +201,7 @@ enum class Notice { None, Suspend, Resume };
 // returns the last notice that came.
 Notice waitForWake(AudioLink& link, std::int64_t timeoutNs) {
   pollfd fds[2] = {{link.wakeFd, POLLIN, 0}, {link.noticesOpen ? link.noticeFd : -1, POLLIN, 0}};
-  const timespec timeout{static_cast<time_t>(timeoutNs / NsPerSecond),
-                         static_cast<long>(timeoutNs % NsPerSecond)};
+  const timespec timeout = relativeTime(std::max<std::int64_t>(timeoutNs, 0));
   if (ppoll(fds, 2, timeoutNs < 0 ? nullptr : &timeout, nullptr) <= 0) return Notice::None;
   if (fds[0].revents) {
     std::uint64_t count;
@@ -189,90 +228,242 @@ void answerSuspend(AudioLink& link) {
   [[maybe_unused]] const ssize_t n = write(link.noticeFd, &SuspendNotice, 1);
 }
 
-// Writes the alarm's samples as their times come, from the cushion of silence to the drain;
-// called and returning with the lock held. Device calls are made without it.
-void play(AudioLink& link, std::unique_lock<std::mutex>& lock, AlsaPcm& pcm) {
-  SoundMixer& mixer = link.mixer;
-  const std::vector<std::int16_t> cushion(LeadFrames, 0);
-  std::array<std::int16_t, std::max(BlockFrames, MixerFadeFrames)> block{};
-  const auto write = [&](std::span<const std::int16_t> samples) {
-    link.writing = true;
-    ++link.writeCount;
-    link.writeStalled = false;
-    link.writesChanged.notify_all();
-    lock.unlock();
-    // A device that failed takes nothing more: the alarm goes on silent, after its bell.
-    const bool written = pcmWrite(pcm, samples);
-    lock.lock();
-    link.writing = false;
-    link.writesChanged.notify_all();
-    if (!written) failAlarm(link);
+// One alarm's samples on their way into the device, in the audio thread, from the cushion of
+// silence to the drain. Each round of run() takes one step of the state the stream is in.
+// Called, and returning, with the lock held; the device's calls are made without it.
+class AlarmStream {
+ public:
+  AlarmStream(AudioLink& link, std::unique_lock<std::mutex>& lock, PcmDevice& device)
+      : link_(link), lock_(lock), device_(device), mixer_(link.mixer) {}
+  void run();
+
+ private:
+  enum class State {
+    Starting,    // the cushion is written: the device has taken none of it yet
+    Sounding,    // each block is written once the moment of its last sample has passed
+    Suspended,   // faded out for a suspend: waits for the resume
+    CatchingUp,  // dropped after a stop: waits for the program to catch up with its timeline
+    Silent,      // the device failed or never started: nothing more is written
   };
-  const auto fadeOut = [&] {
-    const std::span<std::int16_t> fade(block.data(), MixerFadeFrames);
-    mixerFadeOut(mixer, fade);
-    write(fade);
-  };
-  // Where the timeline stands once the program has caught up, after a new cushion: what the
-  // stream leaves fades out (unless a suspend faded it already, and the device played it out),
-  // what it joins fades in.
-  std::int64_t holdUntilNs = 0;  // the restart waits until then
-  const auto restart = [&] {
-    const bool playedOut = mixer.muted;
-    if (!playedOut) fadeOut();
-    lock.unlock();
-    if (playedOut) pcmRestart(pcm);
-    pcmWrite(pcm, cushion);
-    lock.lock();
-    holdUntilNs = monotonicNs() + CatchUpNs;
+  // The next block of the timeline: its frames, when they are due, and whether it is the last.
+  struct Block {
+    std::int64_t frames;
+    std::int64_t dueNs;
+    bool last;
   };
 
-  write(cushion);  // the device starts with it
-  bool suspended = false;
-  for (;;) {
-    if (link.forsaken) return;
-    const std::int64_t nowNs = monotonicNs();
-    if (!suspended && holdUntilNs > 0 && nowNs >= holdUntilNs) {
-      mixerSkipTo(mixer, nowNs);
-      holdUntilNs = 0;
+  bool stepStarting();  // each step is true when the stream is over
+  bool stepSounding();
+  void stepSuspended();
+  void stepCatchingUp();
+  bool stepSilent();
+  void finish();
+
+  Block nextBlock() const;
+  void writeCushion();
+  void writeBlock(std::int64_t frames);
+  void writeFadeOut();
+  void write(std::span<const std::int16_t> samples);
+  bool deviceTookSamples();
+  void waitFor(std::int64_t timeoutNs);
+  void suspend();
+  void restart();
+
+  AudioLink& link_;
+  std::unique_lock<std::mutex>& lock_;
+  PcmDevice& device_;
+  SoundMixer& mixer_;
+  State state_ = State::Starting;
+  std::int64_t cushionAtNs_ = 0;    // when the device was last given its cushion
+  std::int64_t writtenFrames_ = 0;  // written since then
+  std::int64_t holdUntilNs_ = 0;    // the end of a catching up
+  bool tookSamples_ = false;        // the device has taken samples in this alarm
+  std::array<std::int16_t, std::max(BlockFrames, MixerFadeFrames)> block_{};
+};
+
+void AlarmStream::run() {
+  writeCushion();
+  for (bool over = false; !over;) {
+    if (link_.forsaken) return;
+    switch (state_) {
+      case State::Starting: over = stepStarting(); break;
+      case State::Sounding: over = stepSounding(); break;
+      case State::Suspended: stepSuspended(); break;
+      case State::CatchingUp: stepCatchingUp(); break;
+      case State::Silent: over = stepSilent(); break;
     }
-    const bool holding = holdUntilNs > 0;
-    const bool ending = link.phase == Phase::Ending;
-    std::int64_t endSample = mixer.renderedSamples + BlockFrames;
-    if (ending)
-      endSample =
-          std::max(mixer.renderedSamples, std::min(endSample, mixerSampleAt(mixer, link.endNs)));
-    const std::int64_t dueNs = mixer.originNs + endSample * NsPerSecond / MixerRateHz;
-    if (!suspended && !holding && nowNs - dueNs > LostPlaceNs) {
-      restart();
-      continue;
-    }
-    if (suspended || holding || nowNs < dueNs) {
-      const std::int64_t waitNs = suspended ? -1 : holding ? holdUntilNs - nowNs : dueNs - nowNs;
-      lock.unlock();
-      const Notice notice = waitForWake(link, waitNs);
-      lock.lock();
-      if (link.forsaken) return;
-      if (notice == Notice::Suspend) {
-        if (!suspended) fadeOut();  // the device plays what it holds, then the fade, then stops
-        suspended = true;
-        answerSuspend(link);
-      } else if (suspended) {  // resumed (the program runs again, whatever woke this thread)
-        suspended = false;
-        restart();
-      }
-      continue;  // the end may have come meanwhile
-    }
-    const auto count = static_cast<std::size_t>(endSample - mixer.renderedSamples);
-    mixerRender(mixer, std::span(block.data(), count));
-    write(std::span<const std::int16_t>(block.data(), count));
-    if (ending && count < BlockFrames) break;
   }
-  fadeOut();
-  mixerFlush(mixer);  // what came at the very end holds for the next alarm
-  lock.unlock();
-  pcmDrain(pcm);
-  lock.lock();
+  finish();
+}
+
+// A device that has taken nothing yet may be a sound server that starts late: the tune's time
+// starts when it first takes samples, if that comes within DeviceStartLimitNs. Meanwhile the
+// blocks are written as they come due, as far as the device holds them without waiting.
+bool AlarmStream::stepStarting() {
+  if (deviceTookSamples()) {
+    state_ = State::Sounding;
+    return false;
+  }
+  if (link_.phase == Phase::Ending) return true;  // nothing heard: nothing to play out
+  const std::int64_t nowNs = monotonicNs();
+  if (nowNs - cushionAtNs_ >= DeviceStartLimitNs) {
+    failAlarm(link_);
+    state_ = State::Silent;
+    return false;
+  }
+  const Block next = nextBlock();
+  if (nowNs >= next.dueNs && writtenFrames_ + next.frames <= PreStartFrames) {
+    writeBlock(next.frames);
+  } else {
+    waitFor(std::clamp<std::int64_t>(next.dueNs - nowNs, 0, StartPollNs));
+  }
+  return false;
+}
+
+bool AlarmStream::stepSounding() {
+  const std::int64_t nowNs = monotonicNs();
+  const Block next = nextBlock();
+  if (nowNs - next.dueNs > LostPlaceNs) {
+    restart();  // a stop that nothing told, or a device that held its samples
+  } else if (nowNs < next.dueNs) {
+    waitFor(next.dueNs - nowNs);
+  } else {
+    writeBlock(next.frames);
+    return next.last && state_ == State::Sounding;
+  }
+  return false;
+}
+
+// The program is stopped; it runs again whatever wakes this thread but another suspend.
+void AlarmStream::stepSuspended() {
+  lock_.unlock();
+  const Notice notice = waitForWake(link_, -1);
+  lock_.lock();
+  if (link_.forsaken) return;
+  if (notice == Notice::Suspend) {
+    answerSuspend(link_);
+  } else {
+    restart();
+  }
+}
+
+// Once the program has caught up, the stream goes on where the timeline then stands (less the
+// device's late start), after a new cushion: what it joins fades in.
+void AlarmStream::stepCatchingUp() {
+  const std::int64_t nowNs = monotonicNs();
+  if (nowNs < holdUntilNs_) {
+    waitFor(holdUntilNs_ - nowNs);
+    return;
+  }
+  mixerSkipTo(mixer_, nowNs - link_.lateStartNs);
+  writeCushion();
+}
+
+bool AlarmStream::stepSilent() {
+  if (link_.phase == Phase::Ending) return true;
+  waitFor(-1);
+  return false;
+}
+
+// The stream ends on a fade, played out, if the device is taking its samples.
+void AlarmStream::finish() {
+  const bool playOut = tookSamples_ && state_ == State::Sounding;
+  if (playOut) writeFadeOut();
+  mixerFlush(mixer_);  // what came at the very end holds for the next alarm
+  if (!playOut) return;
+  lock_.unlock();
+  device_.drain();
+  lock_.lock();
+}
+
+AlarmStream::Block AlarmStream::nextBlock() const {
+  const bool ending = link_.phase == Phase::Ending;
+  std::int64_t endSample = mixer_.renderedSamples + BlockFrames;
+  if (ending)
+    endSample =
+        std::max(mixer_.renderedSamples, std::min(endSample, mixerSampleAt(mixer_, link_.endNs)));
+  const std::int64_t frames = endSample - mixer_.renderedSamples;
+  const std::int64_t dueNs =
+      mixer_.originNs + link_.lateStartNs + endSample * NsPerSecond / MixerRateHz;
+  return {frames, dueNs, ending && frames < BlockFrames};
+}
+
+// The device (re)starts on a cushion of silence.
+void AlarmStream::writeCushion() {
+  static constexpr std::array<std::int16_t, LeadFrames> cushion{};
+  cushionAtNs_ = monotonicNs();
+  writtenFrames_ = 0;
+  state_ = State::Starting;
+  write(cushion);
+}
+
+void AlarmStream::writeFadeOut() {
+  const std::span<std::int16_t> fade(block_.data(), MixerFadeFrames);
+  mixerFadeOut(mixer_, fade);
+  write(fade);
+}
+
+void AlarmStream::writeBlock(std::int64_t frames) {
+  const std::span<std::int16_t> samples(block_.data(), static_cast<std::size_t>(frames));
+  mixerRender(mixer_, samples);
+  write(samples);
+}
+
+// A device that failed takes nothing more: the alarm goes on silent, after its bell.
+void AlarmStream::write(std::span<const std::int16_t> samples) {
+  link_.writing = true;
+  ++link_.writeCount;
+  link_.writeStalled = false;
+  link_.writesChanged.notify();
+  lock_.unlock();
+  const bool written = device_.write(samples);
+  lock_.lock();
+  link_.writing = false;
+  link_.writesChanged.notify();
+  writtenFrames_ += static_cast<std::int64_t>(samples.size());
+  if (written) return;
+  failAlarm(link_);
+  state_ = State::Silent;
+}
+
+// Whether the device holds less than it was given since its cushion; the alarm's timeline is
+// then put back by as long as the device took to start.
+bool AlarmStream::deviceTookSamples() {
+  lock_.unlock();
+  const std::int64_t held = device_.framesHeld();
+  const std::int64_t nowNs = monotonicNs();
+  lock_.lock();
+  if (held >= writtenFrames_) return false;
+  const std::int64_t startedNs = nowNs - (writtenFrames_ - held) * NsPerSecond / MixerRateHz;
+  link_.lateStartNs += std::max<std::int64_t>(0, startedNs - cushionAtNs_);
+  tookSamples_ = true;
+  return true;
+}
+
+// Waits until timeoutNs have passed (-1: until woken), or a notice of the console comes.
+void AlarmStream::waitFor(std::int64_t timeoutNs) {
+  lock_.unlock();
+  const Notice notice = waitForWake(link_, timeoutNs);
+  lock_.lock();
+  if (!link_.forsaken && notice == Notice::Suspend) suspend();
+}
+
+// The console tells of a suspend: the sound fades out (the device plays what it holds, then the
+// fade, then nothing) before the program stops.
+void AlarmStream::suspend() {
+  if (state_ == State::Starting || state_ == State::Sounding) writeFadeOut();
+  if (state_ != State::Silent) state_ = State::Suspended;  // a failed write leaves it silent
+  answerSuspend(link_);
+}
+
+// After a stop, told or not, what the device still holds is from before it: it is dropped, and
+// the stream catches up with its timeline.
+void AlarmStream::restart() {
+  lock_.unlock();
+  device_.restart();
+  lock_.lock();
+  holdUntilNs_ = monotonicNs() + CatchUpNs;
+  state_ = State::CatchingUp;
 }
 
 // One alarm's stream, from the opening of the device to its closing; called and returning with
@@ -293,27 +484,27 @@ void stream(AudioLink& link, std::unique_lock<std::mutex>& lock) {
   }
   sigset_t held;
   pthread_sigmask(SIG_SETMASK, &link.normalSignals, &held);
-  AlsaPcmHandle pcm = openDefaultPcm(*link.alsa, MixerRateHz, DeviceBufferMs, LeadFrames);
+  std::unique_ptr<PcmDevice> pcm = link.openDevice(DeviceBufferMs, LeadFrames);
   pthread_sigmask(SIG_SETMASK, &held, nullptr);
   lock.lock();
   if (link.forsaken) return;
   if (pcm) {
     link.phase = Phase::Opened;
-    link.answered.notify_all();
+    link.answered.notify();
     while (link.phase == Phase::Opened && !link.forsaken) {  // the timeline starts at once
       lock.unlock();
       if (waitForWake(link, -1) == Notice::Suspend) answerSuspend(link);
       lock.lock();
     }
     if (link.forsaken) return;
-    play(link, lock, *pcm);
+    AlarmStream(link, lock, *pcm).run();
     lock.unlock();
     pcm.reset();  // closes the device
     lock.lock();
     if (link.forsaken) return;
   }
   link.phase = Phase::Idle;
-  link.answered.notify_all();
+  link.answered.notify();
 }
 
 void runAudio(std::shared_ptr<AudioLink> shared) {
@@ -333,7 +524,8 @@ void runAudio(std::shared_ptr<AudioLink> shared) {
 
 class SystemSound final : public Sound {
  public:
-  explicit SystemSound(SoundHost host) : host_(std::move(host)) {}
+  SystemSound(SoundHost host, PcmOpener opener)
+      : host_(std::move(host)), opener_(std::move(opener)) {}
   SystemSound(const SystemSound&) = delete;
   SystemSound& operator=(const SystemSound&) = delete;
   ~SystemSound() override;
@@ -356,9 +548,10 @@ class SystemSound final : public Sound {
   void forsake();
 
   SoundHost host_;          // rings the bell, tells of suspends
+  PcmOpener opener_;        // empty: ALSA's default device, once libasound is opened
   int alarmDepth_ = 0;      // begin and end pairs nest: only the outermost pair is an alarm
   bool streaming_ = false;  // the outermost alarm plays into the device
-  bool alsaTried_ = false;
+  bool deviceTried_ = false;
   bool oplTried_ = false;
   bool deviceLost_ = false;  // a device missed its deadline: no sound for the rest of the run
   std::shared_ptr<AudioLink> link_;  // from the first alarm that finds libasound
@@ -380,7 +573,7 @@ SystemSound::~SystemSound() {
     return;
   }
   link_->quit = true;
-  link_->writesChanged.notify_all();
+  link_->writesChanged.notify();
   lock.unlock();
   wake();
   host_.reportSuspendsTo(-1);
@@ -392,10 +585,10 @@ SystemSound::~SystemSound() {
 // The audio thread and what it shares, made at the first alarm; false without libasound.
 bool SystemSound::startLink() {
   if (link_) return true;
-  if (alsaTried_) return false;
-  alsaTried_ = true;
-  AlsaLibraryHandle alsa = openAlsaLibrary();
-  if (!alsa) return false;
+  if (deviceTried_) return false;
+  deviceTried_ = true;
+  if (!opener_) opener_ = openAlsaDefaultDevice(MixerRateHz);
+  if (!opener_) return false;
   const int wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   int notices[2];
   if (wakeFd < 0 ||
@@ -405,7 +598,7 @@ bool SystemSound::startLink() {
   }
   sigset_t former;
   pthread_sigmask(SIG_SETMASK, nullptr, &former);
-  link_ = std::make_shared<AudioLink>(std::move(alsa), wakeFd, notices[1], former, host_.ringBell);
+  link_ = std::make_shared<AudioLink>(opener_, wakeFd, notices[1], former, host_.ringBell);
   noticeFd_ = notices[0];
   // The thread starts with its signals held, so that none reaches it even at its start.
   const sigset_t held = audioThreadSignals();
@@ -441,9 +634,12 @@ bool SystemSound::startStream(AlarmSource source) {
   if (answered) {
     link_->phase = Phase::Opening;
     wake();
-    const auto deadline = monotonicPoint(monotonicNs() + OpenDeadlineNs);
-    answered = link_->answered.wait_until(lock, deadline,
-                                          [this] { return link_->phase != Phase::Opening; });
+    const std::int64_t deadlineNs = monotonicNs() + OpenDeadlineNs;
+    for (std::int64_t nowNs = monotonicNs(); answered && link_->phase == Phase::Opening;
+         nowNs = monotonicNs()) {
+      answered = nowNs < deadlineNs;
+      if (answered) link_->answered.wait(lock, deadlineNs - nowNs);
+    }
   }
   if (!answered) {
     lock.unlock();
@@ -456,6 +652,7 @@ bool SystemSound::startStream(AlarmSource source) {
   link_->phase = Phase::Playing;
   link_->alarmFailed = false;
   link_->writeStalled = false;
+  link_->lateStartNs = 0;
   wake();
   return true;
 }
@@ -467,10 +664,13 @@ bool SystemSound::waitForClose(std::unique_lock<std::mutex>& lock) {
   while (link.phase != Phase::Idle) {
     const std::int64_t nowNs = monotonicNs();
     const std::int64_t deadlineNs =
-        link.endNs + CloseDeadlineNs + (link.writeStalled ? 0 : OutputLatencyAllowanceNs);
+        link.endNs + (link.writeStalled
+                          ? CloseDeadlineNs
+                          : std::min(LongestCloseNs, CloseDeadlineNs + OutputLatencyAllowanceNs +
+                                                         link.lateStartNs));
     if (nowNs >= deadlineNs) return false;
     // Looked at again when a write may have stalled meanwhile.
-    link.answered.wait_until(lock, monotonicPoint(std::min(deadlineNs, nowNs + WatchStepNs)));
+    link.answered.wait(lock, std::min(deadlineNs - nowNs, WatchStepNs));
   }
   return true;
 }
@@ -487,7 +687,7 @@ void SystemSound::forsake() {
   {
     std::lock_guard lock(link_->mutex);
     link_->forsaken = true;
-    link_->writesChanged.notify_all();
+    link_->writesChanged.notify();
   }
   wake();
   thread_.detach();
@@ -535,7 +735,11 @@ void SystemSound::post(SoundEvent event) {
 }  // namespace
 
 std::unique_ptr<Sound> makeSystemSound(SoundHost host) {
-  return std::make_unique<SystemSound>(std::move(host));
+  return std::make_unique<SystemSound>(std::move(host), PcmOpener());
+}
+
+std::unique_ptr<Sound> makeSystemSound(SoundHost host, PcmOpener opener) {
+  return std::make_unique<SystemSound>(std::move(host), std::move(opener));
 }
 
 }  // namespace kavo

@@ -16,20 +16,24 @@
 // alarm's end, by the next alarm or the program's end. A device that misses its deadline is given
 // up on for the rest of the run (its thread may stay blocked in it): later alarms ring the bell.
 // A write that fails (a sink that has gone away) ends that alarm's sound, never the program.
-// A device that fails or stops taking samples (a write that does not come back within
-// SoundDeviceWaitMs) before the alarm's end rings the bell then, once for the alarm. A device
-// that took its samples up to the end gets its latency on top of the close deadline.
+// A device that has taken no samples yet has not failed (a sound server may take a new stream's
+// first samples a second late): the alarm's timeline then starts when it first takes some, and
+// the whole tune plays. A device that takes none within 1.5 s of its opening, that fails, or
+// that stops taking samples (a write that does not come back within SoundDeviceWaitMs) before
+// the alarm's end rings the bell then, once for the alarm. A device that took its samples up to
+// the end gets its latency and its late start on top of the close deadline (2 s at the most).
 //
 // A suspend (Ctrl+Z, told by the console) fades the sound out before the program stops. On the
 // resume, and after a stop or a stall that nothing told (SIGSTOP, a device that held its
-// samples), the stream goes on where the alarm's timeline stands once the program has caught up
-// with it, after a new cushion: what it leaves fades out, what it joins fades in, and what fell
-// in the gap is not played later.
+// samples), what the device still holds is dropped, and the stream goes on where the alarm's
+// timeline stands once the program has caught up with it, after a new cushion, fading in: what
+// fell in the gap is not played later, and nothing from before the stop is heard after it.
 #pragma once
 
 #include <functional>
 #include <memory>
 
+#include "sound/pcm_device.h"
 #include "sound/sound.h"
 
 namespace kavo {
@@ -51,5 +55,7 @@ struct SoundHost {
 // The sound backend of a real run; rings the host's bell when an alarm cannot be sounded, and
 // hears of the host's suspends. Destroying it finishes a sound still playing first.
 std::unique_ptr<Sound> makeSystemSound(SoundHost host);
+// The same into the devices of another opener than ALSA's default device (the tests' stand-ins).
+std::unique_ptr<Sound> makeSystemSound(SoundHost host, PcmOpener opener);
 
 }  // namespace kavo

@@ -7,6 +7,7 @@
 #include "settings/settings.h"
 #include "sound/system_sound.h"
 #include "support/alsa_device.h"
+#include "support/pcm_stand_in.h"
 #include "support/real_time_console.h"
 #include "support/sound_analysis.h"
 #include "support/temp_dir.h"
@@ -75,6 +76,61 @@ TEST(SystemSound, playsBothAlarmsIntoTheDefaultDevice) {
   SCOPED_TRACE("FM alarm from " + std::to_string(fmStartMs) + " ms");
   EXPECT_GE(fmStartMs, SoundLeadMs - 2);
   test::expectFmAlarm(fm, fmStartMs, 20);
+}
+
+// A sound server that takes a new stream's first samples 0.9 s late has not failed: the whole
+// tune plays from its first samples, without a jump or a bell. One that never takes any gets
+// the bell, once, and the alarm keeps its time.
+TEST(SystemSound, aDeviceThatStartsLatePlaysTheWholeTuneOneThatNeverStartsRingsTheBell) {
+  struct Case {
+    const char* name;
+    SoundMode mode;
+    std::int64_t startAfterMs;  // -1: never
+    int bells;
+  };
+  const Case cases[] = {
+      {"speaker, 0.9 s late", SoundMode::Speaker, 900, 0},
+      {"fm, 0.9 s late", SoundMode::Fm, 900, 0},
+      {"speaker, never", SoundMode::Speaker, -1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto log = std::make_shared<test::StandInLog>();
+    log->firstStartNs = c.startAfterMs < 0 ? -1 : c.startAfterMs * 1'000'000;
+    TestDevices t;
+    RealTimeConsole console;
+    auto sound = makeSystemSound(soundHostOf(console), test::standInOpener(log));
+    Devices dev{console, t.clock, t.mouse, *sound};
+    const std::int64_t beganNs = test::standInNowNs();
+    soundAgendaAlarm(dev, c.mode);
+    sound.reset();
+    EXPECT_EQ(console.bellCount, c.bells);
+    const std::vector<std::int16_t>& played = log->played;
+    if (c.startAfterMs < 0) {
+      EXPECT_TRUE(played.empty());
+      continue;
+    }
+    ASSERT_FALSE(played.empty());
+    EXPECT_GE(log->playedAtNs.front() - beganNs, c.startAfterMs * 1'000'000)
+        << "the stand-in took its first samples late";
+    std::int64_t longestGapNs = 0;
+    for (std::size_t i = 1; i < played.size(); ++i)
+      longestGapNs = std::max(longestGapNs, log->playedAtNs[i] - log->playedAtNs[i - 1]);
+    // A restart of the stream would leave at least its catching up (40 ms) unplayed; a loaded
+    // machine may leave the device short of a few milliseconds.
+    EXPECT_LT(longestGapNs, 30'000'000) << "the stream played on without a restart";
+    const double plateau = test::peak(test::window(played, 1000, 1200));
+    EXPECT_LT(lastMillisecondPeak(played), plateau / 10) << "the alarm ends with a fade";
+    if (c.mode == SoundMode::Speaker) {
+      const double startMs = onsetMs(played);
+      test::expectSpeakerAlarm(played, startMs, 30);
+      EXPECT_GE(test::durationMs(played), startMs + 3597 - 5) << "the last tone plays to its end";
+    } else {
+      const double startMs = onsetMs(played) - (test::FmInitMs + 25);
+      test::expectFmAlarm(played, startMs, 20);
+      EXPECT_GE(test::durationMs(played), startMs + 3906 - 10) << "the last key plays to its end";
+    }
+  }
 }
 
 TEST(SystemSound, withoutDeviceAnAlarmRingsTheBellOnceAndKeepsItsDuration) {

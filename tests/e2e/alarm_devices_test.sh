@@ -5,8 +5,9 @@
 # signal that ends the program mid-tone. For every case: the tunes heard (streams that took at
 # least a second of samples) and the bells rung, the length of the run, the sounding runs and
 # the largest step between two samples at each of their edges (under a quarter of the sound's
-# own largest step), the exit code, and the terminal given back; the agenda text comes before
-# any bell. The cases run six at a time, each in a tmux server of its own.
+# own largest step; after a stop that nothing told, or a stall, the stop itself may cut), the
+# exit code, and the terminal given back; the agenda text comes before any bell. The cases run
+# six at a time, each in a tmux server of its own.
 #   bash alarm_devices_test.sh path/to/kavo
 #   KAVO_CASES=regex  only the cases whose names match
 source "$(dirname "$0")/lib.sh"
@@ -201,7 +202,10 @@ PY
   if [ "$runs" != x ]; then
     local streams=("$E2E_DIR"/stream.*)
     [ -e "${streams[0]}" ] || e2e_fail "$name: no samples captured"
-    problems=$(python3 "$measure" edges "$runs" "${streams[@]}" 2>"$E2E_DIR/edges")
+    # After a stop that nothing told, or a stall, what the device held is dropped: the stop cuts.
+    local edges=edges
+    [ "${action%%:*}" = stop ] || [ "$sink" = stall ] && edges=edges-cut
+    problems=$(python3 "$measure" "$edges" "$runs" "${streams[@]}" 2>"$E2E_DIR/edges")
     [ -z "$problems" ] || e2e_fail "$name: $problems ($(cat "$E2E_DIR/edges"))"
     echo "$name: $(cat "$E2E_DIR/edges")"
   fi

@@ -15,6 +15,10 @@ writes it) and prints what is wrong with it, one line per fault, nothing when it
                                     under a quarter of the largest one of the sound), but for the
                                     start of a stream, the tune's own (a square wave starts on
                                     its edge)
+  wav_measure.py edges-cut RUNS FILE..  the same, but for the end of a run that another follows
+                                    in its stream: the process was stopped without a word, or
+                                    the device held its samples, and what it held then is
+                                    dropped (the stop cuts it; only the resume must fade in)
 
 Times are counted from the first clearly sounding sample (the onset). The speaker tune sounds
 from it; the FM alarm's first sound is channel 1's key-on, 31 ms into the alarm.
@@ -205,7 +209,7 @@ def sounding_runs(samples):
     return runs
 
 
-def edges(expected_runs, names):
+def edges(expected_runs, names, cut_stops=False):
     """Each stream in a file of its own (raw, or WAV)."""
     streams = [samples_of(name, raw_allowed=True) for name in names]
     found = [(k, run) for k, samples in enumerate(streams) for run in sounding_runs(samples)]
@@ -220,10 +224,11 @@ def edges(expected_runs, names):
         return
     own = max(steps(streams[k], a, b) for k, (a, b) in found)
     worst, first = 0, set()
-    for k, (a, b) in found:
+    for n, (k, (a, b)) in enumerate(found):
         samples = streams[k]
         # A stream's first sound is the tune's own start (a square wave starts on its edge).
-        judged = [("end", steps(samples, b - PER_MS, b + 1))]
+        followed = n + 1 < len(found) and found[n + 1][0] == k
+        judged = [] if cut_stops and followed else [("end", steps(samples, b - PER_MS, b + 1))]
         if k in first:
             judged.append(("start", steps(samples, a - 1, a + PER_MS)))
         first.add(k)
@@ -237,8 +242,8 @@ def edges(expected_runs, names):
 
 def main():
     what, name = sys.argv[1], sys.argv[2]
-    if what == "edges":
-        return edges(sys.argv[2], sys.argv[3:])
+    if what in ("edges", "edges-cut"):
+        return edges(sys.argv[2], sys.argv[3:], what == "edges-cut")
     cap = Capture(name)
     if what == "tones":
         tones(cap, sys.argv[3])

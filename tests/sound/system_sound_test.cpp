@@ -4,8 +4,12 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -15,6 +19,7 @@
 #include "devices/devices.h"
 #include "machine/suspend_notice.h"
 #include "support/alsa_device.h"
+#include "support/pcm_stand_in.h"
 #include "support/real_time_console.h"
 #include "support/sound_analysis.h"
 #include "support/temp_dir.h"
@@ -111,6 +116,90 @@ TEST(SystemSound, aSuspendFadesOutAndTheResumeGoesOnWhereTheTimelineStands) {
   EXPECT_LT(test::toneAmplitude(test::window(samples, goMs + 20, goMs + 250), 700), 100);
   EXPECT_LT(durationMs(samples), 700 + 2 * (SoundLeadMs + MixerFadeMs) + 50)
       << "the 400 ms of the stop are not played";
+}
+
+// The console's suspend as the test plays it on the socket the sound gave it: the notice, its
+// answer once the sound has faded out, stopped for stoppedMs, the resume.
+void suspendFor(const RealTimeConsole& console, int stoppedMs) {
+  ASSERT_GE(console.suspendFd, 0) << "the sound listens for suspends";
+  ASSERT_EQ(write(console.suspendFd, &SuspendNotice, 1), 1);
+  pollfd answer{console.suspendFd, POLLIN, 0};
+  ASSERT_EQ(poll(&answer, 1, 2000), 1) << "no answer to the suspend";
+  char byte = 0;
+  EXPECT_EQ(read(console.suspendFd, &byte, 1), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(stoppedMs));
+  ASSERT_EQ(write(console.suspendFd, &ResumeNotice, 1), 1);
+}
+
+// This whole process stopped with SIGSTOP for stoppedMs, then continued, by a child process: a
+// stop that nothing tells.
+void stopFromOutsideFor(int stoppedMs) {
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    kill(parent, SIGSTOP);
+    const timespec stopped{stoppedMs / 1000, stoppedMs % 1000 * 1'000'000L};
+    nanosleep(&stopped, nullptr);
+    kill(parent, SIGCONT);
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// A stop mid-tone, told by the console (Ctrl+Z) or not (SIGSTOP), with a sound server's stream
+// for the device: what the device held at the stop is not heard after it; after the stop it
+// plays the resume's cushion of silence, then a whole fade-in of the tone the program went on
+// with.
+TEST(SystemSound, afterAStopNothingFromBeforeItIsHeardAndTheResumeFadesIn) {
+  for (const bool told : {true, false}) {
+    SCOPED_TRACE(told ? "Ctrl+Z" : "SIGSTOP");
+    auto log = std::make_shared<test::StandInLog>();
+    RealTimeConsole console;
+    auto sound = makeSystemSound(soundHostOf(console), test::standInOpener(log));
+    sound->beginAlarm(AlarmSource::Speaker);
+    sound->speakerOn(700);
+    console.delayMs(300);
+    if (told) {
+      suspendFor(console, 400);
+    } else {
+      stopFromOutsideFor(1000);
+    }
+    sound->speakerOn(1000);
+    console.delayMs(300);
+    sound->speakerOff();
+    sound->endAlarm();
+    sound.reset();
+    EXPECT_EQ(console.bellCount, 0);
+
+    const std::vector<std::int16_t>& played = log->played;
+    std::vector<std::size_t> gaps;  // the first sample after each break of 200 ms or more
+    for (std::size_t i = 1; i < played.size(); ++i)
+      if (log->playedAtNs[i] - log->playedAtNs[i - 1] >= 200'000'000) gaps.push_back(i);
+    ASSERT_EQ(gaps.size(), 1u) << "one break: the stop";
+    const std::span<const std::int16_t> before(played.data(), gaps.front());
+    const std::span<const std::int16_t> after(played.data() + gaps.front(),
+                                              played.size() - gaps.front());
+    EXPECT_GT(test::toneAmplitude(test::window(before, 20, 250), 700), 2000);
+    if (told) {
+      const double endMs = 1000.0 * static_cast<double>(before.size()) / MixerRateHz;
+      EXPECT_LT(test::peak(test::window(before, endMs - 1, endMs)),
+                test::peak(test::window(before, 100, 250)) / 10)
+          << "faded out before the stop";
+    }
+    EXPECT_EQ(test::peak(test::window(after, 0, SoundLeadMs)), 0)
+        << "the first samples after the stop are the resume's cushion";
+    const double resumedMs = SoundLeadMs + MixerFadeMs;
+    std::vector<std::int16_t> fadeIn(after.begin() + test::samplesOfMs(SoundLeadMs),
+                                     after.begin() + test::samplesOfMs(resumedMs));
+    std::reverse(fadeIn.begin(), fadeIn.end());
+    // Its level: the tone's just after it, while the filter, begun afresh, still settles.
+    test::expectWholeFade(fadeIn, test::peak(test::window(after, resumedMs, resumedMs + 10)));
+    EXPECT_GT(test::toneAmplitude(test::window(after, resumedMs, resumedMs + 250), 1000), 2000);
+    EXPECT_LT(test::toneAmplitude(test::window(after, resumedMs, resumedMs + 250), 700), 100);
+  }
 }
 
 // A sink that closes at once: the writes into it fail (without SIGPIPE, which would end this
