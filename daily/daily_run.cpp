@@ -1,6 +1,7 @@
 #include "daily/daily_run.h"
 
 #include <optional>
+#include <utility>
 
 #include "daily/agenda_alert.h"
 #include "daily/almanac_lines.h"
@@ -30,9 +31,8 @@ void applyRunOptions(Settings& settings, const RunOptions& options) {
 std::optional<LocalDays> localDaysFor(const Date& date, const Settings& settings) {
   if (!settings.localTime) return std::nullopt;
   // The day before too: an event of its last half minute shows on this day at 0:00.
-  const Date before = addDays(date, -1);
-  return LocalDays{localDayOf(date.year, date.month, date.day),
-                   localDayOf(before.year, before.month, before.day)};
+  auto [day, dayBefore] = localDayAndDayBeforeOf(date.year, date.month, date.day);
+  return LocalDays{std::move(day), std::move(dayBefore)};
 }
 
 void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& options) {

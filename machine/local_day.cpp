@@ -53,10 +53,8 @@ std::time_t firstInstantOfDate(std::time_t midnightAsUt, long dateKey) {
                       [dateKey](std::time_t t) { return localDateKey(t) >= dateKey; });
 }
 
-}  // namespace
-
-LocalDay localDayOf(int year, int month, int day) {
-  tzset();
+// The local day of a date in the zone as the C library last read it.
+LocalDay localDayInZoneRead(int year, int month, int day) {
   const std::time_t midnight =
       static_cast<std::time_t>(daysFromEpoch(year, month, day)) * SecondsPerDay;
   const std::time_t nextMidnight = midnight + SecondsPerDay;
@@ -91,6 +89,23 @@ LocalDay localDayOf(int year, int month, int day) {
   const tm noon = localAt(midnight + 12 * SecondsPerHour - localAt(nearNoon).tm_gmtoff);
   if (noon.tm_zone) d.noonAbbreviation = noon.tm_zone;
   return d;
+}
+
+}  // namespace
+
+LocalDay localDayOf(int year, int month, int day) {
+  tzset();
+  return localDayInZoneRead(year, month, day);
+}
+
+std::pair<LocalDay, LocalDay> localDayAndDayBeforeOf(int year, int month, int day) {
+  tzset();
+  const std::time_t midnightBefore =
+      static_cast<std::time_t>(daysFromEpoch(year, month, day) - 1) * SecondsPerDay;
+  tm before{};
+  gmtime_r(&midnightBefore, &before);  // the civil date before, no zone involved
+  return {localDayInZoneRead(year, month, day),
+          localDayInZoneRead(before.tm_year + 1900, before.tm_mon + 1, before.tm_mday)};
 }
 
 double localClockHours(const LocalDay& localDay, double hoursFromStart) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kavo {
@@ -26,6 +27,8 @@ struct LocalDay {
 
 // The local day of a calendar date in the machine's zone; reads the zone afresh (tzset) once.
 LocalDay localDayOf(int year, int month, int day);
+// The local days of a date and of the day before it, the machine's zone read once for both.
+std::pair<LocalDay, LocalDay> localDayAndDayBeforeOf(int year, int month, int day);
 // The local clock's time of day, in hours, at an instant given in hours from the day's start,
 // with the offset in force at that instant.
 double localClockHours(const LocalDay& localDay, double hoursFromStart);
