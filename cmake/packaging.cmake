@@ -10,7 +10,12 @@ set(kavo_debian ${CMAKE_SOURCE_DIR}/debian)
 # is the time of every file of the package unless SOURCE_DATE_EPOCH says otherwise (as
 # dpkg-buildpackage does). The upstream part is the version without its epoch ("1:") and without
 # the Debian revision (from the last "-" on), so that every Debian revision, binNMU (-1+b1),
-# non-maintainer upload (-1.1) and backport (-1~bpo12+1) of a release builds.
+# non-maintainer upload (-1.1) and backport (-1~bpo12+1) of a release builds, and so does a
+# repack of its tarball (2.00+dfsg-1).
+if(NOT EXISTS ${kavo_debian}/changelog)
+  message(FATAL_ERROR "debian/changelog is missing: the build reads the package's facts from "
+    "debian/, which the orig tarball leaves out; build from the source package or the checkout")
+endif()
 file(STRINGS ${kavo_debian}/changelog kavo_changelog)
 list(GET kavo_changelog 0 kavo_changelog_head)
 if(NOT kavo_changelog_head MATCHES "^kavo \\(([^)]+)\\)")
@@ -19,6 +24,7 @@ endif()
 set(kavo_changelog_version ${CMAKE_MATCH_1})
 string(REGEX REPLACE "^[0-9]+:" "" kavo_changelog_upstream ${kavo_changelog_version})
 string(REGEX REPLACE "-[^-]*$" "" kavo_changelog_upstream ${kavo_changelog_upstream})
+string(REGEX REPLACE "[+~](dfsg|ds)[0-9]*$" "" kavo_changelog_upstream ${kavo_changelog_upstream})
 if(NOT kavo_changelog_upstream STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "debian/changelog's last entry is ${kavo_changelog_version} (upstream "
     "${kavo_changelog_upstream}), text/version.h says ${PROJECT_VERSION}: give the changelog an "

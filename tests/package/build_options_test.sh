@@ -97,10 +97,11 @@ cmake -S "$tree" -B "$work/dated" -DBUILD_TESTING=OFF >"$work/cmake.log" 2>&1 ||
 epoch=$(sed -n 's/.*SOURCE_DATE_EPOCH} \([0-9]*\))$/\1/p' "$work/dated/CPackTime.cmake")
 [ "$epoch" = "$(date -d "$date" +%s)" ] || fail "SOURCE_DATE_EPOCH $epoch for $date, not $(date -d "$date" +%s)"
 # Every Debian revision of the program's version configures: a binNMU, a non-maintainer upload,
-# a backport, an epoch, none; another upstream version does not.
+# a backport, an epoch, a repacked tarball, none; another upstream version does not.
 program=$(sed -n 's/^#define KAVO_VERSION "\(.*\)".*/\1/p' "$source/text/version.h")
 for row in "$program-1 yes" "$program-1+b1 yes" "$program-1.1 yes" "$program-1~bpo12+1 yes" \
-           "1:$program-2 yes" "$program yes" "$program-1-2 no" "9.99-1 no"; do
+           "1:$program-2 yes" "$program+dfsg-1 yes" "$program+ds1-2 yes" "$program yes" \
+           "$program-1-2 no" "9.99-1 no"; do
   read -r version accepted <<<"$row"
   sed -i "1s/(.*)/($version)/" "$tree/debian/changelog"
   if cmake -S "$tree" -B "$work/dated" -DBUILD_TESTING=OFF >"$work/cmake.log" 2>&1; then
