@@ -40,6 +40,32 @@ for text in Reveillon "Chaque annee" "Demain : Noel"; do
 done
 [[ $out != *Passe* && $out != *sans* ]] || e2e_fail "--date: another day's line shown"
 
+# --- Plain output prints every line under the bar, those past row 24 after the screen: today's
+# texts after the second, the coming events, the almanac; --date and a piped daily run alike.
+yearly=()
+for ((d = 4; d <= 19; d++)); do yearly+=("$(printf '%02d/01;Anniversaire %d' "$d" "$d")"); done
+write_settings PAUSE=NON SON=0 RAPPEL=31 ALMANACH=OUI "03/01/27;Un" "03/01/27;Deux" \
+  "03/01;Trois" "${yearly[@]}"
+coming=$("$E2E_KAVO" --dir "$E2E_WORK" --date=2027-01-04 --agenda=16 | cut -d' ' -f2-)
+faketime_env() { e2e_faketime_env '2027-01-03 08:30:00'; env "${E2E_FAKETIME_ENV[@]}" "$@"; }
+for run in "--date=2027-01-03" "piped"; do
+  if [ "$run" = piped ]; then
+    out=$(cd "$E2E_WORK" && faketime_env "$E2E_KAVO" </dev/null | cat)
+  else
+    out=$("$E2E_KAVO" --dir "$E2E_WORK" "$run")
+  fi
+  under=$(printf '%s\n' "$out" | tail -n +13 | sed 's/^ *//')
+  [ "$(printf '%s\n' "$under" | sed -n 1p)" = Trois ] || e2e_fail "$run: row 13 is not Trois"
+  shown=$(printf '%s\n' "$under" | sed -n '2,17p' | sed 's/^[^:]* : //')
+  [ "$shown" = "$coming" ] || e2e_fail "$run: the coming events are: $shown"
+  [[ $(printf '%s\n' "$under" | sed -n 18p) == "Lune : "* ]] || e2e_fail "$run: no Moon line"
+  [[ $(printf '%s\n' "$under" | sed -n 20p) == "Aube "* ]] || e2e_fail "$run: no twilight line"
+  [ "$(printf '%s\n' "$under" | wc -l)" = 20 ] || e2e_fail "$run: under the bar: $under"
+done
+[ "$(line_of "$E2E_WORK/kavo.txt" 10)" = "      Un / Deux / Trois" ] ||
+  e2e_fail "report line 10 is \"$(line_of "$E2E_WORK/kavo.txt" 10)\""
+rm -f "$E2E_WORK/kavo.txt"
+
 # --- --agenda against the days date(1) counts, yearly events at each of their dates.
 write_settings PAUSE=OUI "29/02;Bissextile" "01/03;Printemps" "15/02/28;Quinze" "10/03/2028;Dix" \
   "20/01/2028;Avant" "15/3/28;pas une date" "11/03/28;Onze"
