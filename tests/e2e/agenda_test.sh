@@ -88,6 +88,11 @@ actual=$("$E2E_KAVO" --dir "$E2E_WORK" --date=2028-02-01 --agenda=40; echo "rc=$
 [[ $("$E2E_KAVO" --dir "$E2E_WORK" --date=2028-01-31 --agenda) == *"2028-03-01 Printemps" ]] ||
   e2e_fail "--agenda does not reach the 31st day"
 
+# --- --agenda stops at 31/12/2099, the calendar's last day: no 29/02/2100.
+write_settings "31/12;Saint-Sylvestre" "01/01;Nouvel an" "29/02;Bissextile" "01/01/00;Zero"
+[ "$("$E2E_KAVO" --dir "$E2E_WORK" --date=2099-12-31 --agenda=366; echo "rc=$?")" = \
+  $'2099-12-31 Saint-Sylvestre\nrc=0' ] || e2e_fail "--agenda runs past 2099"
+
 # --- The list of the coming events deletes one of three; every other byte stays.
 before=(PAUSE=OUI "FR/EN notes" "02/03/27;Dentiste" "15/03;Anniversaire de Maman"
   "24/12/2027;Reveillon")
