@@ -122,6 +122,31 @@ cmp -s "$E2E_WORK/KAVO.DAT" "$E2E_DIR/after" || e2e_fail "KAVO.DAT is $(od -An -
 cmp -s "$E2E_WORK/KAVO.BAK" "$E2E_DIR/former" || e2e_fail "KAVO.BAK is not the former file"
 e2e_stop
 
+# --- Another session changes the file while the list is shown: the deletion writes nothing
+# (KAVO.DAT and KAVO.BAK as that session left them), says so, and the list is read anew.
+write_settings PAUSE=OUI "02/03/27;Dentiste" "15/03;Anniversaire de Maman"
+e2e_start --faketime '2027-03-01 08:30:00' /config
+e2e_wait_at 29 24 "Appuyez une touche ..."
+e2e_keys Space
+e2e_wait_at 4 23 "Configuration de base."
+e2e_keys End Left Enter
+e2e_wait_at 5 7 "15/03/2027  Anniversaire de Maman"
+e2e_keys Down DC
+e2e_wait_text "Effacer cet événement ? (O/N)"
+cp "$E2E_WORK/KAVO.DAT" "$E2E_WORK/KAVO.BAK"
+write_settings SON=0 PAUSE=OUI "02/03/27;Dentiste" "15/03;Anniversaire de Maman" "10/03/27;Coiffeur"
+cp "$E2E_WORK/KAVO.DAT" "$E2E_DIR/edited"
+cp "$E2E_WORK/KAVO.BAK" "$E2E_DIR/edited-backup"
+e2e_keys o
+e2e_wait_text "KAVO.DAT a changé : la liste est relue."
+e2e_expect_text_at 5 7 "10/03/2027  Coiffeur" "the list read anew"
+cmp -s "$E2E_WORK/KAVO.DAT" "$E2E_DIR/edited" || e2e_fail "KAVO.DAT was written"
+cmp -s "$E2E_WORK/KAVO.BAK" "$E2E_DIR/edited-backup" || e2e_fail "KAVO.BAK was written"
+e2e_keys Down
+e2e_wait_text "Flèches : choisir"
+e2e_stop
+rm -f "$E2E_WORK/KAVO.BAK"
+
 # --- AGENDA: the new line in the file's own encoding; the year 0 is every year.
 agenda_entry() {
   e2e_start --faketime '2027-03-01 08:30:00' /config
