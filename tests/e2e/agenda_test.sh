@@ -88,6 +88,16 @@ actual=$("$E2E_KAVO" --dir "$E2E_WORK" --date=2028-02-01 --agenda=40; echo "rc=$
 [[ $("$E2E_KAVO" --dir "$E2E_WORK" --date=2028-01-31 --agenda) == *"2028-03-01 Printemps" ]] ||
   e2e_fail "--agenda does not reach the 31st day"
 
+# --- --agenda in the locale's character set: a UTF-8 line's own characters where the set has
+# them (all of them in UTF-8), a CP437 line turned from CP437.
+printf '01/03;C\xc5\x93ur \xe2\x82\xac \xf0\x9f\x8e\x82 \xe7\x94\x9f\r\n02/03;caf\x82\r\n' >"$E2E_WORK/KAVO.DAT"
+[ "$(LC_ALL=C.UTF-8 "$E2E_KAVO" --dir "$E2E_WORK" --date=2027-03-01 --agenda=2)" = \
+  $'2027-03-01 C\xc5\x93ur \xe2\x82\xac \xf0\x9f\x8e\x82 \xe7\x94\x9f\n2027-03-02 caf\xc3\xa9' ] ||
+  e2e_fail "--agenda in UTF-8: $(LC_ALL=C.UTF-8 "$E2E_KAVO" --dir "$E2E_WORK" --date=2027-03-01 --agenda=2)"
+[ "$(LC_ALL=fr_FR.ISO-8859-15 "$E2E_KAVO" --dir "$E2E_WORK" --date=2027-03-01 --agenda=2 | od -An -c)" = \
+  "$(printf '2027-03-01 C\xbdur \xa4 ? ?\n2027-03-02 caf\xe9\n' | od -An -c)" ] ||
+  e2e_fail "--agenda in ISO-8859-15 is not its own characters"
+
 # --- --agenda stops at 31/12/2099, the calendar's last day: no 29/02/2100.
 write_settings "31/12;Saint-Sylvestre" "01/01;Nouvel an" "29/02;Bissextile" "01/01/00;Zero"
 [ "$("$E2E_KAVO" --dir "$E2E_WORK" --date=2099-12-31 --agenda=366; echo "rc=$?")" = \
