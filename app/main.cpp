@@ -179,8 +179,8 @@ int main(int argc, char** argv) {
   const bool otherDay = line.date && line.modeArguments.empty();
   if (otherDay) options.plainLinesAtEnd = true;
   // Plain output keeps its lines the report's: the notices of KAVO.DAT go to standard error,
-  // each once, after the report.
-  // The lines under the bar that the screen has no row for follow it on standard output.
+  // each once, after the report; the lines under the bar that the screen has no row for follow
+  // the screen on standard output.
   std::vector<std::string> notices, pastScreen;
   if (otherDay || !isatty(STDOUT_FILENO)) {
     line.run.noticeElsewhere = [&notices](const std::string& notice) {

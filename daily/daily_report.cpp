@@ -167,7 +167,7 @@ std::vector<std::string> linesPastScreen(const DayReport& report) {
     return std::string(static_cast<std::size_t>(column - 1), ' ') +
            cutTo(text, static_cast<std::size_t>(ScreenColumns - column + 1));
   };
-  std::vector<std::string> lines;  // every line under the bar, then those on the screen go
+  std::vector<std::string> lines;  // every line under the bar; those that have a row go below
   for (std::size_t i = 2; i < report.agendaTexts.size(); ++i) {
     const std::string& text = report.agendaTexts[i];
     lines.push_back(rowText(detail::agendaTextColumn(text.size()), text));
