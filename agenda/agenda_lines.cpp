@@ -89,11 +89,13 @@ std::optional<Date> nextDateOf(const AgendaLineDate& line, const Date& today) {
     }
     case AgendaForm::EveryYear: break;
   }
-  // The first year from today's on that has the day: 29/02 waits for a leap year.
-  for (int year = today.year;; ++year) {
+  // The first year from today's on that has the day: 29/02 waits for a leap year, up to the
+  // calendar's last year.
+  for (int year = today.year; year <= LastGregorianYearOfRule; ++year) {
     const Date d{year, line.month, line.day};
     if (line.day <= daysInMonth(line.month, year) && notBefore(d)) return d;
   }
+  return std::nullopt;
 }
 
 Date nextDay(const Date& date) {
@@ -106,10 +108,12 @@ void addAgendaEvents(std::string_view line, const Date& first, int days,
                      std::vector<AgendaEvent>& events) {
   const std::optional<AgendaLineDate> date = agendaLineDate(line);
   if (!date || days <= 0) return;
-  const std::int32_t from = dayNumber(first), to = from + days;
+  // The span ends at the calendar's last day at the latest: the leap rule holds up to there.
+  const std::int32_t from = dayNumber(first),
+                     to = std::min(from + days, dayNumber(Date{LastGregorianYearOfRule + 1, 1, 1}));
   // The line's day in each year that the span touches, in order: a year or two, whatever the
   // span's length.
-  const int lastYear = first.year + days / 365 + 1;
+  const int lastYear = std::min(first.year + days / 365 + 1, LastGregorianYearOfRule);
   for (int year = first.year; year <= lastYear; ++year) {
     if (date->form == AgendaForm::FourDigitYear && year != date->year) continue;
     if (date->form == AgendaForm::TwoDigitYear && year % 100 != date->year) continue;

@@ -57,11 +57,12 @@ bool fallsOn(const AgendaLineDate& line, const Date& date);
 // two digits, dd/mm/yyyy its own year. A yearly line and any other line are never past.
 bool isPastAgendaLine(std::string_view line, const Date& today);
 // The first day from today on that the agenda line falls on (dd/mm/yy in today's century);
-// nothing for a dated line before today.
+// nothing for a dated line before today, and nothing past 31/12/2099.
 std::optional<Date> nextDateOf(const AgendaLineDate& line, const Date& today);
 // The day after date.
 Date nextDay(const Date& date);
-// The events of one line on the days from first, days of them, appended to events.
+// The events of one line on the days from first, days of them, appended to events; the days
+// stop at 31/12/2099, the calendar's last.
 void addAgendaEvents(std::string_view line, const Date& first, int days,
                      std::vector<AgendaEvent>& events);
 // The events in date order; those of one day in the order they came (file order).

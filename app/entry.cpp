@@ -61,7 +61,7 @@ std::string agendaListText(const Folder& folder, const Date& first, int days) {
   for (const AgendaEvent& event : readAgendaEvents(folder, first, days)) {
     const Date& d = event.date;
     text += std::to_string(d.year) + "-" + twoDigits(d.month) + "-" + twoDigits(d.day) + " " +
-            cp437TextToUtf8(controlsMarked(event.text)) + "\n";
+            controlsMarked(event.text) + "\n";
   }
   return text;
 }

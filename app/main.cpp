@@ -179,12 +179,16 @@ int main(int argc, char** argv) {
   const bool otherDay = line.date && line.modeArguments.empty();
   if (otherDay) options.plainLinesAtEnd = true;
   // Plain output keeps its lines the report's: the notices of KAVO.DAT go to standard error,
-  // each once, after the report.
-  std::vector<std::string> notices;
+  // each once, after the report; the lines under the bar that the screen has no row for follow
+  // the screen on standard output.
+  std::vector<std::string> notices, pastScreen;
   if (otherDay || !isatty(STDOUT_FILENO)) {
     line.run.noticeElsewhere = [&notices](const std::string& notice) {
       if (std::find(notices.begin(), notices.end(), notice) == notices.end())
         notices.push_back(notice);
+    };
+    line.run.linesElsewhere = [&pastScreen](const std::vector<std::string>& lines) {
+      pastScreen = lines;
     };
   }
   kavo::TerminalSession session(STDIN_FILENO, STDOUT_FILENO, options);
@@ -206,6 +210,9 @@ int main(int argc, char** argv) {
     if (!session.finish() || outputClosed) {
       return failWith(session, kavo::runtimeErrorText(OutputLost), OutputLost.code);
     }
+    std::string rest;
+    for (const std::string& l : pastScreen) rest += kavo::showCp437(l, options.charset) + "\n";
+    if (const int lost = printOut(rest, outputClosed)) return lost;
     for (const std::string& notice : notices)
       std::fputs(shownLines(kavo::cp437ToUtf8(notice), options.charset).c_str(), stderr);
     return code;

@@ -76,16 +76,21 @@ void runComingEventsScreen(Devices& dev, const Folder& folder, ConfigState&) {
   };
   std::vector<ComingAgendaLine> events = readComingAgendaLines(folder, today());
   std::size_t chosen = 0;
+  bool fileChanged = false;  // the chosen line was gone: the list read anew says so once
+  constexpr std::string_view FileChanged = "KAVO.DAT a changé : la liste est relue.";
   for (;;) {
     if (events.empty()) {
       drawList(con, events, 0);
-      showHints(con, "Aucun événement à venir.", "");
+      if (fileChanged) showHints(con, FileChanged, "Aucun événement à venir.");
+      else showHints(con, "Aucun événement à venir.", "");
       waitKeyPrompt(con, "Appuyez une touche ... ");
       return;
     }
     chosen = std::min(chosen, events.size() - 1);
     drawList(con, events, chosen);
-    showHints(con, "Flèches : choisir, Suppr ou Entrée : effacer.", "Echap : retour au menu.");
+    showHints(con, fileChanged ? FileChanged : "Flèches : choisir, Suppr ou Entrée : effacer.",
+              "Echap : retour au menu.");
+    fileChanged = false;
     const FormKey key = readFormKey(con);
     const std::size_t last = events.size() - 1;
     if (key.extended) {
@@ -105,7 +110,8 @@ void runComingEventsScreen(Devices& dev, const Folder& folder, ConfigState&) {
     } else if (key.code != KeyCode::Enter) {
       continue;
     }
-    if (confirmed(con)) deleteAgendaLine(folder, events[chosen], lockWaitShownOn(dev));
+    if (confirmed(con))
+      fileChanged = !deleteAgendaLine(folder, events[chosen], lockWaitShownOn(dev));
     // Read anew: what is shown is what the file holds.
     events = readComingAgendaLines(folder, today());
   }

@@ -11,7 +11,6 @@
 namespace kavo {
 namespace {
 
-constexpr int LinesColumn = 5;  // under the week and the day of the year
 constexpr int MinutesPerDay = 1440;
 
 // The French texts, UTF-8.
@@ -121,7 +120,7 @@ void showAlmanacLines(Console& con, const std::vector<std::string>& lines, int f
   setTextColour(con, colours.textForeground);
   setTextBackground(con, colours.background);
   int row = firstRow;
-  for (const std::string& line : lines) writeAt(con, LinesColumn, row++, line);
+  for (const std::string& line : lines) writeAt(con, AlmanacColumn, row++, line);
 }
 
 }  // namespace kavo

@@ -13,6 +13,9 @@ namespace kavo {
 
 class Console;
 
+// The almanac's column on the screen: under the week and the day of the year.
+inline constexpr int AlmanacColumn = 5;
+
 // The lines of the day's almanac, CP437, in the order they stand.
 std::vector<std::string> almanacLines(const DayAlmanac& almanac);
 // Writes the lines from the row on, one a row.

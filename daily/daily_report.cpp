@@ -162,6 +162,29 @@ std::vector<std::string> almanacLinesShown(const DayReport& report) {
   return lines;
 }
 
+std::vector<std::string> linesPastScreen(const DayReport& report) {
+  const auto rowText = [](int column, const std::string& text) {
+    return std::string(static_cast<std::size_t>(column - 1), ' ') +
+           cutTo(text, static_cast<std::size_t>(ScreenColumns - column + 1));
+  };
+  std::vector<std::string> lines;  // every line under the bar; those that have a row go below
+  for (std::size_t i = 2; i < report.agendaTexts.size(); ++i) {
+    const std::string& text = report.agendaTexts[i];
+    lines.push_back(rowText(detail::agendaTextColumn(text.size()), text));
+  }
+  for (const AgendaEvent& event : report.comingEvents)
+    lines.push_back(rowText(ComingEventsColumn, texts::comingEventText(event, report.date)));
+  if (report.almanac) {
+    for (const std::string& line : almanacLines(*report.almanac))
+      lines.push_back(rowText(AlmanacColumn, line));
+  }
+  const std::size_t onScreen =
+      static_cast<std::size_t>(std::max(detail::LastAgendaRow - firstRowUnderBar(report) + 1, 0));
+  lines.erase(lines.begin(),
+              lines.begin() + static_cast<std::ptrdiff_t>(std::min(onScreen, lines.size())));
+  return lines;
+}
+
 int reportRows(const DayReport& report) {
   return firstRowUnderReport(report) - 1 + static_cast<int>(almanacLinesShown(report).size());
 }

@@ -32,6 +32,10 @@ void showOptionNotice(Console& con, const DayReport& report, const ScreenColours
 int firstRowUnderReport(const DayReport& report);
 // The almanac's lines as far as they fit above the prompt's row 25 (none without ALMANACH=OUI).
 std::vector<std::string> almanacLinesShown(const DayReport& report);
+// The lines under the lower bar that have no row above the prompt's row 25, in order (today's
+// texts, the coming events, the almanac's lines), each as its row would show it (CP437, from
+// column 1): for plain output, which prints them after the screen.
+std::vector<std::string> linesPastScreen(const DayReport& report);
 // The rows the whole report takes: 12, one more with the warning, one more with the notice, the
 // agenda's rows under the bar and the almanac's lines below them.
 int reportRows(const DayReport& report);

@@ -56,6 +56,7 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
       options.noticeElsewhere(*report.optionNotice);
       report.optionNotice.reset();
     }
+    if (options.linesElsewhere) options.linesElsewhere(linesPastScreen(report));
     const ScreenColours& colours = read.colours;
     // A signal that ends the program never costs the day: until the body is drawn it is only
     // recorded; the alarm stops at it, and the program ends once the file is written.

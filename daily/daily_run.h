@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calendar/date.h"
 #include "daily/day_report.h"
@@ -31,6 +32,10 @@ struct RunOptions {
   // Where the notice of an option value not known goes in place of the screen (CP437 text):
   // for output that is no terminal, whose lines stay the report's; none: under the report.
   std::function<void(const std::string&)> noticeElsewhere;
+  // Where the report's lines under the lower bar that have no row on the screen go, once a pass
+  // (CP437 text, linesPastScreen): for output that is no terminal, which prints the last pass's
+  // after the screen; none: the screen keeps its 25 rows and they are not shown.
+  std::function<void(const std::vector<std::string>&)> linesElsewhere;
 };
 
 // Pass after pass on the files of folder until the end of the program: returns after the end

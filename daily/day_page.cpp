@@ -1,5 +1,7 @@
 #include "daily/day_page.h"
 
+#include <algorithm>
+
 #include "calendar/calendar.h"
 #include "daily/day_report.h"
 #include "daily/report_texts.h"
@@ -25,8 +27,10 @@ std::vector<std::string> dayPageLines(const Folder& folder, const Date& first, i
   SettingsReading read = readSettingsOfDay(folder, first);
   applyRunOptions(read.settings, options);
   std::vector<std::string> lines;
+  // The page stops at the calendar's last day: the leap rule holds up to there.
+  const int daysLeft = dayNumber(Date{LastGregorianYearOfRule, 12, 31}) - dayNumber(first) + 1;
   Date date = first;
-  for (int i = 0; i < days; ++i, date = addDays(date, 1)) {
+  for (int i = 0; i < std::min(days, daysLeft); ++i, date = addDays(date, 1)) {
     const DayReport r = computeDayReport(date, {}, read, localDaysFor(date, read.settings));
     std::string line = padded(texts::dayName(r.facts.weekday), WeekdayWidth) +
                        longDateText(date.day, date.month, date.year) + "  " +

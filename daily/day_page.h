@@ -15,8 +15,9 @@ namespace kavo {
 // The most days a page holds: a leap year's.
 inline constexpr int MostDaysOfPage = 366;
 
-// The page of that many days from the first, as UTF-8 lines; KAVO.DAT of folder is read once
-// (its options; a file error throws RuntimeError).
+// The page of that many days from the first, as UTF-8 lines, up to 31/12/2099 (the calendar's
+// last day) at most; KAVO.DAT of folder is read once (its options; a file error throws
+// RuntimeError).
 std::vector<std::string> dayPageLines(const Folder& folder, const Date& first, int days,
                                       const RunOptions& options);
 

@@ -48,7 +48,8 @@ bool dropsAnyLine(const Folder& folder, const LineRule& rule) {
 // needs no right to write. False, with nothing changed, when KAVO.DAT was replaced since it was
 // read: the change is to be made again on the new file.
 bool changeSettingsFileOnce(const Folder& folder, const LockWait& wait, const LineRule& rule,
-                            const std::vector<std::string>& appended, Backup backupAfter) {
+                            const std::vector<std::string>& appended, Backup backupAfter,
+                            Unchanged unchanged) {
   ChangeLock lock(folder, SettingsFileName, wait);
   TextFileReader settings(folder, SettingsFileName, TextFileReader::Missing::IsAnError);
   if (appended.empty() && backupAfter == Backup::Deleted && !dropsAnyLine(folder, rule))
@@ -105,8 +106,9 @@ bool changeSettingsFileOnce(const Folder& folder, const LockWait& wait, const Li
   }
   const off_t textEnd = settings.textEnd();
   if (dropping) copied = textEnd;
-  if (!changedAny && appended.empty() && backupAfter == Backup::Deleted) {
-    lock.release();  // nothing to purge
+  if (!changedAny && appended.empty() &&
+      (backupAfter == Backup::Deleted || unchanged == Unchanged::LeftAlone)) {
+    lock.release();  // nothing to purge, or to change
     return true;
   }
   beginNewFileAt(copied);
@@ -133,10 +135,11 @@ bool changeSettingsFileOnce(const Folder& folder, const LockWait& wait, const Li
 // Made again while another session replaced the file between the reading and the rename (a lock
 // file removed meanwhile lets two changes run).
 void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRule& rule,
-                        const std::vector<std::string>& appended, Backup backupAfter) {
+                        const std::vector<std::string>& appended, Backup backupAfter,
+                        Unchanged unchanged) {
   constexpr int Attempts = 100;
   for (int attempt = 0; attempt < Attempts; ++attempt) {
-    if (changeSettingsFileOnce(folder, wait, rule, appended, backupAfter)) return;
+    if (changeSettingsFileOnce(folder, wait, rule, appended, backupAfter, unchanged)) return;
   }
   throw RuntimeError{DosError::AccessDenied, std::string(SettingsFileName)};
 }

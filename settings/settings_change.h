@@ -31,12 +31,18 @@ using LineRule = std::function<LineChange(std::string_view line, std::string& re
 // After a change: KAVO.BAK stays, or is deleted (already gone is no error).
 enum class Backup { Kept, Deleted };
 
+// A change that changes no line and appends none: both files written all the same (KAVO.BAK a
+// copy of KAVO.DAT), or both left as they are.
+enum class Unchanged { Rewritten, LeftAlone };
+
 // Passes every line of KAVO.DAT through the rule and appends the lines of appended, in order,
 // after the last line (before a Ctrl-Z); KAVO.BAK becomes the former file. appended is read once
 // the rule has seen every line, so that a rule may strike out there the lines it found. A change
-// that would delete the backup and changes nothing leaves both files as they are.
+// that would delete the backup and changes nothing leaves both files as they are, and so does
+// any change that changes nothing with Unchanged::LeftAlone.
 void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRule& rule,
                         const std::vector<std::string>& appended = {},
-                        Backup backupAfter = Backup::Kept);
+                        Backup backupAfter = Backup::Kept,
+                        Unchanged unchanged = Unchanged::Rewritten);
 
 }  // namespace kavo

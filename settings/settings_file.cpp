@@ -115,11 +115,15 @@ void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, const Date& 
 bool deleteAgendaLine(const Folder& folder, const ComingAgendaLine& line, const LockWait& wait) {
   std::size_t index = 0;
   bool deleted = false;
-  changeSettingsFile(folder, wait, [&](std::string_view text, std::string&) {
-    const bool thisOne = index++ == line.lineIndex && text == line.line;
-    deleted = deleted || thisOne;
-    return thisOne ? LineChange::Drop : LineChange::Keep;
-  });
+  // A line no longer at its place: nothing is written, KAVO.BAK keeps the last real change.
+  changeSettingsFile(
+      folder, wait,
+      [&](std::string_view text, std::string&) {
+        const bool thisOne = index++ == line.lineIndex && text == line.line;
+        deleted = deleted || thisOne;
+        return thisOne ? LineChange::Drop : LineChange::Keep;
+      },
+      {}, Backup::Kept, Unchanged::LeftAlone);
   return deleted;
 }
 

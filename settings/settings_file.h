@@ -40,7 +40,8 @@ void saveOptions(const Folder& folder, const Settings& options, const LockWait& 
 void addAgendaEntry(const Folder& folder, const AgendaEntry& entry, const Date& today,
                     const LockWait& wait = {});
 // Drops the one line of the list of coming events, when the line of its place still reads the
-// same (another session may have changed the file); true when it was dropped.
+// same (another session may have changed the file); true when it was dropped. Otherwise
+// nothing is written, KAVO.DAT and KAVO.BAK stay as they are.
 bool deleteAgendaLine(const Folder& folder, const ComingAgendaLine& line,
                       const LockWait& wait = {});
 // Drops agenda lines dated before today and deletes KAVO.BAK (already gone is no error); when no

@@ -177,12 +177,24 @@ RealReading readCoordinate(std::string_view value) {
 
 namespace {
 
-// The agenda lines' part of a reading: the days asked for, and the events found on them.
+// The agenda lines' part of a reading: the days asked for, the events found on them, and the
+// texts' encoding: CP437 for the screen, or UTF-8 for plain lines.
 struct AgendaScan {
   Date first;
   int days = 0;
   std::vector<AgendaEvent>* events = nullptr;
+  bool utf8Texts = false;
 };
+
+// A line as UTF-8 text, cut to 255 characters: a UTF-8 line as it stands, any other line turned
+// from CP437.
+std::string utf8LineText(std::string_view line) {
+  if (!isUtf8Line(line)) return cp437TextToUtf8(line.substr(0, TextLineCapacity));
+  std::size_t end = 0;
+  for (std::size_t n = 0; n < TextLineCapacity && end < line.size(); ++n)
+    end += utf8SequenceLength(line, end);
+  return std::string(line.substr(0, end));
+}
 
 // The options of the file into settings and colours, the notice of an option value it does not
 // know into notice, and, with a scan, the events of its agenda lines on the scan's days into the
@@ -200,11 +212,13 @@ bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& c
     std::vector<AgendaEvent>& events = *scan->events;
     const std::size_t before = events.size();
     addAgendaEvents(line, scan->first, scan->days, events);
-    // The text of a UTF-8 line is read as CP437, as every text the screen shows; most lines fall
-    // on none of the days and are never turned.
-    if (events.size() > before && isUtf8Line(line)) {
+    // The text of a UTF-8 line is read as CP437, as every text the screen shows (plain lines
+    // keep a UTF-8 line's own characters); most lines fall on none of the days and are never
+    // turned.
+    if (events.size() > before && (scan->utf8Texts || isUtf8Line(line))) {
       events.resize(before);
-      addAgendaEvents(lineText(line, storage), scan->first, scan->days, events);
+      if (scan->utf8Texts) addAgendaEvents(utf8LineText(line), scan->first, scan->days, events);
+      else addAgendaEvents(lineText(line, storage), scan->first, scan->days, events);
     }
   }
   judgeCoordinates(readings, settings);
@@ -239,7 +253,7 @@ std::vector<AgendaEvent> readAgendaEvents(const Folder& folder, const Date& firs
   ScreenColours colours = ColourSet;
   std::vector<AgendaEvent> events;
   std::optional<std::string> notice;
-  const AgendaScan scan{first, days, &events};
+  const AgendaScan scan{first, days, &events, true};
   readSettingsFile(folder, settings, colours, notice, &scan);
   sortByDate(events);
   return events;

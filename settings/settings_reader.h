@@ -43,7 +43,8 @@ bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colou
 // texts and the events of the days that RAPPEL= asks for.
 SettingsReading readSettingsOfDay(const Folder& folder, const Date& today);
 // The agenda events of the days from first, days of them: in date order, then file order; none
-// without a file.
+// without a file. Their texts are UTF-8: a UTF-8 line's as it stands, any other turned from
+// CP437.
 std::vector<AgendaEvent> readAgendaEvents(const Folder& folder, const Date& first, int days);
 // Every agenda line that falls on today or later, at its next day, in date order then file order.
 std::vector<ComingAgendaLine> readComingAgendaLines(const Folder& folder, const Date& today);

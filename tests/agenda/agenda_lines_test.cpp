@@ -173,6 +173,18 @@ TEST(AgendaEvents, aYearlyLineFallsOnEachYearAndTheLeapDayOnLeapYearsOnly) {
   EXPECT_EQ(eventsOf("01/01/1901;F", Date{1901, 1, 1}, 1), (V{"1901-1-1 F"}));
 }
 
+// The calendar's leap rule holds up to 2099: a span past its end once ran into 2100 and found
+// 29/02/2100 there, a day that does not exist. The events stop at 31/12/2099.
+TEST(AgendaEvents, noEventFallsPastTheLastYearOfTheCalendar) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(eventsOf("31/12;Y", Date{2099, 12, 31}, 366), (V{"2099-12-31 Y"}));
+  for (const char* line : {"01/01;Y", "29/02;B", "01/01/00;D", "29/02/00;D"}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(eventsOf(line, Date{2099, 2, 28}, 366), V{});
+  }
+  EXPECT_EQ(eventsOf("01/03;M", Date{2099, 2, 28}, 366), (V{"2099-3-1 M"}));
+}
+
 TEST(AgendaEvents, sortByDateKeepsTheFileOrderOfADay) {
   std::vector<AgendaEvent> events = {
       {{2027, 3, 2}, "b1"}, {{2027, 3, 1}, "a"}, {{2027, 3, 2}, "b2"}, {{2026, 12, 31}, "z"}};
@@ -194,6 +206,9 @@ TEST(AgendaEvents, theNextDayOfALineIsItsOwnOrTheNextYearsThatHasIt) {
       {"29/02;x",      {2027, 3, 1},  Date{2028, 2, 29}}, {"29/02;x",     {2028, 2, 29}, Date{2028, 2, 29}},
       {"01/01/2030;x", {2027, 3, 1},  Date{2030, 1, 1}},  {"01/01/2027;x", {2027, 3, 1}, std::nullopt},
       {"01/04/27;x",   {2027, 3, 1},  Date{2027, 4, 1}},  {"01/01/27;x",  {2027, 3, 1},  std::nullopt},
+      // None past the calendar's last year.
+      {"29/02;x",      {2096, 3, 1},  std::nullopt},      {"01/01;x",     {2099, 12, 31}, std::nullopt},
+      {"31/12;x",      {2099, 12, 31}, Date{2099, 12, 31}},
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -107,6 +107,22 @@ TEST(Entry, versionLineIsTheNameAndTheVersionOfTheScreens) {
   EXPECT_EQ(versionLine(), "kavo 2.00\n");
 }
 
+// The list once read a UTF-8 line through CP437 as the screen does: "œ" came out "oe", "€" as
+// "EUR", an emoji and a CJK character as "?". Its lines now carry a UTF-8 line's own characters;
+// a CP437 line is turned from CP437.
+TEST(Entry, theAgendaListKeepsTheCharactersOfAUtf8Line) {
+  test::TempDir dir;
+  test::writeBytes("KAVO.DAT", test::dosLines({
+                                   "01/03;C\xC5\x93ur \xE2\x82\xAC \xF0\x9F\x8E\x82 \xE7\x94\x9F",
+                                   "02/03;caf\x82 \x9C",  // CP437: é, £
+                                   "03/03;tab\there \xC3\xA9",
+                               }));
+  EXPECT_EQ(agendaListText(currentFolder(), Date{2027, 3, 1}, 3),
+            "2027-03-01 C\xC5\x93ur \xE2\x82\xAC \xF0\x9F\x8E\x82 \xE7\x94\x9F\n"
+            "2027-03-02 caf\xC3\xA9 \xC2\xA3\n"
+            "2027-03-03 tab?here \xC3\xA9\n");
+}
+
 TEST(Entry, theAgendaListIsEachEventOfTheDaysInDateThenFileOrder) {
   test::TempDir dir;
   // clang-format off

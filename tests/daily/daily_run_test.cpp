@@ -158,6 +158,91 @@ TEST(DailyPass, anOptionValueNotKnownIsNamedUnderTheReportOrElsewhere) {
   }
 }
 
+// Plain output once stopped at row 24: today's texts, the coming events and the almanac lines
+// that had no row were lost. Those without a row now go elsewhere, in order, each as its row
+// would show it; the screen and the report file are those of the run without the channel.
+TEST(DailyPass, linesUnderTheBarWithoutARowGoElsewhereInOrder) {
+  const std::vector<std::string> options = {"SON=0", "RAPPEL=31", "ALMANACH=OUI", "LONG=2.35"};
+  // Five texts of Sunday 14 July 1996 (three under the bar) and one a day from 15 to 31 July.
+  std::vector<std::string> agenda = {"14/07/96;Un", "14/07/96;Deux", "14/07/96;Trois",
+                                     "14/07;Quatre", "14/07/1996;Cinq"};
+  for (int day = 15; day <= 31; ++day)
+    agenda.push_back(std::to_string(day) + "/07;Le " + std::to_string(day));
+  struct Outcome {
+    TextScreen screen;
+    std::string report;
+    std::vector<std::vector<std::string>> elsewhere;  // one call a pass
+  };
+  const auto runWith = [&](const std::string& latitude, bool withAgenda, bool channel) {
+    std::vector<std::string> lines = options;
+    lines.push_back(latitude);
+    if (withAgenda) lines.insert(lines.end(), agenda.begin(), agenda.end());
+    test::TempDir dir;
+    test::writeBytes("KAVO.DAT", test::dosLines(lines));
+    Outcome o;
+    RunOptions run;
+    if (channel)
+      run.linesElsewhere = [&o](const std::vector<std::string>& l) { o.elsewhere.push_back(l); };
+    TestDevices t;
+    t.clock.set(1996, 7, 14, 8, 30, 0);
+    EXPECT_EQ(test::runDaily(t, run).how, test::RunEnd::Finished);
+    o.screen = t.console.screen;
+    o.report = test::readBytes("kavo.txt");
+    return o;
+  };
+  const auto trimmed = [](std::string row) { return row.erase(row.find_last_not_of(' ') + 1); };
+  // 1 July 1996 was a Monday.
+  const char* const weekdays[] = {"Dimanche", "Lundi",    "Mardi", "Mercredi",
+                                  "Jeudi",    "Vendredi", "Samedi"};
+  struct Case {
+    const char* name;
+    const char* latitude;
+    int firstRow;  // the first row under the bar and the warning
+  };
+  const Case cases[] = {{"under the bar", "LAT=48.85", 13}, {"under the warning", "LAT=x", 14}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Every line under the bar, in order: today's last three, 17 coming days, the almanac's
+    // lines as the screen shows them when nothing else stands there.
+    std::vector<std::string> wanted;
+    for (const char* text : {"Trois", "Quatre", "Cinq"}) wanted.push_back(text);
+    wanted.push_back("Demain : Le 15");
+    for (int day = 16; day <= 31; ++day)
+      wanted.push_back(std::string(weekdays[day % 7]) + " " + std::to_string(day) + " : Le " +
+                       std::to_string(day));
+    const Outcome alone = runWith(c.latitude, false, false);
+    for (int row = c.firstRow; row <= 24 && !trimmed(rowText(alone.screen, row)).empty(); ++row)
+      wanted.push_back(trimmed(rowText(alone.screen, row)).substr(4));
+    ASSERT_EQ(wanted.size(), 23u) << "three almanac lines";
+
+    const Outcome plain = runWith(c.latitude, true, false);
+    const Outcome channelled = runWith(c.latitude, true, true);
+    EXPECT_EQ(channelled.screen.cells, plain.screen.cells);
+    EXPECT_EQ(channelled.report, plain.report);
+    ASSERT_EQ(channelled.elsewhere.size(), 1u);
+    std::vector<std::string> seen;
+    for (int row = c.firstRow; row <= 25; ++row)
+      seen.push_back(trimmed(rowText(plain.screen, row)));
+    EXPECT_EQ(seen.back(), "") << "row 25 stays free";
+    seen.pop_back();
+    seen.insert(seen.end(), channelled.elsewhere[0].begin(), channelled.elsewhere[0].end());
+    ASSERT_EQ(seen.size(), wanted.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      const std::size_t from = seen[i].find_first_not_of(' ');
+      ASSERT_NE(from, std::string::npos) << "line " << i;
+      EXPECT_EQ(seen[i].substr(from), wanted[i]) << "line " << i;
+    }
+    // Each at the column its row would have: the coming events at 3, the almanac at 5.
+    const std::vector<std::string>& past = channelled.elsewhere[0];
+    ASSERT_EQ(past.size(), wanted.size() - static_cast<std::size_t>(25 - c.firstRow));
+    EXPECT_EQ(past.front(), "  " + wanted[wanted.size() - past.size()]);
+    EXPECT_EQ(past.back(), "    " + wanted.back());
+    // Lines that all fit go nowhere else.
+    EXPECT_EQ(runWith(c.latitude, false, true).elsewhere,
+              std::vector<std::vector<std::string>>{{}});
+  }
+}
+
 // An ending signal in an alarm once ended the program at once: rows 4 to 8 stayed empty and no
 // report file was written. Now the alarm stops at it (silence, its end), the later agenda texts
 // still show without their alarms, the body and the file are made, and the run ends with

@@ -40,6 +40,32 @@ for text in Reveillon "Chaque annee" "Demain : Noel"; do
 done
 [[ $out != *Passe* && $out != *sans* ]] || e2e_fail "--date: another day's line shown"
 
+# --- Plain output prints every line under the bar, those past row 24 after the screen: today's
+# texts after the second, the coming events, the almanac; --date and a piped daily run alike.
+yearly=()
+for ((d = 4; d <= 19; d++)); do yearly+=("$(printf '%02d/01;Anniversaire %d' "$d" "$d")"); done
+write_settings PAUSE=NON SON=0 RAPPEL=31 ALMANACH=OUI "03/01/27;Un" "03/01/27;Deux" \
+  "03/01;Trois" "${yearly[@]}"
+coming=$("$E2E_KAVO" --dir "$E2E_WORK" --date=2027-01-04 --agenda=16 | cut -d' ' -f2-)
+faketime_env() { e2e_faketime_env '2027-01-03 08:30:00'; env "${E2E_FAKETIME_ENV[@]}" "$@"; }
+for run in "--date=2027-01-03" "piped"; do
+  if [ "$run" = piped ]; then
+    out=$(cd "$E2E_WORK" && faketime_env "$E2E_KAVO" </dev/null | cat)
+  else
+    out=$("$E2E_KAVO" --dir "$E2E_WORK" "$run")
+  fi
+  under=$(printf '%s\n' "$out" | tail -n +13 | sed 's/^ *//')
+  [ "$(printf '%s\n' "$under" | sed -n 1p)" = Trois ] || e2e_fail "$run: row 13 is not Trois"
+  shown=$(printf '%s\n' "$under" | sed -n '2,17p' | sed 's/^[^:]* : //')
+  [ "$shown" = "$coming" ] || e2e_fail "$run: the coming events are: $shown"
+  [[ $(printf '%s\n' "$under" | sed -n 18p) == "Lune : "* ]] || e2e_fail "$run: no Moon line"
+  [[ $(printf '%s\n' "$under" | sed -n 20p) == "Aube "* ]] || e2e_fail "$run: no twilight line"
+  [ "$(printf '%s\n' "$under" | wc -l)" = 20 ] || e2e_fail "$run: under the bar: $under"
+done
+[ "$(line_of "$E2E_WORK/kavo.txt" 10)" = "      Un / Deux / Trois" ] ||
+  e2e_fail "report line 10 is \"$(line_of "$E2E_WORK/kavo.txt" 10)\""
+rm -f "$E2E_WORK/kavo.txt"
+
 # --- --agenda against the days date(1) counts, yearly events at each of their dates.
 write_settings PAUSE=OUI "29/02;Bissextile" "01/03;Printemps" "15/02/28;Quinze" "10/03/2028;Dix" \
   "20/01/2028;Avant" "15/3/28;pas une date" "11/03/28;Onze"
@@ -61,6 +87,21 @@ actual=$("$E2E_KAVO" --dir "$E2E_WORK" --date=2028-02-01 --agenda=40; echo "rc=$
 # 31 days by default: 1 March 2028 is the 31st day from 31 January.
 [[ $("$E2E_KAVO" --dir "$E2E_WORK" --date=2028-01-31 --agenda) == *"2028-03-01 Printemps" ]] ||
   e2e_fail "--agenda does not reach the 31st day"
+
+# --- --agenda in the locale's character set: a UTF-8 line's own characters where the set has
+# them (all of them in UTF-8), a CP437 line turned from CP437.
+printf '01/03;C\xc5\x93ur \xe2\x82\xac \xf0\x9f\x8e\x82 \xe7\x94\x9f\r\n02/03;caf\x82\r\n' >"$E2E_WORK/KAVO.DAT"
+[ "$(LC_ALL=C.UTF-8 "$E2E_KAVO" --dir "$E2E_WORK" --date=2027-03-01 --agenda=2)" = \
+  $'2027-03-01 C\xc5\x93ur \xe2\x82\xac \xf0\x9f\x8e\x82 \xe7\x94\x9f\n2027-03-02 caf\xc3\xa9' ] ||
+  e2e_fail "--agenda in UTF-8: $(LC_ALL=C.UTF-8 "$E2E_KAVO" --dir "$E2E_WORK" --date=2027-03-01 --agenda=2)"
+[ "$(LC_ALL=fr_FR.ISO-8859-15 "$E2E_KAVO" --dir "$E2E_WORK" --date=2027-03-01 --agenda=2 | od -An -c)" = \
+  "$(printf '2027-03-01 C\xbdur \xa4 ? ?\n2027-03-02 caf\xe9\n' | od -An -c)" ] ||
+  e2e_fail "--agenda in ISO-8859-15 is not its own characters"
+
+# --- --agenda stops at 31/12/2099, the calendar's last day: no 29/02/2100.
+write_settings "31/12;Saint-Sylvestre" "01/01;Nouvel an" "29/02;Bissextile" "01/01/00;Zero"
+[ "$("$E2E_KAVO" --dir "$E2E_WORK" --date=2099-12-31 --agenda=366; echo "rc=$?")" = \
+  $'2099-12-31 Saint-Sylvestre\nrc=0' ] || e2e_fail "--agenda runs past 2099"
 
 # --- The list of the coming events deletes one of three; every other byte stays.
 before=(PAUSE=OUI "FR/EN notes" "02/03/27;Dentiste" "15/03;Anniversaire de Maman"
@@ -90,6 +131,31 @@ printf '%s\r\n' PAUSE=OUI "FR/EN notes" "02/03/27;Dentiste" "24/12/2027;Reveillo
 cmp -s "$E2E_WORK/KAVO.DAT" "$E2E_DIR/after" || e2e_fail "KAVO.DAT is $(od -An -c <"$E2E_WORK/KAVO.DAT")"
 cmp -s "$E2E_WORK/KAVO.BAK" "$E2E_DIR/former" || e2e_fail "KAVO.BAK is not the former file"
 e2e_stop
+
+# --- Another session changes the file while the list is shown: the deletion writes nothing
+# (KAVO.DAT and KAVO.BAK as that session left them), says so, and the list is read anew.
+write_settings PAUSE=OUI "02/03/27;Dentiste" "15/03;Anniversaire de Maman"
+e2e_start --faketime '2027-03-01 08:30:00' /config
+e2e_wait_at 29 24 "Appuyez une touche ..."
+e2e_keys Space
+e2e_wait_at 4 23 "Configuration de base."
+e2e_keys End Left Enter
+e2e_wait_at 5 7 "15/03/2027  Anniversaire de Maman"
+e2e_keys Down DC
+e2e_wait_text "Effacer cet événement ? (O/N)"
+cp "$E2E_WORK/KAVO.DAT" "$E2E_WORK/KAVO.BAK"
+write_settings SON=0 PAUSE=OUI "02/03/27;Dentiste" "15/03;Anniversaire de Maman" "10/03/27;Coiffeur"
+cp "$E2E_WORK/KAVO.DAT" "$E2E_DIR/edited"
+cp "$E2E_WORK/KAVO.BAK" "$E2E_DIR/edited-backup"
+e2e_keys o
+e2e_wait_text "KAVO.DAT a changé : la liste est relue."
+e2e_expect_text_at 5 7 "10/03/2027  Coiffeur" "the list read anew"
+cmp -s "$E2E_WORK/KAVO.DAT" "$E2E_DIR/edited" || e2e_fail "KAVO.DAT was written"
+cmp -s "$E2E_WORK/KAVO.BAK" "$E2E_DIR/edited-backup" || e2e_fail "KAVO.BAK was written"
+e2e_keys Down
+e2e_wait_text "Flèches : choisir"
+e2e_stop
+rm -f "$E2E_WORK/KAVO.BAK"
 
 # --- AGENDA: the new line in the file's own encoding; the year 0 is every year.
 agenda_entry() {

@@ -36,6 +36,14 @@ for day in 25 26 27 28 29 30; do
 done
 grep -q '^Dimanche 28/03/2027  PAQUES ' "$page" || e2e_fail "no Easter Sunday: $(cat "$page")"
 
+# The calendar ends on 31/12/2099 (its leap rule holds up to there): the page stops there, no
+# 29/02/2100, no error.
+end="$E2E_DIR/end.txt"
+(cd "$work" && e2e_bounded "$E2E_KAVO" --date=2099-12-30 --jours=61 </dev/null >"$end") ||
+  e2e_fail "the page at the calendar's end failed"
+[ "$(cut -c10-19 "$end" | tr '\n' ' ')" = "30/12/2099 31/12/2099 " ] ||
+  e2e_fail "the page at the calendar's end is $(cat "$end")"
+
 # Without --date, from today: the first line is today's.
 today="$E2E_DIR/today.txt"
 (cd "$work" && e2e_bounded "$E2E_KAVO" --jours=1 </dev/null >"$today") || e2e_fail "today's page failed"

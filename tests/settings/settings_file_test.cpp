@@ -713,6 +713,29 @@ TEST(DeleteAgendaLine, dropsTheListedLineOnlyWhenItsPlaceStillHoldsIt) {
   EXPECT_EQ(readBytes("KAVO.DAT"), dosLines({"PAUSE=OUI", "15/03;Un", "02/03/27;Deux"}));
 }
 
+// A deletion that found its line gone still wrote the file anew, and KAVO.BAK became a copy of
+// the unchanged file: the backup of the last real change was lost. Now nothing is written.
+TEST(DeleteAgendaLine, aLineNoLongerAtItsPlaceWritesNothing) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", dosLines({"PAUSE=OUI", "15/03;Un", "02/03/27;Deux"}));
+  const std::vector<ComingAgendaLine> coming = readComingAgendaLines(Here, Date{2027, 3, 1});
+  ASSERT_EQ(coming.size(), 2U);
+  // Another session's change: a line before them, and its backup.
+  const std::string edited = dosLines({"SON=0", "PAUSE=OUI", "15/03;Un", "02/03/27;Deux"});
+  const std::string backup = dosLines({"PAUSE=OUI", "15/03;Un", "02/03/27;Deux"});
+  writeBytes("KAVO.DAT", edited);
+  writeBytes("KAVO.BAK", backup);
+  for (const ComingAgendaLine& line : coming) {
+    SCOPED_TRACE(line.text);
+    EXPECT_FALSE(deleteAgendaLine(Here, line));
+    EXPECT_EQ(readBytes("KAVO.DAT"), edited);
+    EXPECT_EQ(readBytes("KAVO.BAK"), backup);
+  }
+  std::filesystem::remove("KAVO.BAK");
+  EXPECT_FALSE(deleteAgendaLine(Here, coming[0]));
+  EXPECT_FALSE(std::filesystem::exists("KAVO.BAK")) << "no backup made";
+}
+
 }  // namespace
 
 // The file's bytes without the lines (each with its line end) that isChanged picks, up to the
