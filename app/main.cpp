@@ -163,12 +163,19 @@ int main(int argc, char** argv) {
   }
   // A page of days (--jours), and the coming events (--agenda).
   if (line.days && line.modeArguments.empty()) {
-    return printLinesFrom(line, outputClosed, options.charset, [&](const kavo::Date& first) {
-      std::string text;
-      for (const std::string& l : kavo::dayPageLines(folder, first, *line.days, line.run))
-        text += l + "\n";
-      return text;
-    });
+    // An option value of KAVO.DAT not known is named on standard error after the page.
+    std::string notice;
+    line.run.noticeElsewhere = [&notice](const std::string& n) { notice = n; };
+    const int code =
+        printLinesFrom(line, outputClosed, options.charset, [&](const kavo::Date& first) {
+          std::string text;
+          for (const std::string& l : kavo::dayPageLines(folder, first, *line.days, line.run))
+            text += l + "\n";
+          return text;
+        });
+    if (!notice.empty())
+      std::fputs(shownLines(kavo::cp437ToUtf8(notice), options.charset).c_str(), stderr);
+    return code;
   }
   if (line.agendaDays) {
     return printLinesFrom(line, outputClosed, options.charset, [&](const kavo::Date& first) {

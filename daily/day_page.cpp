@@ -26,6 +26,7 @@ std::vector<std::string> dayPageLines(const Folder& folder, const Date& first, i
                                       const RunOptions& options) {
   SettingsReading read = readSettingsOfDay(folder, first);
   applyRunOptions(read.settings, options);
+  if (read.optionNotice && options.noticeElsewhere) options.noticeElsewhere(*read.optionNotice);
   std::vector<std::string> lines;
   // The page stops at the calendar's last day: the leap rule holds up to there.
   const int daysLeft = dayNumber(Date{LastGregorianYearOfRule, 12, 31}) - dayNumber(first) + 1;

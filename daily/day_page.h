@@ -17,7 +17,8 @@ inline constexpr int MostDaysOfPage = 366;
 
 // The page of that many days from the first, as UTF-8 lines, up to 31/12/2099 (the calendar's
 // last day) at most; KAVO.DAT of folder is read once (its options; a file error throws
-// RuntimeError).
+// RuntimeError), and the notice of an option value it does not know goes to
+// options.noticeElsewhere.
 std::vector<std::string> dayPageLines(const Folder& folder, const Date& first, int days,
                                       const RunOptions& options);
 

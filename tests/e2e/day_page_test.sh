@@ -48,4 +48,14 @@ end="$E2E_DIR/end.txt"
 today="$E2E_DIR/today.txt"
 (cd "$work" && e2e_bounded "$E2E_KAVO" --jours=1 </dev/null >"$today") || e2e_fail "today's page failed"
 [ "$(cut -c10-19 "$today")" = "$(date +%d/%m/%Y)" ] || e2e_fail "today's page is $(cat "$today")"
+
+# An option value of KAVO.DAT not known: the page as without it, the notice once on standard error.
+typo="$E2E_DIR/typo"
+mkdir -p "$typo"
+printf 'PAUSE=NON\r\nHEURE=LOCAL\r\n' >"$typo/KAVO.DAT"
+(cd "$typo" && e2e_bounded "$E2E_KAVO" --date=2027-03-28 --jours=2 </dev/null \
+  >"$E2E_DIR/typo.txt" 2>"$E2E_DIR/typo.err") || e2e_fail "the page with a typo failed"
+[ "$(wc -l <"$E2E_DIR/typo.txt")" = 2 ] || e2e_fail "the page with a typo is $(cat "$E2E_DIR/typo.txt")"
+[ "$(cat "$E2E_DIR/typo.err")" = "KAVO.DAT : HEURE=LOCAL inconnu, HEURE=LOCALE attendu" ] ||
+  e2e_fail "the page's notice is \"$(cat "$E2E_DIR/typo.err")\""
 e2e_pass
