@@ -100,8 +100,7 @@ std::optional<std::string> settingsFolder(const kavo::CommandLine& line) {
 // that it can touch no more than the user could; false when the identity could not be taken.
 bool actAsFolderOwner(const std::string& folder) {
   if (::geteuid() != 0) return true;
-  const std::optional<kavo::FileOwner> owner =
-      kavo::ownerToActAs(folder, kavo::SettingsFileName);
+  const std::optional<kavo::FileOwner> owner = kavo::ownerToActAs(folder, kavo::SettingsFileName);
   return !owner || kavo::actAsUser(*owner);
 }
 

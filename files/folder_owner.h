@@ -20,9 +20,10 @@ struct FileOwner {
 };
 
 // The owner of the folder (or file) as root reaches it: of the first directory, symbolic link or
-// file on the way that belongs to another user than root, from the current directory for a relative path (which
-// counts itself) or from "/"; each link of root's is followed by its text, none of another
-// user's. None when all of them belong to root, or the way ends before the folder.
+// file on the way that belongs to another user than root, from the current directory for a
+// relative path (which counts itself) or from "/"; each link of root's is followed by its text,
+// none of another user's. None when all of them belong to root, or the way ends before its last
+// part.
 std::optional<FileOwner> folderOwnerOf(const std::string& path);
 // The user root acts as in folder: the folder's owner (folderOwnerOf), else the owner of the
 // settings file found there by its name without regard to case, as the program finds it, a link
