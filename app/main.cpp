@@ -22,6 +22,7 @@
 #include "files/folder_owner.h"
 #include "files/program_end.h"
 #include "machine/clock.h"
+#include "settings/settings_change.h"
 #include "sound/system_sound.h"
 #include "terminal/terminal.h"
 #include "text/cp437.h"
@@ -95,11 +96,11 @@ std::optional<std::string> settingsFolder(const kavo::CommandLine& line) {
 }
 
 // Root in a folder that another user holds (the folder, or a directory or link on the way to
-// it) acts as that user for the files of the run, so that it can touch no more than the user
-// could; false when the identity could not be taken.
+// it), or whose KAVO.DAT another user holds, acts as that user for the files of the run, so
+// that it can touch no more than the user could; false when the identity could not be taken.
 bool actAsFolderOwner(const std::string& folder) {
   if (::geteuid() != 0) return true;
-  const std::optional<kavo::FileOwner> owner = kavo::folderOwnerOf(folder);
+  const std::optional<kavo::FileOwner> owner = kavo::ownerToActAs(folder, kavo::SettingsFileName);
   return !owner || kavo::actAsUser(*owner);
 }
 

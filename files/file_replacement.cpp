@@ -167,7 +167,8 @@ FileReplacement::FileReplacement(const Folder& folder, std::string_view name,
       [[maybe_unused]] const int groupOnly = ::fchown(fd_, static_cast<uid_t>(-1), like->st_gid);
     }
     ::fchmod(fd_, like->st_mode & 07777);
-    copyExtendedAttributes(target_, fd_);
+    // A backup (its link not followed) takes those of the file it copies: commitWithBackup.
+    if (links == Links::Followed) copyExtendedAttributes(target_, fd_);
   } else {
     ::fchmod(fd_, newFileMode());
   }
@@ -235,6 +236,7 @@ void FileReplacement::undoExchange() {
 }
 
 bool FileReplacement::commitWithBackup(FileReplacement& backup, const struct stat& read) {
+  if (backup.fd_ >= 0) copyExtendedAttributes(target_, backup.fd_);
   backup.prepare();
   prepare();
   const FolderLock renames(directoryOf(target_));

@@ -23,7 +23,9 @@ class FileReplacement {
   // like: the file whose mode, owner and group the new one takes where the user may set them
   // (none: the usual mode of a new file). With Links::Followed a link is followed only when it
   // belongs to the user the program runs as or to root (trustedPathOf); with
-  // Links::NotFollowed a link of that name is itself the file replaced.
+  // Links::NotFollowed a link of that name is itself the file replaced. The file replaced
+  // gives the new one its extended attributes, except with Links::NotFollowed: a backup gets
+  // them from the file it is the backup of (commitWithBackup).
   FileReplacement(const Folder& folder, std::string_view name, const struct stat* like,
                   Links links = Links::Followed);
   ~FileReplacement();
@@ -50,7 +52,8 @@ class FileReplacement {
   // is changed then), and which is undone unless the file displaced is `read` (same device and
   // inode): false, with nothing changed, when the file was replaced since it was read. Then the
   // backup is renamed; when that fails, the former file is put back. The former file's extended
-  // attributes (access lists, security labels) go to the new one where they may.
+  // attributes (access lists, security labels) go to the new one and to the backup where they
+  // may.
   bool commitWithBackup(FileReplacement& backup, const struct stat& read);
   // As commit, for a file that must not exist yet: an existing entry of that name (even one
   // that cannot be read) is left as it is, and the creation fails with code 5.

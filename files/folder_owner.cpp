@@ -10,6 +10,8 @@
 #include <deque>
 #include <vector>
 
+#include "files/file_names.h"
+
 namespace kavo {
 namespace {
 
@@ -74,6 +76,13 @@ std::optional<FileOwner> folderOwnerOf(const std::string& path) {
   }
   if (at >= 0) ::close(at);
   return owner;
+}
+
+std::optional<FileOwner> ownerToActAs(const std::string& folder, std::string_view settingsName) {
+  if (std::optional<FileOwner> owner = folderOwnerOf(folder)) return owner;
+  // The same walk to the file: it is opened without following it and its owner taken from the
+  // descriptor; a link of root's is followed, one of another user's decides.
+  return folderOwnerOf(resolveFileName(Folder{folder}, settingsName));
 }
 
 bool actAsUser(const FileOwner& owner) {

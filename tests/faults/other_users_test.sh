@@ -127,6 +127,63 @@ expect_users_files "root's runs in atk1's folder" "$dir" kavoatk1
 [ "$(grep -c '^25/12/99;Fete' "$dir/KAVO.DAT")" = 2 ] || faults_fail "atk1's own change after root's was not made"
 checked=$((checked + 1))
 
+# --- A folder of root's where atk1 may write, or holds KAVO.DAT: root acts as the owner of
+# KAVO.DAT (found in any case; a link of atk1's decides by its own owner, one of root's by its
+# target), so that a report file that names root's file is refused as atk1 is refused, and the
+# report file root's daily run makes belongs to atk1, whose own runs then go on.
+# shared_case NAME MODE GROUP HOW REPORT -> a folder of root's with atk1's settings naming REPORT.
+shared_case() {
+  local dir="$FAULTS_DIR/$1" settings="$FAULTS_DIR/$1.dat"
+  mkdir "$dir" && chgrp "$3" "$dir" && chmod "$2" "$dir"
+  printf '%s\r\n' "PAUSE=NON" "SON=0" "LONG=2.350" "LAT=48.850" "FICHIER=$5" >"$settings"
+  case "$4" in
+    written) as_user kavoatk1 cp "$settings" "$dir/KAVO.DAT" ;;   # atk1 writes it in the folder
+    lower) as_user kavoatk1 cp "$settings" "$dir/kavo.dat" ;;
+    chowned) cp "$settings" "$dir/KAVO.DAT" && chown kavoatk1: "$dir/KAVO.DAT" ;;
+    users-link) as_user kavoatk1 ln -s "$settings" "$dir/KAVO.DAT" ;;  # to a file of root's
+    roots-link) chown kavoatk1: "$settings" && ln -s "$settings" "$dir/KAVO.DAT" ;;
+  esac
+  echo "$dir"
+}
+shared_cases=(
+  # name          mode  group     how KAVO.DAT is there
+  "sticky         1777  root      written"
+  "group          2775  kavoatk1  written"
+  "chowned        0755  root      chowned"
+  "lower-case     1777  root      lower"
+  "users-link     1777  root      users-link"
+  "roots-link     0755  root      roots-link"
+)
+for c in "${shared_cases[@]}"; do
+  read -r name mode group how <<<"$c"
+  what="atk1's KAVO.DAT in root's folder ($name)"
+  dir=$(shared_case "$name" "$mode" "$group" "$how" "$rootDir/profile.sh")
+  root_daily "$dir"
+  faults_expect_error "$what" "$dir" 5 "$rootDir/profile.sh"
+  expect_root_untouched "$what"
+  dir=$(shared_case "$name-report" "$mode" "$group" "$how" KAVO.TXT)
+  root_daily "$dir"
+  if [ "$mode" = 0755 ]; then  # atk1 may not make a file there, nor may root then
+    faults_expect_error "$what, its report" "$dir" 5 KAVO.TXT
+    [ ! -e "$dir/KAVO.TXT" ] || faults_fail "$what: a report file made where atk1 may not write"
+    checked=$((checked + 1))
+    continue
+  fi
+  [ "$FAULTS_RC" = 0 ] || faults_fail "$what, its report: exit code $FAULTS_RC ($(cat "$dir.err"))"
+  [ "$(stat -c %U "$dir/KAVO.TXT")" = kavoatk1 ] || faults_fail "$what: root's report file is not atk1's"
+  (cd "$dir" && as_user kavoatk1 "$FAULTS_KAVO" --no-sound </dev/null >/dev/null 2>"$dir.err") ||
+    faults_fail "$what: atk1's own run after root's: $(cat "$dir.err")"
+  checked=$((checked + 1))
+done
+# Without KAVO.DAT a folder of root's is root's, whoever may write in it.
+dir="$FAULTS_DIR/sticky-empty"
+mkdir -m 1777 "$dir"
+root_daily "$dir"
+[ "$FAULTS_RC" = 0 ] || faults_fail "root's run in its empty sticky folder: exit code $FAULTS_RC ($(cat "$dir.err"))"
+[ -n "$(ls -A "$dir")" ] || faults_fail "root's run in its empty sticky folder made no report file"
+expect_users_files "root's run in its empty sticky folder" "$dir" root
+checked=$((checked + 1))
+
 # --- Races: atk1 swaps, as fast as it can, a link on the way between its own folder and root's
 # while root runs. A report file in a folder of its path that turns into a link to root's folder:
 dir=$(user_dir race-report sub/target.txt)
@@ -215,7 +272,7 @@ done
 [ "$tries" -gt 0 ] || faults_fail "atk2 could not lock its KAVO.LCK"
 atk1_change "atk2's lock file of mode 666, held"
 expect_atk1_change "atk2's lock file of mode 666, held"
-# Root's change there too (the folder is root's: root acts as itself).
+# Root's change there too (the folder is root's, KAVO.DAT atk1's: root acts as atk1).
 faults_keys base >"$shared.keys"
 faults_run "$shared" "$shared.keys" -- /config
 [ "$FAULTS_RC" = 0 ] || faults_fail "root's change beside atk2's held lock: exit code $FAULTS_RC ($(cat "$shared.err"))"

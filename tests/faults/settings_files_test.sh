@@ -126,7 +126,8 @@ for row in "${linkCases[@]}"; do
       mkdir "$dir/store" && mv "$dir/KAVO.BAK" "$dir/store/old.bak" && ln -s store/old.bak "$dir/KAVO.BAK" ;;
     mode-640) mode=640 ;;
     mode-600) mode=600 ;;
-    other-owner) chown 65534:65534 "$dir/KAVO.DAT" ;;
+    # Root acts as the owner of KAVO.DAT: a folder all may write, as /tmp, lets that user change it.
+    other-owner) chown 65534:65534 "$dir/KAVO.DAT" "$dir/KAVO.BAK" && chmod 1777 "$dir" ;;
     hard-link) ln "$dir/KAVO.DAT" "$dir/other.dat" ;;
   esac
   chmod "$mode" "$dir/$file"

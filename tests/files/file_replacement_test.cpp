@@ -76,21 +76,33 @@ TEST(CommitWithBackup, aBackupThatCannotBeRenamedPutsTheFormerFileBack) {
   EXPECT_EQ(test::filesIn(), (std::vector<std::string>{"KAVO.BAK", "KAVO.DAT"}));
 }
 
-TEST(FileReplacement, keepsTheExtendedAttributesOfTheFileItReplaces) {
+// The new KAVO.DAT keeps the former file's attributes, and so does its backup, which is the
+// former file: the prior backup's own attributes are not carried on.
+TEST(FileReplacement, keepsTheExtendedAttributesOfTheFileItReplacesAndGivesThemToTheBackup) {
   test::TempDir dir;
   writeBytes("KAVO.DAT", "OLD\r\n");
-  const std::string label = "agenda";
-  if (::setxattr("KAVO.DAT", "user.kavo", label.data(), label.size(), 0) != 0)
+  writeBytes("KAVO.BAK", "PRIOR\r\n");
+  const auto set = [](const char* file, const char* name, const std::string& value) {
+    return ::setxattr(file, name, value.data(), value.size(), 0) == 0;
+  };
+  if (!set("KAVO.DAT", "user.kavo", "agenda"))
     GTEST_SKIP() << "no user attributes on this file system (" << errno << ")";
+  ASSERT_TRUE(set("KAVO.BAK", "user.kavo", "prior"));
+  ASSERT_TRUE(set("KAVO.BAK", "user.prior", "only"));
   {
     Change change;
     ASSERT_TRUE(change.changed.commitWithBackup(change.backup, change.read.status()));
   }
-  std::string value(16, '\0');
-  const ssize_t n = ::getxattr("KAVO.DAT", "user.kavo", value.data(), value.size());
-  ASSERT_GE(n, 0) << "the attribute is lost";
-  value.resize(static_cast<std::size_t>(n));
-  EXPECT_EQ(value, label);
+  ASSERT_EQ(readBytes("KAVO.BAK"), "OLD\r\n");
+  for (const char* file : {"KAVO.DAT", "KAVO.BAK"}) {
+    SCOPED_TRACE(file);
+    std::string value(16, '\0');
+    const ssize_t n = ::getxattr(file, "user.kavo", value.data(), value.size());
+    ASSERT_GE(n, 0) << "the attribute is lost";
+    value.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(value, "agenda");
+  }
+  EXPECT_LT(::getxattr("KAVO.BAK", "user.prior", nullptr, 0), 0) << "the prior backup's attribute";
 }
 
 }  // namespace

@@ -59,6 +59,50 @@ TEST(FolderOwnerOf, theFirstDirectoryOrLinkOnTheWayThatIsNotRoots) {
   EXPECT_EQ(owner->user, User);
 }
 
+TEST(OwnerToActAs, theFoldersOwnerElseTheOwnerOfTheSettingsFileFoundInAnyCase) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of another user are made by root";
+  test::TempDir dir;
+  const auto folder = [](const std::string& name, const std::string& file, bool usersFile) {
+    EXPECT_EQ(::mkdir(name.c_str(), 0755), 0);
+    if (file.empty()) return;
+    test::writeBytes(name + "/" + file, "PAUSE=NON\r\n");
+    if (usersFile) {
+      EXPECT_EQ(::chown((name + "/" + file).c_str(), User, Group), 0);
+    }
+  };
+  folder("none", "", false);
+  folder("roots-file", "KAVO.DAT", false);
+  folder("users-file", "KAVO.DAT", true);
+  folder("lower-case", "kavo.dat", true);
+  folder("exact-first", "KAVO.DAT", false);  // the exact name is the one the program reads
+  test::writeBytes("exact-first/kavo.dat", "");
+  ASSERT_EQ(::chown("exact-first/kavo.dat", User, Group), 0);
+  folder("users-folder", "KAVO.DAT", false);
+  ASSERT_EQ(::chown("users-folder", User, Group), 0);
+  folder("users-link", "", false);  // the user's link to root's file
+  test::writeBytes("roots.dat", "");
+  ASSERT_EQ(::symlink("../roots.dat", "users-link/KAVO.DAT"), 0);
+  ASSERT_EQ(::lchown("users-link/KAVO.DAT", User, Group), 0);
+  folder("roots-link", "", false);  // root's link to the user's file
+  ASSERT_EQ(::symlink("../users-file/KAVO.DAT", "roots-link/KAVO.DAT"), 0);
+  const struct {
+    std::string folder;
+    std::optional<uid_t> owner;
+  } cases[] = {
+      {"none", std::nullopt}, {"roots-file", std::nullopt},  {"users-file", User},
+      {"lower-case", User},   {"exact-first", std::nullopt}, {"users-folder", User},
+      {"users-link", User},   {"roots-link", User},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::optional<FileOwner> owner = ownerToActAs(c.folder, "KAVO.DAT");
+    ASSERT_EQ(owner.has_value(), c.owner.has_value());
+    if (owner) {
+      EXPECT_EQ(owner->user, *c.owner);
+    }
+  }
+}
+
 TEST(ActAsUser, theFileCallsHaveTheUsersRightsAndMakeTheUsersFiles) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root takes another user's identity";
   test::TempDir dir;
