@@ -287,8 +287,20 @@ void holdTerminal(const TerminalHold& hold) {
   shared.endingSignal = 0;
   shared.endingTaken = 0;
   shared.active = 1;
+  // Without a terminal a fault has nothing to give back: its handler would only pass it on.
+  const bool faultsHandled = hold.inTty || hold.outEscapes;
+  // Each handler takes its place in one call that also tells what it replaces. The signals wait
+  // meanwhile, so that one the caller ignores is never handled before its former action is put
+  // back (a pending signal that is to be ignored is dropped).
+  sigset_t handled;
+  sigset_t mask;
+  sigemptyset(&handled);
+  for (const HandledSignal& s : HandledSignals) sigaddset(&handled, s.number);
+  sigprocmask(SIG_BLOCK, &handled, &mask);
   for (std::size_t i = 0; i < HandledCount; ++i) {
     const auto [number, role] = HandledSignals[i];
+    shared.installed[i] = false;
+    if (role == SignalRole::Fault && !faultsHandled) continue;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     switch (role) {
@@ -313,12 +325,15 @@ void holdTerminal(const TerminalHold& hold) {
         break;
     }
     struct sigaction& former = shared.former[number];
-    sigaction(number, nullptr, &former);
-    shared.installed[i] = false;
+    if (sigaction(number, &action, &former) != 0) continue;
     // A signal the caller ignores stays ignored (nohup, a background job's SIGINT).
-    if (role != SignalRole::Fault && former.sa_handler == SIG_IGN) continue;
-    shared.installed[i] = sigaction(number, &action, nullptr) == 0;
+    if (role != SignalRole::Fault && former.sa_handler == SIG_IGN) {
+      sigaction(number, &former, nullptr);
+      continue;
+    }
+    shared.installed[i] = true;
   }
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
 
 void releaseTerminal() {
