@@ -177,8 +177,6 @@ std::string trustedPathOf(const Folder& folder, std::string_view name) {
   return followLinksWith(path, Trust::OwnLinks, name, prefix);
 }
 
-bool isOwnFile(const struct stat& status) { return status.st_uid == fileSystemUid(); }
-
 uid_t fileSystemUid() {
   // An ID that is none changes nothing and gives the one in force.
   return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));

@@ -46,8 +46,5 @@ std::string trustedPathOf(const Folder& folder, std::string_view name);
 // The user whose rights the file calls have: the effective user, or the owner of the settings
 // folder that root acts as (see actAsOwnerOf).
 uid_t fileSystemUid();
-// True when a file of that status belongs to the user the program runs as, or is new to it
-// (none): the only files whose owner and mode a new file may copy.
-bool isOwnFile(const struct stat& status);
 
 }  // namespace kavo

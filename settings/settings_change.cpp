@@ -66,7 +66,6 @@ bool changeSettingsFileOnce(const Folder& folder, const LockWait& wait, const Li
   off_t copied = 0;       // the bytes before this offset are written or dropped
   bool dropping = false;  // the last line was dropped: its line end goes with it
   bool changedAny = false;
-  bool lastKept = false;
   off_t lastContentEnd = -1;  // where the last line's text ends (the reader's own moves on)
   std::string line, storage, replacement;
   // The mark that starts a file is read past. When the first lines are dropped, the new file
@@ -94,7 +93,6 @@ bool changeSettingsFileOnce(const Folder& folder, const LockWait& wait, const Li
     lastContentEnd = settings.lineContentEnd();
     const LineChange change = rule(lineText(line, storage), replacement);
     dropping = change == LineChange::Drop;
-    lastKept = !dropping;
     if (change == LineChange::Keep) continue;
     changedAny = true;
     beginNewFileAt(copied);
@@ -115,7 +113,7 @@ bool changeSettingsFileOnce(const Folder& folder, const LockWait& wait, const Li
   settings.copyBytes(copied, textEnd, changed);
   if (!appended.empty()) {
     // A last line without its line end gets one before the new lines.
-    if (lastKept && lastContentEnd == textEnd) changed.write("\r\n");
+    if (!dropping && lastContentEnd == textEnd) changed.write("\r\n");
     for (const std::string& added : appended) changed.writeLine(encoded(added));
   }
   settings.copyBytes(textEnd, -1, changed);  // the Ctrl-Z and what follows it
