@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ namespace kavo {
 // path component only), or of name itself when none matches, so that a new file takes it as
 // written.
 std::string resolveFileName(const Folder& folder, std::string_view name);
+// The status of the file that name stands for in folder (resolveFileName, links followed), or
+// none when it is not there.
+std::optional<struct stat> statusOfFile(const Folder& folder, std::string_view name);
 // The file a DOS name stands for: a name with an empty extension ("CTEXT.") names the file
 // without the dot, as DOS took it; ".", ".." and a name ending in "/." or ".." stay as they are.
 std::string dosFileName(std::string_view name);

@@ -336,11 +336,9 @@ void writeTextFile(const Folder& folder, std::string_view name,
   bool refused = ::fstat(fd, &st) != 0 || !isReportKind(st.st_mode);
   // The file really opened is compared, whatever name led to it.
   for (const std::string_view other : notOver) {
-    struct stat so {};
-    if (!refused && ::stat(resolveFileName(folder, other).c_str(), &so) == 0 &&
-        so.st_dev == st.st_dev && so.st_ino == st.st_ino) {
-      refused = true;
-    }
+    if (refused) break;
+    const std::optional<struct stat> so = statusOfFile(folder, other);
+    refused = so && so->st_dev == st.st_dev && so->st_ino == st.st_ino;
   }
   if (refused) {
     ::close(fd);

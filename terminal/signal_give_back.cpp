@@ -369,6 +369,7 @@ namespace {
 
 void giveBackTerminal(bool alternateLeft) {
   const TerminalHold& h = shared.hold;
+  if (!h.outEscapes && !h.inTty) return;  // no terminal: nothing to give back
   const TtouHeld held;
   if (h.outEscapes) writeBytes(GiveBackBytes, sizeof GiveBackBytes - 1);
   if (h.outEscapes && shared.alternate && !alternateLeft)
