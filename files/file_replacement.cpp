@@ -34,19 +34,6 @@ constexpr std::size_t PidDigitsLimit = 10;
 // Creating a file can miss only a directory of its path: DOS calls that path not found.
 int creationErrno(int err) { return err == ENOENT ? ENOTDIR : err; }
 
-// Writes every byte; 0, or the errno of the failed write.
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
 // Makes a rename or a new link durable: flushes the directory that holds path.
 void syncDirectoryOf(const std::string& path) {
   const int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -76,16 +63,6 @@ void copyExtendedAttributes(const std::string& path, int fd) {
     if (read < 0) continue;
     ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(read), 0);
   }
-}
-
-// The usual mode of a new file: 0666 less the umask. The temporary file is made with mode 0600
-// (mkostemp), and a new settings or report file must get the mode that creating it in place
-// would have given. The umask can only be read by setting it, so it is set and put back at
-// once; no other thread creates files.
-mode_t newFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 bool isLetterOrDigit(char c) {
@@ -369,6 +346,30 @@ void createTextFile(const Folder& folder, std::string_view name,
   FileReplacement created(folder, name, nullptr);
   for (const std::string& line : lines) created.writeLine(line);
   created.commitAsNew();
+}
+
+// The temporary file is made with mode 0600 (mkostemp), and a new settings or report file must
+// get the mode that creating it in place would have given. The umask can only be read by setting
+// it, so it is set and put back at once; no other thread creates files.
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, -1);
+    } else if (!(n < 0 && errno == EINTR)) {
+      return n < 0 ? errno : EIO;
+    }
+  }
+  return 0;
 }
 
 void deleteFileIfPresent(const Folder& folder, std::string_view name) {

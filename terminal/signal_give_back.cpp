@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "files/file_replacement.h"
 #include "machine/suspend_notice.h"
 #include "terminal/console.h"
 
@@ -414,19 +415,7 @@ bool takeRedrawRequest() {
 }
 
 bool writeFully(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, bytes, size);
-    if (n > 0) {
-      bytes += n;
-      size -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, -1);
-    } else if (!(n < 0 && errno == EINTR)) {
-      return false;
-    }
-  }
-  return true;
+  return writeAll(fd, std::string_view(bytes, size)) == 0;
 }
 
 }  // namespace kavo
