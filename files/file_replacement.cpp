@@ -334,7 +334,10 @@ void writeTextFile(const Folder& folder, std::string_view name,
   std::optional<EndingSignalsHeld> held;
   if (S_ISREG(st.st_mode)) held.emplace();
   int err = writeAll(fd, bytes);
-  if (err == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+  // Cut to length only when it was longer: cutting a file to the length it has still costs the
+  // file system a truncation.
+  const auto length = static_cast<off_t>(bytes.size());
+  if (err == 0 && S_ISREG(st.st_mode) && st.st_size > length && ::ftruncate(fd, length) != 0)
     err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) fail(name, err, true);
