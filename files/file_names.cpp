@@ -214,7 +214,12 @@ std::string followLinks(std::string path) {
 }
 
 std::string trustedPathOf(const Folder& folder, std::string_view name) {
-  const std::string path = resolveFileName(folder, name);
+  struct stat st {};
+  Lookup how = Lookup::None;
+  const std::string path = lookUp(folder, name, st, how);
+  // A plain name found as written and no link has no link on its way.
+  if (how == Lookup::Exact && !S_ISLNK(st.st_mode) && name.find('/') == std::string_view::npos)
+    return path;
   // The folder itself is the one the program was given: only the name's own way is checked.
   const std::size_t prefix = path.size() > name.size() ? path.size() - name.size() : 0;
   return followLinksWith(path, Trust::OwnLinks, name, prefix);

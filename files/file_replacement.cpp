@@ -321,8 +321,9 @@ void writeTextFile(const Folder& folder, std::string_view name,
     ::close(fd);
     fail(name, EACCES, true);
   }
-  // Written as a whole from here on: a reader of a FIFO or a terminal is waited for.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Written as a whole from here on: a reader of a FIFO or a terminal is waited for (a regular
+  // file's writes never wait).
+  if (!S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string bytes;
   const std::string_view end = lineEnd == LineEnd::CrLf ? "\r\n" : "\n";
   for (const std::string& line : lines) {
