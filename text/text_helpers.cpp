@@ -118,6 +118,16 @@ RealReading readReal(std::string_view text) {
   return {parsed, 0};
 }
 
+std::optional<int> readDigits(std::string_view text, std::size_t fewest, std::size_t most) {
+  if (text.size() < fewest || text.size() > most) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 std::int16_t textToInteger(std::string_view text) {
   const std::size_t point = text.find('.');
   const std::string s = trim(text.substr(0, point));

@@ -36,6 +36,8 @@ struct RealReading {
 // (the length + 1 when the text stops short, so 1 for an empty text; also for a value too
 // large for a real). A value too small for a real is 0.
 RealReading readReal(std::string_view text);
+// The number of a whole text of fewest to most decimal digits (at most 9), or nothing.
+std::optional<int> readDigits(std::string_view text, std::size_t fewest, std::size_t most);
 // Signed 16-bit value of a decimal or $hex text (before its first "."), 0 when not a number.
 std::int16_t textToInteger(std::string_view text);
 // Decimal text of value, right-aligned in at least width characters.
