@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calendar/calendar.h"
+#include "text/text_helpers.h"
 
 namespace kavo {
 namespace {
@@ -12,13 +13,7 @@ constexpr int AgendaCentury = 1900;
 
 // The number of the digits at line[at], count of them, or nothing when one is no digit.
 std::optional<int> digitsAt(std::string_view line, std::size_t at, std::size_t count) {
-  if (line.size() < at + count) return std::nullopt;
-  int value = 0;
-  for (std::size_t i = at; i < at + count; ++i) {
-    if (line[i] < '0' || line[i] > '9') return std::nullopt;
-    value = value * 10 + (line[i] - '0');
-  }
-  return value;
+  return readDigits(characters(line, at, count), count, count);
 }
 
 bool dayExists(int day, int month, int year) {

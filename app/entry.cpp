@@ -53,7 +53,6 @@ int runProgram(Devices& dev, const Folder& folder, const CommandLine& line) {
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   }
-  return 0;
 }
 
 std::string agendaListText(const Folder& folder, const Date& first, int days) {

@@ -1,6 +1,6 @@
-// The program's entry and run modes: the mode argument and the usage screen. An orderly end
-// unwinds as ProgramEnd to runProgram (but for the daily run without pause, which returns to
-// it); a run-time error goes on to runProgram's caller as RuntimeError.
+// The program's entry and run modes: the mode argument and the usage screen. Every orderly end
+// unwinds as ProgramEnd to runProgram; a run-time error goes on to runProgram's caller as
+// RuntimeError.
 #pragma once
 
 #include <string>

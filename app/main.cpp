@@ -29,19 +29,13 @@
 
 namespace {
 
-// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so that no file or pipe
-// the program opens later takes one of them: a closed standard input is then the end of input.
-// True when standard output was closed: what the program shows there is lost.
+// Holds each of the descriptors 0, 1 and 2 that is closed open on /dev/null before any file is
+// opened: a closed standard input is then the end of input. True when standard output was
+// closed: what the program shows there is lost.
 bool openClosedStandardDescriptors() {
-  const bool outputClosed = fcntl(STDOUT_FILENO, F_GETFD) == -1;
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1) continue;
-    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    if (opened >= 0 && opened != fd) {
-      dup2(opened, fd);
-      close(opened);
-    }
-  }
+  kavo::holdOpenWhenClosed(STDIN_FILENO, O_RDONLY);
+  const bool outputClosed = kavo::holdOpenWhenClosed(STDOUT_FILENO, O_WRONLY);
+  kavo::holdOpenWhenClosed(STDERR_FILENO, O_WRONLY);
   return outputClosed;
 }
 

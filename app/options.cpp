@@ -6,6 +6,7 @@
 #include "daily/day_page.h"
 #include "files/program_end.h"
 #include "geo/locator.h"
+#include "text/text_helpers.h"
 
 namespace kavo {
 namespace {
@@ -54,23 +55,12 @@ const OptionRow* optionNamed(std::string_view name) {
   return nullptr;
 }
 
-// A run of decimal digits, from fewest to most of them.
-std::optional<int> number(std::string_view text, std::size_t fewest, std::size_t most) {
-  if (text.size() < fewest || text.size() > most) return std::nullopt;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 // A text of the command line in a message, its control characters escaped as in run-time errors.
 std::string quoted(std::string_view text) { return "« " + printableText(text) + " »"; }
 
 // The value of --jours and --agenda: a number of days from 1 to 366 in at most three digits.
 std::optional<int> daysValue(std::string_view value) {
-  const std::optional<int> days = number(value, 1, 3);
+  const std::optional<int> days = readDigits(value, 1, 3);
   if (!days || *days < 1 || *days > MostDaysOfPage) return std::nullopt;
   return days;
 }
@@ -125,9 +115,9 @@ std::optional<Date> parseReportDay(std::string_view text) {
   const std::string_view parts[] = {
       text.substr(0, first), text.substr(first + 1, second - first - 1), text.substr(second + 1)};
   const bool yearFirst = separator == '-';
-  const std::optional<int> year = number(parts[yearFirst ? 0 : 2], 4, 4);
-  const std::optional<int> month = number(parts[1], 1, 2);
-  const std::optional<int> day = number(parts[yearFirst ? 2 : 0], 1, 2);
+  const std::optional<int> year = readDigits(parts[yearFirst ? 0 : 2], 4, 4);
+  const std::optional<int> month = readDigits(parts[1], 1, 2);
+  const std::optional<int> day = readDigits(parts[yearFirst ? 2 : 0], 1, 2);
   if (!year || !month || !day) return std::nullopt;
   // The years where the program's leap rule is the calendar's: a day outside them is no day.
   if (*year < FirstGregorianYearOfRule || *year > LastGregorianYearOfRule) return std::nullopt;

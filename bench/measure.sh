@@ -27,7 +27,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ $quick -eq 1 ]; then
   pairs=5 memoryRuns=1 waitS=3 benchMinTimeS=0.01 largeLines=100000 largeRuns=1
 else
-  pairs=31 memoryRuns=9 waitS=60 benchMinTimeS=0.5 largeLines=1000000 largeRuns=5
+  pairs=101 memoryRuns=9 waitS=60 benchMinTimeS=0.5 largeLines=1000000 largeRuns=5
 fi
 
 work=$(mktemp -d)
@@ -96,8 +96,8 @@ fi
 daily=$(settingsDir daily "PAUSE=NON" "SON=1" "${baseLines[@]}")
 if [ -n "$static" ]; then
   read -r kavoUs trueUs ratio <<<"$(cd "$daily" && "$timer" paired "$pairs" "$static" /bin/true)"
-  figure "daily run / /bin/true ($pairs pairs)" "<= 1.5x" \
-    "${ratio}x (${kavoUs} us / ${trueUs} us)" "$(verdict "$ratio" '<=' 1.5)"
+  figure "daily run / /bin/true ($pairs pairs)" "<= 1.2x" \
+    "${ratio}x (${kavoUs} us / ${trueUs} us)" "$(verdict "$ratio" '<=' 1.2)"
 fi
 if [ -n "$shared" ]; then
   read -r kavoUs trueUs ratio <<<"$(cd "$daily" && "$timer" paired "$pairs" "$shared" /bin/true)"
@@ -117,15 +117,26 @@ figure "daily run peak resident memory" "< 2.5 MiB" \
     'BEGIN { printf "%.2f MiB (%d KiB, %d-%d)", k / 1024, k, l, h }')" \
   "$(verdict "$medianKiB" '<' 2560)"
 
-# 2b. The daily run with HEURE=LOCALE, the zone read for the local day: time against /bin/true,
-# and the zone and locale files the run opens or looks at, with the option and without (the
-# clock's local time reads the zone once a process in either case; strace, when installed).
-localDaily=$(settingsDir local "PAUSE=NON" "SON=1" "HEURE=LOCALE" "${baseLines[@]}")
+# 2b. The daily run with today's options on (HEURE=LOCALE, the zone read for the local day;
+# FETES=MOBILES, SEMAINE=ISO, CODAGE=UTF8): time against /bin/true, and the zone and locale files
+# the run opens or looks at, with HEURE=LOCALE and without (the clock's local time reads the zone
+# once a process in either case; strace, when installed), and the system calls of the run
+# without the options.
+todaysOptions=("HEURE=LOCALE" "FETES=MOBILES" "SEMAINE=ISO" "CODAGE=UTF8")
+localDaily=$(settingsDir local "PAUSE=NON" "SON=1" "${todaysOptions[@]}" "${baseLines[@]}")
 timing=$(cd "$localDaily" && "$timer" paired "$pairs" "$kavo" /bin/true)
 read -r kavoUs trueUs ratio <<<"$timing"
-figure "daily run HEURE=LOCALE / /bin/true" "<= 1.5x" \
-  "${ratio}x (${kavoUs} us / ${trueUs} us)" "$(verdict "$ratio" '<=' 1.5)"
+figure "daily run, today's options / true" "<= 1.25x" \
+  "${ratio}x (${kavoUs} us / ${trueUs} us)" "$(verdict "$ratio" '<=' 1.25)"
 if command -v strace >/dev/null; then
+  # The calls of one piped run, as strace -f -c counts them (its "total" line).
+  (cd "$daily" && strace -f -c -o "$work/calls" "$kavo" </dev/null | cat >/dev/null)
+  calls=$(awk '$NF == "total" { print $4 }' "$work/calls")
+  if [ -n "$calls" ]; then
+    figure "system calls, piped daily run" "<= 60" "$calls" "$(verdict "$calls" '<=' 60)"
+  else
+    figure "system calls, piped daily run" "<= 60" "no count from strace" FAILED
+  fi
   # zoneCalls DIR: the calls of one run on a zone or locale file (opened or looked at).
   zoneCalls() {
     (cd "$1" && strace -f -qq -e trace=open,openat,stat,newfstatat,statx -o "$work/strace" \
@@ -139,15 +150,17 @@ if command -v strace >/dev/null; then
   figure "zone/locale file calls, off / on" "<= 1 / +1" "$offCalls / $onCalls (TZ=${TZ:-unset})" "$zoneVerdict"
 else
   figure "zone/locale file calls, off / on" "<= 1 / +1" "strace not installed" "not measured"
+  figure "system calls, piped daily run" "<= 60" "strace not installed" "not measured"
 fi
 
-# 2c. The daily run with ALMANACH=OUI, with HEURE=LOCALE too (the day before's zone read as
+# 2c. The daily run with ALMANACH=OUI besides today's options (the day before's zone read as
 # well): time against /bin/true.
-almanacDaily=$(settingsDir almanac "PAUSE=NON" "SON=1" "ALMANACH=OUI" "HEURE=LOCALE" "${baseLines[@]}")
+almanacDaily=$(settingsDir almanac "PAUSE=NON" "SON=1" "ALMANACH=OUI" "${todaysOptions[@]}" \
+  "${baseLines[@]}")
 timing=$(cd "$almanacDaily" && "$timer" paired "$pairs" "$kavo" /bin/true)
 read -r kavoUs trueUs ratio <<<"$timing"
-figure "daily run ALMANACH=OUI / /bin/true" "<= 1.5x" \
-  "${ratio}x (${kavoUs} us / ${trueUs} us)" "$(verdict "$ratio" '<=' 1.5)"
+figure "daily run, with ALMANACH=OUI / true" "<= 1.3x" \
+  "${ratio}x (${kavoUs} us / ${trueUs} us)" "$(verdict "$ratio" '<=' 1.3)"
 
 # 3. The waiting screen on a real terminal: CPU over the wait, and the clock right to the second.
 waiting=$(settingsDir waiting "PAUSE=OUI" "SON=0" "${baseLines[@]}")

@@ -50,15 +50,11 @@ std::string longDateText(int day, int month, int year) {
 }
 
 std::uint8_t weekdayNumber(int day, int month, int year) {
-  const std::int32_t n = year - 1900;
-  std::int32_t t = day - 1;
-  if (n % 4 == 0 && month > 2) t += 1;
-  t += monthOffset(month);
-  t += 365 * n + (n + 3) / 4;
-  // Floored so that a day count below 1 January 1900 still names a weekday 1..7; from 1900 on
-  // t is never negative and this is the plain remainder.
-  const std::int32_t r = ((t % 7) + 7) % 7;
-  return static_cast<std::uint8_t>(r + 1);
+  // Counted from 1 January 1900, a Sunday by the leap rule (which takes 1900 as a leap year);
+  // floored, so that a day before it still names a weekday 1..7.
+  constexpr std::int32_t DaysInWeek = 7;
+  const std::int32_t t = dayNumber({year, month, day}) - dayNumber({1900, 1, 1});
+  return static_cast<std::uint8_t>((t % DaysInWeek + DaysInWeek) % DaysInWeek + 1);
 }
 
 CalendarFacts computeCalendarFacts(const Date& date) {

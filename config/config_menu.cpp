@@ -1,6 +1,6 @@
 #include "config/config_menu.h"
 
-#include <algorithm>
+#include <iterator>
 
 #include "calendar/date.h"
 #include "config/agenda_screen.h"
@@ -9,17 +9,14 @@
 #include "config/coordinates_screen.h"
 #include "config/help_pages.h"
 #include "config/internal.h"
+#include "config/menu.h"
 #include "config/options_screen.h"
 #include "config/screen_kit.h"
 #include "config/title_screen.h"
 #include "devices/devices.h"
 #include "files/file_names.h"
 #include "settings/settings_file.h"
-#include "terminal/colours.h"
 #include "terminal/cursor.h"
-#include "terminal/key_codes.h"
-#include "text/cp437.h"
-#include "text/text_helpers.h"
 
 namespace kavo {
 
@@ -97,73 +94,6 @@ int detail::showMainMenu(Console& con) {
     menuAddItem(con, menu, item.column, MainMenuRow, item.label, item.description);
   }
   return menuChoose(con, menu, 1);
-}
-
-void detail::menuReset(Menu& menu) { menu.items.clear(); }
-
-void detail::menuSetDescriptionPosition(Menu& menu, int column, int row) {
-  menu.descriptionColumn = column;
-  menu.descriptionRow = row;
-}
-
-void detail::menuAddItem(Console& con, Menu& menu, int column, int row, const std::string& label,
-                         const std::string& description) {
-  if (menu.items.size() >= MenuCapacity) return;
-  MenuItem item{column, row, cutTo(cp437(label), MenuTextCapacity),
-                cutTo(cp437(description), MenuTextCapacity)};
-  gotoXY(con, column, row);
-  writeText(con, item.label);
-  menu.items.push_back(std::move(item));
-}
-
-void detail::menuShowItem(Console& con, const Menu& menu, int index, bool highlighted) {
-  const MenuItem& item = menu.items.at(static_cast<std::size_t>(index - 1));
-  setStandardColours(con);
-  gotoXY(con, menu.descriptionColumn, menu.descriptionRow);
-  if (highlighted) {
-    writeText(con, item.description);
-    setTextBackground(con, DosColour::Cyan);
-  } else {
-    writeText(con, std::string(item.description.size(), ' '));
-  }
-  gotoXY(con, item.column, item.row);
-  writeText(con, item.label);
-  setStandardColours(con);
-}
-
-int detail::menuChoose(Console& con, Menu& menu, int start) {
-  const int count = static_cast<int>(menu.items.size());
-  if (count == 0) return 0;
-  int current = std::clamp(start, 1, count);
-  menuShowItem(con, menu, current, true);
-  for (;;) {
-    // An extended key's scan code stands in for its 27, so the typed capitals K, H, M, P, G and
-    // O, which carry the same codes, act like the keys.
-    const int code = readFormKey(con).code;
-    int next = current;
-    switch (code) {
-      case ScanCode::Left:
-      case ScanCode::Up:
-        if (current > 1) next = current - 1;
-        break;
-      case ScanCode::Right:
-      case ScanCode::Down:
-        if (current < count) next = current + 1;
-        break;
-      case ScanCode::Home: next = 1; break;
-      case ScanCode::End: next = count; break;
-      default: break;
-    }
-    if (next != current) {
-      menuShowItem(con, menu, current, false);
-      menuShowItem(con, menu, next, true);
-      current = next;
-    }
-    if (code == KeyCode::Enter || code == KeyCode::Esc) break;
-  }
-  menuShowItem(con, menu, current, false);
-  menuReset(menu);
-  return current;
 }
 
 }  // namespace kavo

@@ -1,5 +1,5 @@
 // The steps of the configuration screens, apart from their interfaces so that tests and fuzzers
-// can reach them: the menu toolkit, the form's fields, the title's figures and the help texts.
+// can reach them: the main menu, the form's fields, the title's figures and the help texts.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/form.h"
+#include "config/menu.h"
 
 namespace kavo {
 class Console;
@@ -17,39 +18,8 @@ struct Devices;
 
 namespace kavo::detail {
 
-// One menu entry; label and description are CP437 texts of at most 80 characters.
-struct MenuItem {
-  int column = 1;
-  int row = 1;
-  std::string label;
-  std::string description;
-};
-
-inline constexpr std::size_t MenuCapacity = 20;
-inline constexpr std::size_t MenuTextCapacity = 80;
-
-// A horizontal menu: its items (numbered from 1) and where the highlighted item's description goes.
-struct Menu {
-  std::vector<MenuItem> items;
-  int descriptionColumn = 1;
-  int descriptionRow = 1;
-};
-
 // Builds the main menu, lets the user choose, returns the item number 1..6.
 int showMainMenu(Console& con);
-// Empties the menu.
-void menuReset(Menu& menu);
-// Where the descriptions are written.
-void menuSetDescriptionPosition(Menu& menu, int column, int row);
-// Stores an item (texts in UTF-8) and writes its label at (column, row); ignored when full.
-void menuAddItem(Console& con, Menu& menu, int column, int row, const std::string& label,
-                 const std::string& description);
-// Draws item index (1-based) plain, or highlighted with its description.
-void menuShowItem(Console& con, const Menu& menu, int index, bool highlighted);
-// The selection loop from item start (clipped); Enter or Esc chooses. Empties the menu; 0 for
-// an empty menu.
-int menuChoose(Console& con, Menu& menu, int start);
-
 // Empties the form.
 void formReset(FormState& form);
 // Adds a text field at the cursor and writes the target's text there.

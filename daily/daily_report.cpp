@@ -1,6 +1,8 @@
 #include "daily/daily_report.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,11 @@
 #include "files/program_end.h"
 #include "settings/option_lines.h"
 #include "settings/settings_file.h"
+#include "terminal/charset.h"
 #include "terminal/console.h"
 #include "text/cp437.h"
 #include "text/text_helpers.h"
+#include "text/utf8.h"
 #include "text/version.h"
 
 namespace kavo {
@@ -235,7 +239,16 @@ std::vector<std::string> detail::reportFileLines(const DayReport& report) {
 }
 
 std::string reportFileSystemName(std::string_view reportFile, Charset nameCharset) {
-  return encodedIn(reportFile, nameCharset).value_or(std::string(reportFile));
+  if (nameCharset == Charset::Utf8) return std::string(reportFile);
+  // Character for character in the set's own bytes; as written when the set lacks one.
+  std::string name;
+  for (std::size_t i = 0; i < reportFile.size();) {
+    const std::optional<std::uint8_t> own =
+        byteOfCharacter(nextCodePoint(reportFile, i), nameCharset);
+    if (!own) return std::string(reportFile);
+    name += static_cast<char>(*own);
+  }
+  return name;
 }
 
 void writeReportFile(const Folder& folder, const DayReport& report, std::string_view name,

@@ -83,7 +83,7 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
       showAlmanacLines(con, almanacLinesShown(report), firstRowUnderReport(report), colours);
     if (endedWith) throw ProgramEnd{*endedWith};
     switch (waitForKeyOrClick(dev, report.date, colours, read.settings.pauseEnabled)) {
-      case WaitEnd::NoPause: endWithoutPause(con, colours, reportRows(report)); return;
+      case WaitEnd::NoPause: endWithoutPause(con, colours, reportRows(report));
       case WaitEnd::Key:
       case WaitEnd::Click: leaveProgram(con, colours);
       case WaitEnd::NewDay: break;

@@ -38,10 +38,11 @@ struct RunOptions {
   std::function<void(const std::vector<std::string>&)> linesElsewhere;
 };
 
-// Pass after pass on the files of folder until the end of the program: returns after the end
-// without pause (exit code 0); a key or a click ends the program from the waiting screen
-// (leaveProgram), and a new day starts the pass again.
-void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& options = {});
+// Pass after pass on the files of folder until the end of the program, which unwinds as
+// ProgramEnd: the end without pause (endWithoutPause) or a key or a click on the waiting screen
+// (leaveProgram); a new day starts the pass again.
+[[noreturn]] void runDailyComputation(Devices& dev, const Folder& folder,
+                                      const RunOptions& options = {});
 // The local days a report of the date needs with these settings, read from the machine's zone;
 // nothing without HEURE=LOCALE, and then no zone is read.
 std::optional<LocalDays> localDaysFor(const Date& date, const Settings& settings);

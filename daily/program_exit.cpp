@@ -28,6 +28,7 @@ void endWithoutPause(Console& con, const ScreenColours& colours, int reportRows)
   // The shell's prompt comes below the report and never over the coordinate warning.
   gotoXY(con, ExitColumn, reportRows + 1);
   showCursor(con);
+  throw ProgramEnd{0};
 }
 
 }  // namespace kavo

@@ -1,6 +1,5 @@
-// The two orderly ends of the program, in the exit colours of the report. leaveProgram unwinds
-// as ProgramEnd to the entry, which gives the terminal back; after endWithoutPause the daily run
-// returns to it.
+// The two orderly ends of the program, in the exit colours of the report. Both unwind as
+// ProgramEnd (exit code 0) to the entry, which gives the terminal back.
 #pragma once
 
 #include "settings/settings.h"
@@ -14,6 +13,6 @@ class Console;
 // The end of a daily run without pause: colours set, the report of reportRows rows left on the
 // screen, the cursor on the row below it (row 13, one lower for the coordinate warning and for
 // the notice of an option value).
-void endWithoutPause(Console& con, const ScreenColours& colours, int reportRows);
+[[noreturn]] void endWithoutPause(Console& con, const ScreenColours& colours, int reportRows);
 
 }  // namespace kavo

@@ -22,13 +22,12 @@ constexpr std::array<std::string_view, 12> MonthNames = {
 }  // namespace
 
 std::string reportAgendaText(const std::vector<std::string>& agendaTexts) {
-  constexpr std::size_t Capacity = 255;
   std::string joined;
   for (std::size_t i = 0; i < agendaTexts.size(); ++i) {
     if (i > 0) joined += " / ";
     joined += controlsMarked(agendaTexts[i]);  // the file is sent on to terminals
   }
-  if (joined.size() > Capacity) joined.resize(Capacity);
+  if (joined.size() > ShortTextCapacity) joined.resize(ShortTextCapacity);
   return joined;
 }
 

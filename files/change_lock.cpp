@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "files/file_names.h"
+#include "files/file_replacement.h"
 #include "files/program_end.h"
 
 namespace kavo {
@@ -138,9 +139,7 @@ ChangeLock::Opened ChangeLock::openLockFile() {
       }
       ::fchmod(fd_, lockModeOf(fileStatus.st_mode));
     } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      ::fchmod(fd_, lockModeOf(0666 & ~mask));
+      ::fchmod(fd_, lockModeOf(newFileMode()));
     }
     return Opened::Lock;
   }

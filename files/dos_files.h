@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "files/folder.h"
+#include "text/text_helpers.h"
 
 namespace kavo {
 
-inline constexpr std::size_t TextLineCapacity = 255;
+inline constexpr std::size_t TextLineCapacity = ShortTextCapacity;  // a line is a short text
 
 class FileReplacement;
 

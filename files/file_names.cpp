@@ -5,6 +5,8 @@
 #include <sys/fsuid.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "files/internal.h"
 #include "files/program_end.h"
 #include "text/text_helpers.h"
@@ -98,14 +100,28 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string resolveFileName(const Folder& folder, std::string_view name) {
+namespace {
+
+// How a name was found in its directory.
+enum class Lookup {
+  Exact,      // the name as written is there: status holds its lstat
+  OtherCase,  // an entry that differs in case, or a name with no last component: not looked at
+  None,       // neither: the name as written is not there
+};
+
+// resolveFileName, and how the name was found.
+std::string lookUp(const Folder& folder, std::string_view name, struct stat& status, Lookup& how) {
   std::string path = pathIn(folder, name);
+  how = Lookup::OtherCase;
   const std::size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) return path;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) return path;  // exact name wins
+  if (::lstat(path.c_str(), &status) == 0) {
+    how = Lookup::Exact;  // exact name wins
+    return path;
+  }
+  how = Lookup::None;
   DIR* d = ::opendir(dir.c_str());
   if (!d) return path;
   std::string found;
@@ -117,7 +133,34 @@ std::string resolveFileName(const Folder& folder, std::string_view name) {
   }
   ::closedir(d);
   if (found.empty()) return path;
+  how = Lookup::OtherCase;
   return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
+}
+
+// The path of the file a name stands for (resolveFileName, links followed) and whether it is
+// there, with its status. A name found as written and no link is looked at once.
+bool findFile(const Folder& folder, std::string_view name, std::string& path, struct stat& st) {
+  Lookup how = Lookup::None;
+  path = lookUp(folder, name, st, how);
+  if (how == Lookup::Exact && !S_ISLNK(st.st_mode)) return true;
+  if (how == Lookup::None) return false;  // no link to follow, nothing to look at
+  path = followLinks(path);
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string resolveFileName(const Folder& folder, std::string_view name) {
+  struct stat st {};
+  Lookup how = Lookup::None;
+  return lookUp(folder, name, st, how);
+}
+
+std::optional<struct stat> statusOfFile(const Folder& folder, std::string_view name) {
+  std::string path;
+  struct stat st {};
+  if (!findFile(folder, name, path, st)) return std::nullopt;
+  return st;
 }
 
 bool detail::canOpenForReading(const Folder& folder, std::string_view name) {
@@ -142,13 +185,13 @@ bool detail::sameFile(const Folder& folder, std::string_view a, std::string_view
 
 bool sameFileAsAny(const Folder& folder, std::string_view name,
                    std::initializer_list<std::string_view> others) {
-  const std::string pathA = followLinks(resolveFileName(folder, name));
+  std::string pathA;
   struct stat sa {};
-  const bool foundA = ::stat(pathA.c_str(), &sa) == 0;
+  const bool foundA = findFile(folder, name, pathA, sa);
   for (const std::string_view other : others) {
-    const std::string pathB = followLinks(resolveFileName(folder, other));
+    std::string pathB;
     struct stat sb {};
-    const bool foundB = ::stat(pathB.c_str(), &sb) == 0;
+    const bool foundB = findFile(folder, other, pathB, sb);
     if (foundA && foundB) {
       if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
       continue;
@@ -171,13 +214,16 @@ std::string followLinks(std::string path) {
 }
 
 std::string trustedPathOf(const Folder& folder, std::string_view name) {
-  const std::string path = resolveFileName(folder, name);
+  struct stat st {};
+  Lookup how = Lookup::None;
+  const std::string path = lookUp(folder, name, st, how);
+  // A plain name found as written and no link has no link on its way.
+  if (how == Lookup::Exact && !S_ISLNK(st.st_mode) && name.find('/') == std::string_view::npos)
+    return path;
   // The folder itself is the one the program was given: only the name's own way is checked.
   const std::size_t prefix = path.size() > name.size() ? path.size() - name.size() : 0;
   return followLinksWith(path, Trust::OwnLinks, name, prefix);
 }
-
-bool isOwnFile(const struct stat& status) { return status.st_uid == fileSystemUid(); }
 
 uid_t fileSystemUid() {
   // An ID that is none changes nothing and gives the one in force.

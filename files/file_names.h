@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ namespace kavo {
 // path component only), or of name itself when none matches, so that a new file takes it as
 // written.
 std::string resolveFileName(const Folder& folder, std::string_view name);
+// The status of the file that name stands for in folder (resolveFileName, links followed), or
+// none when it is not there.
+std::optional<struct stat> statusOfFile(const Folder& folder, std::string_view name);
 // The file a DOS name stands for: a name with an empty extension ("CTEXT.") names the file
 // without the dot, as DOS took it; ".", ".." and a name ending in "/." or ".." stay as they are.
 std::string dosFileName(std::string_view name);
@@ -46,8 +50,5 @@ std::string trustedPathOf(const Folder& folder, std::string_view name);
 // The user whose rights the file calls have: the effective user, or the owner of the settings
 // folder that root acts as (see actAsOwnerOf).
 uid_t fileSystemUid();
-// True when a file of that status belongs to the user the program runs as, or is new to it
-// (none): the only files whose owner and mode a new file may copy.
-bool isOwnFile(const struct stat& status);
 
 }  // namespace kavo

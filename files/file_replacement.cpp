@@ -34,19 +34,6 @@ constexpr std::size_t PidDigitsLimit = 10;
 // Creating a file can miss only a directory of its path: DOS calls that path not found.
 int creationErrno(int err) { return err == ENOENT ? ENOTDIR : err; }
 
-// Writes every byte; 0, or the errno of the failed write.
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
 // Makes a rename or a new link durable: flushes the directory that holds path.
 void syncDirectoryOf(const std::string& path) {
   const int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -76,16 +63,6 @@ void copyExtendedAttributes(const std::string& path, int fd) {
     if (read < 0) continue;
     ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(read), 0);
   }
-}
-
-// The usual mode of a new file: 0666 less the umask. The temporary file is made with mode 0600
-// (mkostemp), and a new settings or report file must get the mode that creating it in place
-// would have given. The umask can only be read by setting it, so it is set and put back at
-// once; no other thread creates files.
-mode_t newFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 bool isLetterOrDigit(char c) {
@@ -338,18 +315,17 @@ void writeTextFile(const Folder& folder, std::string_view name,
   bool refused = ::fstat(fd, &st) != 0 || !isReportKind(st.st_mode);
   // The file really opened is compared, whatever name led to it.
   for (const std::string_view other : notOver) {
-    struct stat so {};
-    if (!refused && ::stat(resolveFileName(folder, other).c_str(), &so) == 0 &&
-        so.st_dev == st.st_dev && so.st_ino == st.st_ino) {
-      refused = true;
-    }
+    if (refused) break;
+    const std::optional<struct stat> so = statusOfFile(folder, other);
+    refused = so && so->st_dev == st.st_dev && so->st_ino == st.st_ino;
   }
   if (refused) {
     ::close(fd);
     fail(name, EACCES, true);
   }
-  // Written as a whole from here on: a reader of a FIFO or a terminal is waited for.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Written as a whole from here on: a reader of a FIFO or a terminal is waited for (a regular
+  // file's writes never wait).
+  if (!S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string bytes;
   const std::string_view end = lineEnd == LineEnd::CrLf ? "\r\n" : "\n";
   for (const std::string& line : lines) {
@@ -361,7 +337,10 @@ void writeTextFile(const Folder& folder, std::string_view name,
   std::optional<EndingSignalsHeld> held;
   if (S_ISREG(st.st_mode)) held.emplace();
   int err = writeAll(fd, bytes);
-  if (err == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+  // Cut to length only when it was longer: cutting a file to the length it has still costs the
+  // file system a truncation.
+  const auto length = static_cast<off_t>(bytes.size());
+  if (err == 0 && S_ISREG(st.st_mode) && st.st_size > length && ::ftruncate(fd, length) != 0)
     err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) fail(name, err, true);
@@ -373,6 +352,30 @@ void createTextFile(const Folder& folder, std::string_view name,
   FileReplacement created(folder, name, nullptr);
   for (const std::string& line : lines) created.writeLine(line);
   created.commitAsNew();
+}
+
+// The temporary file is made with mode 0600 (mkostemp), and a new settings or report file must
+// get the mode that creating it in place would have given. The umask can only be read by setting
+// it, so it is set and put back at once; no other thread creates files.
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, -1);
+    } else if (!(n < 0 && errno == EINTR)) {
+      return n < 0 ? errno : EIO;
+    }
+  }
+  return 0;
 }
 
 void deleteFileIfPresent(const Folder& folder, std::string_view name) {

@@ -98,4 +98,10 @@ void createTextFile(const Folder& folder, std::string_view name,
 // Deletes the file; one that is not there (any more) is no error.
 void deleteFileIfPresent(const Folder& folder, std::string_view name);
 
+// The mode a file created in place gets: 0666 less the umask.
+mode_t newFileMode();
+// Writes every byte to fd, again after a signal and, when a non-blocking descriptor is full, as
+// soon as it takes more; 0, or the errno of the write that failed. Async-signal-safe.
+int writeAll(int fd, std::string_view bytes);
+
 }  // namespace kavo

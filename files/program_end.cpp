@@ -4,25 +4,16 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "files/file_names.h"
 #include "text/utf8.h"
 
 namespace kavo {
-namespace {
-
-// A C1 control character (U+0080 to U+009F) as UTF-8: C2 80 to C2 9F.
-bool isC1Control(std::string_view s, std::size_t i) {
-  return static_cast<unsigned char>(s[i]) == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F;
-}
-
-}  // namespace
 
 std::string printableText(std::string_view name) {
   std::string out;
   for (std::size_t i = 0; i < name.size();) {
-    const auto byte = static_cast<unsigned char>(name[i]);
     const std::size_t length = utf8SequenceLength(name, i);
-    const bool control =
-        byte < 0x20 || byte == 0x7F || length == 0 || (length == 2 && isC1Control(name, i));
+    const bool control = length == 0 || controlCharacterLength(name, i) > 0;
     if (!control) {
       out.append(name.substr(i, length));
       i += length;

@@ -15,7 +15,8 @@ Coordinates parseCoordinateText(std::string_view text);
 double dmsTextToDegrees(std::string_view text);
 // Six characters: two field letters A-R, two digits, two sub-square letters A-X, any case.
 bool isMaidenheadLocator(std::string_view text);
-// The centre of the locator's sub-square; ok is false only for a text that is not a locator.
+// The centre of a six-character locator's sub-square, or of a four-character one's square (two
+// field letters, two digits); ok is false only for a text that is neither.
 Coordinates maidenheadToCoordinates(std::string_view text);
 
 }  // namespace kavo::detail

@@ -1,12 +1,12 @@
 #include "geo/locator.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "geo/internal.h"
+#include "text/text_helpers.h"
 
 namespace kavo {
 namespace {
@@ -36,21 +36,17 @@ bool isLetterUpTo(char c, char last) {
   return u >= 'A' && u <= last;
 }
 
+constexpr std::size_t SquareLocatorLength = 4;
+
+// The field and square of a locator: two letters A to R, two digits.
+bool isSquareLocator(std::string_view text) {
+  return text.size() == SquareLocatorLength && isLetterUpTo(text[0], 'R') &&
+         isLetterUpTo(text[1], 'R') && isDigit(text[2]) && isDigit(text[3]);
+}
+
 // Digits, with an optional "." and fraction, as a number; a leading "+" or "-" signs it.
 // Anything unreadable counts 0.
-double readNumber(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  double value = 0;
-  if (std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed).ec !=
-      std::errc{}) {
-    value = 0;
-  }
-  return negative ? -value : value;
-}
+double readNumber(std::string_view text) { return readReal(text).value.value_or(0); }
 
 // The shape of a coordinate text, with the optional signs made explicit.
 std::string shapeOf(std::string_view text) {
@@ -192,58 +188,41 @@ Coordinates coordinatesFromDegreesAndMinutes(bool longitudeNegative, int longitu
 }
 
 bool detail::isMaidenheadLocator(std::string_view text) {
-  return text.size() == LocatorLength && isLetterUpTo(text[0], 'R') && isLetterUpTo(text[1], 'R') &&
-         isDigit(text[2]) && isDigit(text[3]) && isLetterUpTo(text[4], 'X') &&
-         isLetterUpTo(text[5], 'X');
+  return text.size() == LocatorLength && isSquareLocator(text.substr(0, SquareLocatorLength)) &&
+         isLetterUpTo(text[4], 'X') && isLetterUpTo(text[5], 'X');
 }
 
 Coordinates detail::maidenheadToCoordinates(std::string_view text) {
-  if (!detail::isMaidenheadLocator(text)) return {};
+  const bool square = text.size() == SquareLocatorLength;
+  if (square ? !isSquareLocator(text) : !detail::isMaidenheadLocator(text)) return {};
   auto value = [&](std::size_t i) {
     return isDigit(text[i]) ? text[i] - '0' : upper(text[i]) - 'A';
   };
-  // Whole degrees first, then the sub-square's centre: the sum is then exact (JN18ET gives
-  // 48.8125, not 48.81249999), so that the stored value rounds like the exact one.
+  // Whole degrees first, then the centre of the square or sub-square: the sum is then exact
+  // (JN18ET gives 48.8125, not 48.81249999), so that the stored value rounds like the exact one.
   Coordinates result;
   result.longitudeEastDeg =
       (FieldLongitudeDeg * value(0) + SquareLongitudeDeg * value(2) - MaxLongitudeDeg) +
-      (value(4) + 0.5) / SubsquaresPerLongitudeDeg;
+      (square ? SquareLongitudeDeg / 2 : (value(4) + 0.5) / SubsquaresPerLongitudeDeg);
   result.latitudeDeg =
       (FieldLatitudeDeg * value(1) + SquareLatitudeDeg * value(3) - MaxLatitudeDeg) +
-      (value(5) + 0.5) / SubsquaresPerLatitudeDeg;
+      (square ? SquareLatitudeDeg / 2 : (value(5) + 0.5) / SubsquaresPerLatitudeDeg);
   result.ok = true;
   return result;
 }
 
 Coordinates parsePlaceText(std::string_view text) {
-  constexpr std::size_t SquareLocatorLength = 4;
-  if (text.size() == SquareLocatorLength && isLetterUpTo(text[0], 'R') &&
-      isLetterUpTo(text[1], 'R') && isDigit(text[2]) && isDigit(text[3])) {
-    Coordinates result;
-    result.longitudeEastDeg = FieldLongitudeDeg * (upper(text[0]) - 'A') +
-                              SquareLongitudeDeg * (text[2] - '0') - MaxLongitudeDeg +
-                              SquareLongitudeDeg / 2;
-    result.latitudeDeg = FieldLatitudeDeg * (upper(text[1]) - 'A') +
-                         SquareLatitudeDeg * (text[3] - '0') - MaxLatitudeDeg +
-                         SquareLatitudeDeg / 2;
-    result.ok = true;
-    return result;
-  }
-  if (detail::isMaidenheadLocator(text)) return detail::maidenheadToCoordinates(text);
+  if (isSquareLocator(text) || detail::isMaidenheadLocator(text))
+    return detail::maidenheadToCoordinates(text);
   const std::size_t comma = text.find(',');
   if (comma == std::string_view::npos) return {};
   // Each half a whole decimal number: an optional sign, digits, an optional point and digits.
   const auto number = [](std::string_view half, double& value) {
-    while (!half.empty() && half.front() == ' ') half.remove_prefix(1);
-    while (!half.empty() && half.back() == ' ') half.remove_suffix(1);
-    const bool minus = half.starts_with('-');
-    if (minus || half.starts_with('+')) half.remove_prefix(1);
-    if (half.empty() || !isDigit(half.front())) return false;
-    const auto [end, ec] =
-        std::from_chars(half.data(), half.data() + half.size(), value, std::chars_format::fixed);
-    if (ec != std::errc{} || end != half.data() + half.size() || half.back() == '.') return false;
-    if (minus) value = -value;
-    return true;
+    const std::string trimmed = trim(half);
+    if (trimmed.find_first_of("eE") != std::string::npos || trimmed.ends_with('.')) return false;
+    const std::optional<double> read = readReal(trimmed).value;
+    if (read) value = *read;
+    return read.has_value();
   };
   Coordinates result;
   if (!number(text.substr(0, comma), result.latitudeDeg) ||

@@ -13,14 +13,13 @@ constexpr double UnixEpochMjd = 40587;  // 1 January 1970, 0 h UT
 constexpr long WidestOffset = 16 * SecondsPerHour;
 constexpr int MostChangesInADay = 4;
 
-// Days from 1 January 1970 to a Gregorian date (the days-from-civil count).
-long daysFromEpoch(int year, int month, int day) {
-  const int y = year - (month <= 2 ? 1 : 0);
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yearOfEra = y - era * 400;
-  const long dayOfYear = (153L * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
+// 0 h UT of a date: the C library counts the days, as it does for the zone's instants.
+std::time_t midnightOf(int year, int month, int day) {
+  tm civil{};
+  civil.tm_year = year - 1900;
+  civil.tm_mon = month - 1;
+  civil.tm_mday = day;
+  return timegm(&civil);
 }
 
 tm localAt(std::time_t t) {
@@ -55,8 +54,7 @@ std::time_t firstInstantOfDate(std::time_t midnightAsUt, long dateKey) {
 
 // The local day of a date in the zone as the C library last read it.
 LocalDay localDayInZoneRead(int year, int month, int day) {
-  const std::time_t midnight =
-      static_cast<std::time_t>(daysFromEpoch(year, month, day)) * SecondsPerDay;
+  const std::time_t midnight = midnightOf(year, month, day);
   const std::time_t nextMidnight = midnight + SecondsPerDay;
   tm nextDate{};
   gmtime_r(&nextMidnight, &nextDate);  // the civil date after, no zone involved
@@ -100,8 +98,7 @@ LocalDay localDayOf(int year, int month, int day) {
 
 std::pair<LocalDay, LocalDay> localDayAndDayBeforeOf(int year, int month, int day) {
   tzset();
-  const std::time_t midnightBefore =
-      static_cast<std::time_t>(daysFromEpoch(year, month, day) - 1) * SecondsPerDay;
+  const std::time_t midnightBefore = midnightOf(year, month, day) - SecondsPerDay;
   tm before{};
   gmtime_r(&midnightBefore, &before);  // the civil date before, no zone involved
   return {localDayInZoneRead(year, month, day),

@@ -6,21 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "text/text_helpers.h"
+
 namespace kavo::detail {
 
-// A text read as a real: the number, or where the text stops being one.
-struct RealReading {
-  std::optional<double> value;  // when the whole text is a number
-  int badCharacter = 0;         // otherwise the 1-based position of the first that does not fit
-};
+// The coordinates are read by the program's one reader of reals, text/'s.
+using kavo::readReal;
+using kavo::RealReading;
 
 // The value of a LONG= or LAT= line (the rest after the key): cut to 12 characters, trimmed,
 // a decimal comma read as a point, then read by readReal.
 RealReading readCoordinate(std::string_view value);
-// Reads a whole text as a real in decimal notation (sign, digits, optional point and decimals,
-// optional exponent); a text that is not one stops at its first character that does not fit
-// (the length + 1 when the text stops short, so 1 for an empty text; also for a value too
-// large for a real).
-RealReading readReal(std::string_view text);
 
 }  // namespace kavo::detail

@@ -27,11 +27,8 @@ const SwitchOption* switchOptionOf(std::string_view key) {
 
 // The number of days of a RAPPEL= value, one or two digits from 0 to 31.
 std::optional<int> reminderDaysOf(std::string_view value) {
-  if (value.empty() || value.size() > 2) return std::nullopt;
-  if (!std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
-  const int days = textToInteger(value);
-  if (days > MostReminderDays) return std::nullopt;
+  const std::optional<int> days = readDigits(value, 1, 2);
+  if (!days || *days > MostReminderDays) return std::nullopt;
   return days;
 }
 

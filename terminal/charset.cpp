@@ -191,10 +191,8 @@ void appendShown(std::string& out, char32_t c, Charset set) {
     } else if (set == Charset::Utf8 && c >= 0xA0) {
       appendUtf8(out, c);
       return;
-    } else if (set == Charset::Latin1 && c >= 0xA0 && c <= 0xFF) {
-      own = static_cast<std::uint8_t>(c);
-    } else if (set == Charset::Latin9) {
-      own = latin9ByteOf(c);
+    } else if (c >= 0x80) {
+      own = byteOfCharacter(c, set);
     }
     if (!own && (set == Charset::Latin1 || set == Charset::Latin9)) {
       if (const std::optional<char32_t> latin = latinLookAlike(c)) {
@@ -222,23 +220,11 @@ std::string showUtf8(std::string_view utf8, Charset set) {
   return out;
 }
 
-std::optional<std::string> encodedIn(std::string_view utf8, Charset set) {
-  if (set == Charset::Utf8) return std::string(utf8);
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = nextCodePoint(utf8, i);
-    std::optional<std::uint8_t> own;
-    if (c < 0x80) {
-      own = static_cast<std::uint8_t>(c);
-    } else if (set == Charset::Latin1 && c >= 0xA0 && c <= 0xFF) {
-      own = static_cast<std::uint8_t>(c);
-    } else if (set == Charset::Latin9) {
-      own = latin9ByteOf(c);
-    }
-    if (!own) return std::nullopt;
-    out += static_cast<char>(*own);
-  }
-  return out;
+std::optional<std::uint8_t> byteOfCharacter(char32_t c, Charset set) {
+  if (c < 0x80) return static_cast<std::uint8_t>(c);
+  if (set == Charset::Latin1 && c >= 0xA0 && c <= 0xFF) return static_cast<std::uint8_t>(c);
+  if (set == Charset::Latin9) return latin9ByteOf(c);
+  return std::nullopt;
 }
 
 std::optional<char32_t> characterOfByte(std::uint8_t byte, Charset set) {

@@ -37,9 +37,9 @@ std::string showCp437(std::string_view cp437Bytes, Charset set);
 // A UTF-8 text shown in the set.
 std::string showUtf8(std::string_view utf8, Charset set);
 
-// The UTF-8 text in the set's own bytes, character for character; nothing when the set lacks
-// one of its characters (in ASCII, every character beyond it).
-std::optional<std::string> encodedIn(std::string_view utf8, Charset set);
+// The set's own byte of a character: ASCII in every set, and the 8-bit sets' own; nothing when
+// the set has no byte of its own for it (UTF-8 beyond ASCII).
+std::optional<std::uint8_t> byteOfCharacter(char32_t c, Charset set);
 
 // The character that a typed byte of an 8-bit set stands for; nothing for the set's controls
 // 80h-9Fh and for any byte from 80h up in ASCII.

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "files/file_replacement.h"
 #include "machine/suspend_notice.h"
 #include "terminal/console.h"
 
@@ -287,8 +288,20 @@ void holdTerminal(const TerminalHold& hold) {
   shared.endingSignal = 0;
   shared.endingTaken = 0;
   shared.active = 1;
+  // Without a terminal a fault has nothing to give back: its handler would only pass it on.
+  const bool faultsHandled = hold.inTty || hold.outEscapes;
+  // Each handler takes its place in one call that also tells what it replaces. The signals wait
+  // meanwhile, so that one the caller ignores is never handled before its former action is put
+  // back (a pending signal that is to be ignored is dropped).
+  sigset_t handled;
+  sigset_t mask;
+  sigemptyset(&handled);
+  for (const HandledSignal& s : HandledSignals) sigaddset(&handled, s.number);
+  sigprocmask(SIG_BLOCK, &handled, &mask);
   for (std::size_t i = 0; i < HandledCount; ++i) {
     const auto [number, role] = HandledSignals[i];
+    shared.installed[i] = false;
+    if (role == SignalRole::Fault && !faultsHandled) continue;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     switch (role) {
@@ -313,12 +326,15 @@ void holdTerminal(const TerminalHold& hold) {
         break;
     }
     struct sigaction& former = shared.former[number];
-    sigaction(number, nullptr, &former);
-    shared.installed[i] = false;
+    if (sigaction(number, &action, &former) != 0) continue;
     // A signal the caller ignores stays ignored (nohup, a background job's SIGINT).
-    if (role != SignalRole::Fault && former.sa_handler == SIG_IGN) continue;
-    shared.installed[i] = sigaction(number, &action, nullptr) == 0;
+    if (role != SignalRole::Fault && former.sa_handler == SIG_IGN) {
+      sigaction(number, &former, nullptr);
+      continue;
+    }
+    shared.installed[i] = true;
   }
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
 
 void releaseTerminal() {
@@ -354,6 +370,7 @@ namespace {
 
 void giveBackTerminal(bool alternateLeft) {
   const TerminalHold& h = shared.hold;
+  if (!h.outEscapes && !h.inTty) return;  // no terminal: nothing to give back
   const TtouHeld held;
   if (h.outEscapes) writeBytes(GiveBackBytes, sizeof GiveBackBytes - 1);
   if (h.outEscapes && shared.alternate && !alternateLeft)
@@ -398,19 +415,7 @@ bool takeRedrawRequest() {
 }
 
 bool writeFully(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, bytes, size);
-    if (n > 0) {
-      bytes += n;
-      size -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, -1);
-    } else if (!(n < 0 && errno == EINTR)) {
-      return false;
-    }
-  }
-  return true;
+  return writeAll(fd, std::string_view(bytes, size)) == 0;
 }
 
 }  // namespace kavo

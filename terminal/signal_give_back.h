@@ -6,7 +6,7 @@
 //     with exit code 128 + signal; while the daily report is made the first four are only
 //     recorded, for the program to end in order (endSignalsInOrder);
 //   SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL: the terminal is given back, then the signal takes
-//     the course it had before;
+//     the course it had before (without a terminal they are left to that course);
 //   SIGTSTP: the suspend listener is told, the end-of-run bytes are written (the shell gets the
 //     window as the orderly end of what it shows), the terminal is given back and the process
 //     stops; SIGCONT takes raw mode, the alternate screen and mouse reporting again, asks for a

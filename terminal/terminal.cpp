@@ -32,18 +32,6 @@ constexpr std::size_t ReadChunkBytes = 256;
 
 bool writeAll(int fd, std::string_view bytes) { return writeFully(fd, bytes.data(), bytes.size()); }
 
-// A standard descriptor that was closed is held open on /dev/null, so that no file the program
-// opens takes its number; true when it was closed.
-bool holdOpen(int fd, int flags) {
-  if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) return false;
-  const int null = open("/dev/null", flags | O_CLOEXEC);
-  if (null >= 0 && null != fd) {
-    dup2(null, fd);
-    close(null);
-  }
-  return true;
-}
-
 // The window's size, or 80×25 when the terminal does not tell.
 void readWindowSize(int fd, TerminalLook& look) {
   winsize w{};
@@ -163,8 +151,8 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, const TerminalOptions& opt
       termKnown_(!options.term.empty() && options.term != "dumb"),
       tooSmallNotice_(options.tooSmallNotice) {
   if (terminalHeld()) throw std::logic_error("a terminal session is already open");
-  holdOpen(inFd_, O_RDONLY);  // reads give the end of the input
-  outClosed_ = holdOpen(outFd_, O_WRONLY);
+  holdOpenWhenClosed(inFd_, O_RDONLY);  // reads give the end of the input
+  outClosed_ = holdOpenWhenClosed(outFd_, O_WRONLY);
   inTty_ = isatty(inFd_) == 1;
   outTty_ = isatty(outFd_) == 1 && !options.plainLinesAtEnd;
   view = !outTty_                 ? ConsoleView::Final
@@ -486,6 +474,16 @@ class TerminalMouse final : public Mouse {
 };
 
 }  // namespace
+
+bool holdOpenWhenClosed(int fd, int openFlags) {
+  if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) return false;
+  const int null = open("/dev/null", openFlags);
+  if (null >= 0 && null != fd) {
+    dup2(null, fd);
+    close(null);
+  }
+  return true;
+}
 
 TerminalOptions terminalOptionsFromEnvironment() {
   TerminalOptions options;

@@ -49,6 +49,10 @@ struct TerminalOptions {
 // without one).
 TerminalOptions terminalOptionsFromEnvironment();
 
+// Opens /dev/null (with openFlags, O_RDONLY or O_WRONLY) on descriptor fd when it is closed, so
+// that no file or pipe opened later takes its number; true when it was closed.
+bool holdOpenWhenClosed(int fd, int openFlags);
+
 class TerminalSession {
  public:
   // Takes the terminal on these descriptors (a closed one is held open on /dev/null).

@@ -1,6 +1,10 @@
 #include "text/text_helpers.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace kavo {
 namespace {
@@ -42,6 +46,12 @@ bool readInteger32(std::string_view s, std::int32_t& result) {
   return true;
 }
 
+// True when a number out of the range of a real (grammar checked) is too small rather than too
+// large: strtod gives 0 or a subnormal for it, and HUGE_VAL for a large one.
+bool tinyNumber(std::string_view number) {
+  return std::fabs(std::strtod(std::string(number).c_str(), nullptr)) < 1.0;
+}
+
 }  // namespace
 
 std::string_view characters(std::string_view text, std::size_t first, std::size_t count) {
@@ -71,6 +81,51 @@ std::string upperCase(std::string_view text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return out;
+}
+
+RealReading readReal(std::string_view text) {
+  std::size_t i = 0;
+  const auto digitsFrom = [&](std::size_t from) {
+    std::size_t j = from;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+    return j;
+  };
+  const auto failAt = [](std::size_t index) {
+    return RealReading{std::nullopt, static_cast<int>(index + 1)};
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t j = digitsFrom(i);
+  if (j == i) return failAt(i);
+  i = j;
+  if (i < text.size() && text[i] == '.') i = digitsFrom(i + 1);
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    j = digitsFrom(i);
+    if (j == i) return failAt(i);
+    i = j;
+  }
+  if (i < text.size()) return failAt(i);
+  // from_chars takes no "+" sign; the grammar above has been checked already.
+  const std::string_view number = text.starts_with('+') ? text.substr(1) : text;
+  double parsed = 0;
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed);
+  // A value too small for a real is 0; one too large is no number.
+  const bool underflow = result.ec == std::errc::result_out_of_range && tinyNumber(number);
+  if (underflow) parsed = 0;
+  if ((result.ec != std::errc{} && !underflow) || !std::isfinite(parsed))
+    return failAt(text.size());
+  return {parsed, 0};
+}
+
+std::optional<int> readDigits(std::string_view text, std::size_t fewest, std::size_t most) {
+  if (text.size() < fewest || text.size() > most) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
 
 std::int16_t textToInteger(std::string_view text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,18 @@ std::string upperCase(std::string_view text);
 // A CP437 text with each control character (codes 0 to 31 and 127) as "?", for text sent on to
 // terminals.
 std::string controlsMarked(std::string_view text);
+// A text read as a real: the number, or where the text stops being one.
+struct RealReading {
+  std::optional<double> value;  // when the whole text is a number
+  int badCharacter = 0;         // otherwise the 1-based position of the first that does not fit
+};
+// Reads a whole text as a real in decimal notation (sign, digits, optional point and decimals,
+// optional exponent); a text that is not one stops at its first character that does not fit
+// (the length + 1 when the text stops short, so 1 for an empty text; also for a value too
+// large for a real). A value too small for a real is 0.
+RealReading readReal(std::string_view text);
+// The number of a whole text of fewest to most decimal digits (at most 9), or nothing.
+std::optional<int> readDigits(std::string_view text, std::size_t fewest, std::size_t most);
 // Signed 16-bit value of a decimal or $hex text (before its first "."), 0 when not a number.
 std::int16_t textToInteger(std::string_view text);
 // Decimal text of value, right-aligned in at least width characters.
