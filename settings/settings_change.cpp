@@ -171,9 +171,10 @@ bool changeSettingsFileOnce(const Folder& folder, const LockWait& wait, const Li
 // file removed meanwhile lets two changes run).
 void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRule& rule,
                         const std::vector<std::string>& appended, Backup backupAfter,
-                        Unchanged unchanged) {
+                        Unchanged unchanged, const std::function<void()>& startAgain) {
   constexpr int Attempts = 100;
   for (int attempt = 0; attempt < Attempts; ++attempt) {
+    if (attempt > 0 && startAgain) startAgain();
     if (changeSettingsFileOnce(folder, wait, rule, appended, backupAfter, unchanged)) return;
   }
   throw RuntimeError{DosError::AccessDenied, std::string(SettingsFileName)};

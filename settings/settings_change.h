@@ -39,10 +39,13 @@ enum class Unchanged { Rewritten, LeftAlone };
 // after the last line (before a Ctrl-Z); KAVO.BAK becomes the former file. appended is read once
 // the rule has seen every line, so that a rule may strike out there the lines it found. A change
 // that would delete the backup and changes nothing leaves both files as they are, and so does
-// any change that changes nothing with Unchanged::LeftAlone.
+// any change that changes nothing with Unchanged::LeftAlone. When another session replaced the
+// file meanwhile the change is made again on the new one, startAgain called before each pass so
+// that a rule that counts or strikes out what it saw starts afresh.
 void changeSettingsFile(const Folder& folder, const LockWait& wait, const LineRule& rule,
                         const std::vector<std::string>& appended = {},
                         Backup backupAfter = Backup::Kept,
-                        Unchanged unchanged = Unchanged::Rewritten);
+                        Unchanged unchanged = Unchanged::Rewritten,
+                        const std::function<void()>& startAgain = {});
 
 }  // namespace kavo

@@ -40,9 +40,13 @@ bool isOptionLineOf(std::string_view line, std::string_view key) {
 void saveAnswers(const Folder& folder, const LockWait& wait,
                  const std::vector<OptionAnswer>& answers, KeyTest isLineOf) {
   // Every answer until a line of its key is seen; the engine reads it after the last line.
-  std::vector<std::string> missing(answers.size());
-  std::transform(answers.begin(), answers.end(), missing.begin(),
-                 [](const OptionAnswer& a) { return a.line; });
+  std::vector<std::string> missing;
+  const auto allMissing = [&] {
+    missing.resize(answers.size());
+    std::transform(answers.begin(), answers.end(), missing.begin(),
+                   [](const OptionAnswer& a) { return a.line; });
+  };
+  allMissing();
   const auto rule = [&](std::string_view line, std::string& replacement) {
     for (const OptionAnswer& a : answers) {
       if (!isLineOf(line, a.key)) continue;
@@ -52,7 +56,7 @@ void saveAnswers(const Folder& folder, const LockWait& wait,
     }
     return LineChange::Keep;
   };
-  changeSettingsFile(folder, wait, rule, missing);
+  changeSettingsFile(folder, wait, rule, missing, Backup::Kept, Unchanged::Rewritten, allMissing);
 }
 
 // Drops agenda lines dated before today; keeps every other line.
@@ -123,7 +127,11 @@ bool deleteAgendaLine(const Folder& folder, const ComingAgendaLine& line, const 
         deleted = deleted || thisOne;
         return thisOne ? LineChange::Drop : LineChange::Keep;
       },
-      {}, Backup::Kept, Unchanged::LeftAlone);
+      {}, Backup::Kept, Unchanged::LeftAlone,
+      [&] {
+        index = 0;
+        deleted = false;
+      });
   return deleted;
 }
 

@@ -19,6 +19,7 @@
 #include "files/program_end.h"
 #include "settings/internal.h"
 #include "settings/option_lines.h"
+#include "settings/settings_change.h"
 #include "settings/settings_reader.h"
 #include "support/temp_dir.h"
 #include "text/cp437.h"
@@ -568,6 +569,40 @@ TEST(SettingsChanges, aPurgeWithNothingToDropNeedsNoRightToWrite) {
   EXPECT_NO_THROW(purgePastAgendaEntries(Here, Date{1996, 5, 10}));
   ::chmod(".", 0755);
   EXPECT_EQ(readBytes("KAVO.DAT"), before);
+}
+
+// Another session's file put in place between the reading and the renames: the change is made
+// again on that file, each pass from a fresh start, so that what the rule struck out in the
+// file it first read does not keep a missing line from being added to the new one.
+TEST(SettingsChanges, aFileReplacedMeanwhileIsChangedAgainFromAFreshStart) {
+  test::TempDir dir;
+  writeBytes("KAVO.DAT", dosLines({"SON=1", "LONG=1"}));
+  std::vector<std::string> missing;
+  int passes = 0;
+  const auto startAgain = [&] {
+    missing = {"LONG=2", "LAT=3"};
+    ++passes;
+  };
+  startAgain();
+  bool replaced = false;
+  const LineRule rule = [&](std::string_view line, std::string& replacement) {
+    if (!replaced) {
+      replaced = true;
+      writeBytes("other.tmp", dosLines({"LAT=9", "PAUSE=OUI"}));
+      std::filesystem::rename("other.tmp", "KAVO.DAT");
+    }
+    for (const std::string& answer : missing) {
+      if (!line.starts_with(answer.substr(0, answer.find('=') + 1))) continue;
+      replacement = answer;
+      std::erase(missing, answer);
+      return LineChange::Replace;
+    }
+    return LineChange::Keep;
+  };
+  changeSettingsFile(Here, {}, rule, missing, Backup::Kept, Unchanged::Rewritten, startAgain);
+  EXPECT_EQ(passes, 2);
+  EXPECT_EQ(readBytes("KAVO.DAT"), dosLines({"LAT=3", "PAUSE=OUI", "LONG=2"}));
+  EXPECT_EQ(readBytes("KAVO.BAK"), dosLines({"LAT=9", "PAUSE=OUI"}));
 }
 
 TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {
