@@ -123,6 +123,36 @@ void fmSetOperator(Devices& dev, int slot, std::uint8_t r20, std::uint8_t r40, s
   fmWrite(dev, reg(RegWaveform), rE0);
 }
 
+// The FM alarm's tune: it begins the alarm, sets the chip up and plays its keys, each keyed off
+// at its end.
+void fmTune(Devices& dev) {
+  dev.sound.beginAlarm(AlarmSource::Fm);
+  detail::fmInit(dev);
+  for (char key : FmAlarmKeys) fmPlayKey(dev, key);
+}
+
+// The end of every alarm, whether its tune ran out or an end from outside cut it short in one
+// of its waits: silence, then the alarm's end (the sound fades out and the device closes), so
+// that what follows the alarm is done in silence. The speaker's tune leaves its last tone
+// sounding, which is silenced here; the FM tune keys each key off itself, and a cut key is
+// silenced by the fade.
+void endAlarmOn(Devices& dev, AlarmSource source) {
+  if (source == AlarmSource::Speaker) dev.sound.speakerOff();
+  dev.sound.endAlarm();
+}
+
+// Plays a tune that begins its alarm on the source, then ends the alarm, also when an end from
+// outside comes in one of its waits; that end then goes on to the caller.
+void playAlarm(Devices& dev, AlarmSource source, void (&tune)(Devices&)) {
+  try {
+    tune(dev);
+  } catch (const ProgramEnd&) {
+    endAlarmOn(dev, source);
+    throw;
+  }
+  endAlarmOn(dev, source);
+}
+
 }  // namespace
 
 void speakerAlarm(Devices& dev) {
@@ -179,30 +209,13 @@ void fmPlayKey(Devices& dev, char key) {
   fmToneOff(dev, 2);
 }
 
-void fmAlarm(Devices& dev) {
-  dev.sound.beginAlarm(AlarmSource::Fm);
-  detail::fmInit(dev);
-  for (char key : FmAlarmKeys) fmPlayKey(dev, key);
-  dev.sound.endAlarm();
-}
+void fmAlarm(Devices& dev) { playAlarm(dev, AlarmSource::Fm, fmTune); }
 
 void soundAgendaAlarm(Devices& dev, SoundMode mode) {
-  try {
-    switch (mode) {
-      case SoundMode::Fm: fmAlarm(dev); break;
-      case SoundMode::Speaker:
-        speakerAlarm(dev);
-        dev.sound.speakerOff();
-        dev.sound.endAlarm();
-        break;
-      case SoundMode::None: break;
-    }
-  } catch (const ProgramEnd&) {
-    // Ended from outside in one of its waits: the alarm is over at once (the sound fades out and
-    // the device closes), so that what follows the alarm is done in silence.
-    dev.sound.speakerOff();
-    dev.sound.endAlarm();
-    throw;
+  switch (mode) {
+    case SoundMode::Fm: fmAlarm(dev); break;
+    case SoundMode::Speaker: playAlarm(dev, AlarmSource::Speaker, speakerAlarm); break;
+    case SoundMode::None: break;
   }
 }
 

@@ -21,11 +21,12 @@ void fmToneOff(Devices& dev, int channel);
 // The touch-tone pair of a keypad character for 200 ms on channels 1 and 2; a character that is
 // not on the keypad plays nothing.
 void fmPlayKey(Devices& dev, char key);
-// An alarm from its beginning to its end: fmInit and the keys 1, 4, 3 five times.
+// An alarm from its beginning to its end: fmInit and the keys 1, 4, 3 five times. A ProgramEnd
+// from one of its waits ends the alarm there and goes on to the caller.
 void fmAlarm(Devices& dev);
 // The agenda's alarm in the chosen sound mode, blocking until it is over: the FM alarm, the
 // speaker alarm then silence, or nothing. A ProgramEnd from one of its waits ends the alarm
-// (silence, endAlarm) and goes on to the caller.
+// there, as its tune's end does, and goes on to the caller.
 void soundAgendaAlarm(Devices& dev, SoundMode mode);
 
 // The steps of the FM alarm below fmToneOn, for the tests.
