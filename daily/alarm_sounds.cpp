@@ -47,7 +47,7 @@ constexpr std::uint8_t RegFeedbackConnection = 0xC0;  // + channel − 1
 constexpr std::uint8_t KeyOnBit              = 0x20;  // in RegKeyBlock
 // clang-format on
 
-// The YM3812's register map, slots and channels numbered from 1 as on its data sheet.
+// The YM3812's register map, slots and channels numbered from 1.
 // clang-format off
 // Register offset of each operator slot.
 constexpr std::array<std::uint8_t, 18> FmOperatorOffsets = {
