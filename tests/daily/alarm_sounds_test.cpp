@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
+#include "daily/daily_run_support.h"
 #include "devices/memory_devices.h"
+#include "files/program_end.h"
 #include "settings/settings.h"
 
 namespace kavo {
@@ -266,6 +270,50 @@ TEST(AgendaAlarm, eachSoundModeGivesItsAlarm) {
       }
     }
     EXPECT_EQ(t.console.keysLeft(), 1u) << "a key typed before the alarm stays waiting";
+  }
+}
+
+// Regression: the FM alarm ended its alarm only when its tune ran out, so that an end from
+// outside in fmAlarm left the alarm open. Either alarm now ends where the end comes, in silence
+// (the speaker silenced, the FM chip left to the fade), and nothing sounds after it.
+TEST(AgendaAlarm, anEndFromOutsideEndsEitherAlarmWhereItComes) {
+  struct Case {
+    const char* name;
+    void (*alarm)(Devices&);
+    std::int64_t atMs;
+    std::vector<Kind> endEvents;  // at the end's time, the port writes aside
+  };
+  const auto speaker = [](Devices& d) { soundAgendaAlarm(d, SoundMode::Speaker); };
+  const auto fm = [](Devices& d) { soundAgendaAlarm(d, SoundMode::Fm); };
+  const Case cases[] = {
+      {"speaker, in its second tone", speaker, 1200, {Kind::SpeakerOff, Kind::EndAlarm}},
+      {"speaker, at its first tone",
+       speaker,
+       0,
+       {Kind::BeginAlarm, Kind::SpeakerOn, Kind::SpeakerOff, Kind::EndAlarm}},
+      {"fm, in a key", fm, 1000, {Kind::EndAlarm}},
+      {"fmAlarm alone, in a key", fmAlarm, 1000, {Kind::EndAlarm}},
+      {"fmAlarm alone, in a port's wait", fmAlarm, 7, {Kind::EndAlarm}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WatchedRun run;
+    run.console.signalAtMs = c.atMs;
+    run.console.signal = SIGTERM;
+    int exitCode = -1;
+    try {
+      c.alarm(run.devices);
+    } catch (const ProgramEnd& end) {
+      exitCode = end.exitCode;
+    }
+    EXPECT_EQ(exitCode, 128 + SIGTERM) << "the end goes on to the caller";
+    EXPECT_EQ(run.t.time.nowMs, c.atMs);
+    std::vector<Kind> atEnd;
+    for (const auto& e : run.t.sound.events) {
+      EXPECT_LE(e.atMs, c.atMs) << "nothing sounds after the end";
+      if (e.atMs == c.atMs && e.kind != Kind::PortWrite) atEnd.push_back(e.kind);
+    }
+    EXPECT_EQ(atEnd, c.endEvents);
   }
 }
 
