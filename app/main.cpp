@@ -29,16 +29,6 @@
 
 namespace {
 
-// Holds each of the descriptors 0, 1 and 2 that is closed open on /dev/null before any file is
-// opened: a closed standard input is then the end of input. True when standard output was
-// closed: what the program shows there is lost.
-bool openClosedStandardDescriptors() {
-  kavo::holdOpenWhenClosed(STDIN_FILENO, O_RDONLY);
-  const bool outputClosed = kavo::holdOpenWhenClosed(STDOUT_FILENO, O_WRONLY);
-  kavo::holdOpenWhenClosed(STDERR_FILENO, O_WRONLY);
-  return outputClosed;
-}
-
 // Gives the terminal back before the message, so that it lands on a terminal in line mode, on
 // the row below what the screen shows.
 int failWith(kavo::TerminalSession& session, const std::string& message, int code) {
@@ -129,7 +119,7 @@ int printLinesFrom(const kavo::CommandLine& line, bool outputClosed, kavo::Chars
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool outputClosed = openClosedStandardDescriptors();
+  const bool outputClosed = kavo::openStandardDescriptorsClosed();
   const std::vector<std::string> args(argv + 1, argv + argc);
   kavo::TerminalOptions options = kavo::terminalOptionsFromEnvironment();
   options.tooSmallNotice = kavo::tooSmallNotice;
@@ -183,8 +173,11 @@ int main(int argc, char** argv) {
   // Plain output keeps its lines the report's: the notices of KAVO.DAT go to standard error,
   // each once, after the report; the lines under the bar that the screen has no row for follow
   // the screen on standard output.
+  // The daily report (a run from cron, a banner) mostly ends without a wait.
+  options.handlersAtFirstWait = line.modeArguments.empty();
+  kavo::TerminalSession session(STDIN_FILENO, STDOUT_FILENO, options);
   std::vector<std::string> notices, pastScreen;
-  if (otherDay || !isatty(STDOUT_FILENO)) {
+  if (session.console().view == kavo::ConsoleView::Final) {
     line.run.noticeElsewhere = [&notices](const std::string& notice) {
       if (std::find(notices.begin(), notices.end(), notice) == notices.end())
         notices.push_back(notice);
@@ -193,7 +186,6 @@ int main(int argc, char** argv) {
       pastScreen = lines;
     };
   }
-  kavo::TerminalSession session(STDIN_FILENO, STDOUT_FILENO, options);
   try {
     kavo::SystemClock clock;
     // Without alarms no audio device is ever opened, nor its library loaded.

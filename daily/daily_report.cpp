@@ -254,11 +254,6 @@ std::string reportFileSystemName(std::string_view reportFile, Charset nameCharse
 void writeReportFile(const Folder& folder, const DayReport& report, std::string_view name,
                      ReportEncoding encoding) {
   if (name.empty()) return;
-  // The report would wipe the options and the agenda, or their backup: refused by name here,
-  // and by the file really opened in writeTextFile. A name with a control character is none.
-  if (!hasControlCharacter(name) && isSettingsFileName(folder, name)) {
-    throw RuntimeError{DosError::AccessDenied, std::string(name)};
-  }
   std::vector<std::string> lines = detail::reportFileLines(report);
   LineEnd lineEnd = LineEnd::CrLf;
   if (encoding == ReportEncoding::Utf8) {
@@ -266,6 +261,7 @@ void writeReportFile(const Folder& folder, const DayReport& report, std::string_
     for (std::string& line : lines) line = cp437TextToUtf8(line);
     lineEnd = LineEnd::Lf;
   }
+  // Never over the options and the agenda, nor their backup.
   writeTextFile(folder, name, lines, {SettingsFileName, BackupFileName}, lineEnd);
 }
 

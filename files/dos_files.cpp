@@ -63,7 +63,7 @@ std::string_view lineText(std::string_view line, std::string& storage) {
 // --- TextFileReader
 
 TextFileReader::TextFileReader(const Folder& folder, std::string_view name, Missing missing)
-    : folder_(folder), name_(name), buffer_(new char[ReadBufferSize]) {
+    : folder_(folder), name_(name) {
   open(missing);
 }
 
@@ -72,9 +72,20 @@ TextFileReader::~TextFileReader() {
 }
 
 void TextFileReader::open(Missing missing) {
-  path_ = resolveFileName(folder_, name_);
-  // Non-blocking, so that a FIFO is refused below instead of waiting for a writer.
-  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  // Non-blocking, so that a FIFO is refused below instead of waiting for a writer. The name as
+  // written first: only when it is not there is the folder searched for it in another case.
+  constexpr int Flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  path_ = pathIn(folder_, name_);
+  fd_ = ::open(path_.c_str(), Flags);
+  if (fd_ < 0 && errno == ENOENT) {
+    std::string found = resolveFileName(folder_, name_);
+    if (found != path_) {
+      path_ = std::move(found);
+      fd_ = ::open(path_.c_str(), Flags);
+    } else {
+      errno = ENOENT;
+    }
+  }
   if (fd_ < 0) {
     if (errno == ENOENT && missing == Missing::IsNoFile) return;
     fail(name_, errno, false);
@@ -88,6 +99,10 @@ void TextFileReader::open(Missing missing) {
     fail(name_, EACCES, false);
   }
   size_ = status_.st_size;
+  // As large as the file, up to a block: a short file costs no large allocation.
+  bufferSize_ =
+      static_cast<std::size_t>(std::clamp<off_t>(size_, 1, static_cast<off_t>(ReadBufferSize)));
+  buffer_.reset(new char[bufferSize_]);
   startOver();
 }
 
@@ -106,8 +121,7 @@ bool TextFileReader::fill() {
     // A file that grows while it is read is read to where it stood when it was opened.
     const off_t at = blockStart_ + static_cast<off_t>(end_);
     const std::size_t wanted =
-        at >= size_ ? 0
-                    : std::min<std::size_t>(ReadBufferSize, static_cast<std::size_t>(size_ - at));
+        at >= size_ ? 0 : std::min<std::size_t>(bufferSize_, static_cast<std::size_t>(size_ - at));
     const ssize_t n = wanted == 0 ? 0 : ::read(fd_, buffer_.get(), wanted);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail(name_, errno == EISDIR ? EACCES : errno, false);

@@ -81,6 +81,7 @@ class TextFileReader {
   int fd_ = -1;
   struct stat status_ {};
   std::unique_ptr<char[]> buffer_;
+  std::size_t bufferSize_ = 0;
   std::unique_ptr<char[]> copyBuffer_;
   static constexpr std::size_t Unknown = static_cast<std::size_t>(-1);
   off_t blockStart_ = 0;  // the file offset of buffer_[0]

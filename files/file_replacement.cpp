@@ -308,8 +308,13 @@ void writeTextFile(const Folder& folder, std::string_view name,
   // Never waits: a FIFO without a reader fails at once (ENXIO). Written over in place and then
   // cut to its new length: emptying a file first (O_TRUNC) frees its blocks, which costs more
   // than the whole daily computation. The links were followed above, by their owners' leave.
-  const int fd = ::open(path.c_str(),
-                        O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0666);
+  constexpr int Flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW;
+  int fd = ::open(path.c_str(), Flags);
+  if (fd < 0 && errno == ENOENT) {
+    // A new file: never made under a name of notOver (which may not be there yet either).
+    if (sameFileAsAny(folder, name, notOver)) fail(name, EACCES, true);
+    fd = ::open(path.c_str(), Flags | O_CREAT, 0666);
+  }
   if (fd < 0) fail(name, errno == EISDIR || errno == ELOOP ? EACCES : creationErrno(errno), true);
   struct stat st {};
   bool refused = ::fstat(fd, &st) != 0 || !isReportKind(st.st_mode);
@@ -335,7 +340,12 @@ void writeTextFile(const Folder& folder, std::string_view name,
   // A regular file is never left half-written by a signal; a FIFO or a terminal may wait on its
   // reader for ever, so there a signal ends the program as anywhere else.
   std::optional<EndingSignalsHeld> held;
-  if (S_ISREG(st.st_mode)) held.emplace();
+  std::optional<EndingSignalsLetThrough> letThrough;
+  if (S_ISREG(st.st_mode)) {
+    held.emplace();
+  } else {
+    letThrough.emplace();
+  }
   int err = writeAll(fd, bytes);
   // Cut to length only when it was longer: cutting a file to the length it has still costs the
   // file system a truncation.

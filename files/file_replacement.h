@@ -85,8 +85,8 @@ enum class LineEnd { CrLf, Lf };
 // Creates or empties the file and writes the lines, each ended by CR LF or LF. Opening never
 // waits (a FIFO without a reader is an error); a FIFO or a character device is written, not cut
 // to length. Refused before a byte is written: a name with a control character (code 3); a link
-// that trustedPathOf refuses, a file of another kind (a block device), and the file really
-// opened being one of notOver (code 5).
+// that trustedPathOf refuses, a file of another kind (a block device), the file really opened
+// being one of notOver, and a new file that would be one of them by its name (code 5).
 void writeTextFile(const Folder& folder, std::string_view name,
                    const std::vector<std::string>& lines,
                    std::initializer_list<std::string_view> notOver = {},

@@ -33,18 +33,25 @@ std::deque<std::string> componentsOf(const std::string& path) {
 }  // namespace
 
 std::optional<FileOwner> folderOwnerOf(const std::string& path) {
-  const auto startOf = [](const std::string& p) {
-    return ::open(p.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  };
-  int at = startOf(path);
+  // The walk's directory: the current one or "/" by name until the first step is opened (neither
+  // can be swapped meanwhile), then each step's descriptor.
+  int at = AT_FDCWD;
+  std::string root = path.starts_with('/') ? "/" : "";
   std::deque<std::string> todo = componentsOf(path);
   int links = 0;
-  std::optional<FileOwner> owner;
   struct stat st {};
-  if (at >= 0 && ::fstat(at, &st) == 0 && st.st_uid != 0) owner = FileOwner{st.st_uid, st.st_gid};
-  while (at >= 0 && !owner && !todo.empty()) {
-    const std::string part = todo.front();
+  if (::stat(root.empty() ? "." : "/", &st) != 0) return std::nullopt;
+  if (st.st_uid != 0) return FileOwner{st.st_uid, st.st_gid};
+  std::optional<FileOwner> owner;
+  while (!owner && !todo.empty()) {
+    const std::string part = (at == AT_FDCWD ? root : "") + todo.front();
     todo.pop_front();
+    // The last part is only looked at, unless it is a link to follow.
+    if (todo.empty() && ::fstatat(at, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (st.st_uid != 0 || !S_ISLNK(st.st_mode))) {
+      if (st.st_uid != 0) owner = FileOwner{st.st_uid, st.st_gid};
+      break;
+    }
     // Each step from the directory opened before: a link swapped in meanwhile is seen as a link.
     const int next = ::openat(at, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0 || ::fstat(next, &st) != 0) {
@@ -65,13 +72,14 @@ std::optional<FileOwner> folderOwnerOf(const std::string& path) {
       rest.insert(rest.end(), todo.begin(), todo.end());
       todo = std::move(rest);
       if (target.starts_with('/')) {
-        ::close(at);
-        at = startOf(target);
+        if (at >= 0) ::close(at);
+        at = AT_FDCWD;
+        root = "/";
       }
       ::close(next);
       continue;
     }
-    ::close(at);
+    if (at >= 0) ::close(at);
     at = next;
   }
   if (at >= 0) ::close(at);
@@ -79,9 +87,9 @@ std::optional<FileOwner> folderOwnerOf(const std::string& path) {
 }
 
 std::optional<FileOwner> ownerToActAs(const std::string& folder, std::string_view settingsName) {
-  if (std::optional<FileOwner> owner = folderOwnerOf(folder)) return owner;
-  // The same walk to the file: it is opened without following it and its owner taken from the
-  // descriptor; a link of root's is followed, one of another user's decides.
+  // One walk to the file: the folder's own way first, then the file, opened without following
+  // it and its owner taken from the descriptor; a link of root's is followed, one of another
+  // user's decides.
   return folderOwnerOf(resolveFileName(Folder{folder}, settingsName));
 }
 

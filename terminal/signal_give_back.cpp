@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "files/ending_signals.h"
 #include "files/file_replacement.h"
 #include "machine/suspend_notice.h"
 #include "terminal/console.h"
@@ -74,6 +75,10 @@ struct SignalShared {
   volatile sig_atomic_t endingSignal = 0;  // recorded for the program to end in order
   volatile sig_atomic_t endingTaken = 0;   // ... and the program took it: its end is under way
   bool installed[HandledCount]{};          // which handlers to take away again
+  // A session without a terminal holds the signals below back until it first waits (most runs
+  // never do), and installs the handlers only then; maskBefore is the mask it found.
+  volatile sig_atomic_t deferred = 0;
+  sigset_t maskBefore{};
   // The end-of-run bytes in two buffers: the program fills the one not in use, then switches.
   char endOfRun[2][EndOfRunCapacity]{};
   std::size_t endOfRunSize[2]{};
@@ -276,18 +281,22 @@ termios rawModes(termios t) {
 
 bool terminalHeld() { return shared.active != 0; }
 
-void holdTerminal(const TerminalHold& hold) {
-  shared.hold = hold;
-  shared.endOfRunSize[shared.endOfRunInUse] = 0;
-  shared.mouseOn = 0;
-  shared.redraw = 0;
-  shared.resumed = 0;
-  shared.alternate = 0;
-  shared.suspendFd = -1;
-  shared.endInOrder = 0;
-  shared.endingSignal = 0;
-  shared.endingTaken = 0;
-  shared.active = 1;
+namespace {
+
+// The signals a session without a terminal holds back until it installs its handlers: those
+// that end the program, the suspend and the resize. SIGPIPE comes only from a write of the
+// program's own, SIGCONT cannot be held from resuming.
+sigset_t deferredSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH})
+    sigaddset(&set, number);
+  return set;
+}
+
+// Installs the handlers, then sets the signal mask back, or to restoreMask when given.
+void installHandlers(const sigset_t* restoreMask) {
+  const TerminalHold& hold = shared.hold;
   // Without a terminal a fault has nothing to give back: its handler would only pass it on.
   const bool faultsHandled = hold.inTty || hold.outEscapes;
   // Each handler takes its place in one call that also tells what it replaces. The signals wait
@@ -334,13 +343,70 @@ void holdTerminal(const TerminalHold& hold) {
     }
     shared.installed[i] = true;
   }
-  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  sigprocmask(SIG_SETMASK, restoreMask ? restoreMask : &mask, nullptr);
+}
+
+// The ending signal that came while a session without a terminal held them back, taken from the
+// pending ones (0: none); one the caller ignores is none.
+int takeHeldEndingSignal() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return 0;
+  for (const int number : EndingSignals) {
+    if (sigismember(&pending, number) != 1) continue;
+    struct sigaction action {};
+    if (sigaction(number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, number);
+    const timespec now{0, 0};
+    if (sigtimedwait(&one, nullptr, &now) == number) return number;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void holdTerminal(const TerminalHold& hold) {
+  shared.hold = hold;
+  shared.endOfRunSize[shared.endOfRunInUse] = 0;
+  shared.mouseOn = 0;
+  shared.redraw = 0;
+  shared.resumed = 0;
+  shared.alternate = 0;
+  shared.suspendFd = -1;
+  shared.endInOrder = 0;
+  shared.endingSignal = 0;
+  shared.endingTaken = 0;
+  shared.active = 1;
+  for (bool& installed : shared.installed) installed = false;
+  if (!hold.inTty && !hold.outEscapes && hold.wakeFd < 0) {
+    // No terminal to give back: a run that never waits ends before any handler would matter,
+    // and a signal held meanwhile is taken in order at its end (takeEndingSignal).
+    const sigset_t held = deferredSignals();
+    sigprocmask(SIG_BLOCK, &held, &shared.maskBefore);
+    shared.deferred = 1;
+    return;
+  }
+  shared.deferred = 0;
+  installHandlers(nullptr);
+}
+
+void handleSignalsNow(int wakeFd) {
+  if (!shared.active || !shared.deferred) return;
+  shared.hold.wakeFd = wakeFd;
+  shared.deferred = 0;
+  // The held signals are handled as the mask found at the start lets them through.
+  installHandlers(&shared.maskBefore);
 }
 
 void releaseTerminal() {
   if (!shared.active) return;
   giveBackTerminal();
   shared.active = 0;
+  if (shared.deferred) {
+    shared.deferred = 0;
+    sigprocmask(SIG_SETMASK, &shared.maskBefore, nullptr);
+  }
   for (std::size_t i = 0; i < HandledCount; ++i) {
     const int number = HandledSignals[i].number;
     if (shared.installed[i]) sigaction(number, &shared.former[number], nullptr);
@@ -361,6 +427,8 @@ void endSignalsInOrder(bool on) {
 }
 
 int takeEndingSignal() {
+  if (shared.deferred && !shared.endingSignal && !shared.endingTaken)
+    shared.endingSignal = takeHeldEndingSignal();
   if (!shared.endingSignal || shared.endingTaken) return 0;
   shared.endingTaken = 1;
   return shared.endingSignal;

@@ -40,8 +40,13 @@ struct TerminalHold {
 termios rawModes(termios found);
 // True while a session holds the terminal.
 bool terminalHeld();
-// Installs the handlers for this terminal (a signal that was ignored stays ignored).
+// Installs the handlers for this terminal (a signal that was ignored stays ignored). Without a
+// terminal and a wake pipe they wait for handleSignalsNow: the ending signals, SIGTSTP and
+// SIGWINCH are held back meanwhile, and an ending one held is taken by takeEndingSignal.
 void holdTerminal(const TerminalHold& hold);
+// Installs the handlers that holdTerminal left waiting, with the session's wake pipe; the
+// signals held meanwhile are then handled. Does nothing when they are installed.
+void handleSignalsNow(int wakeFd);
 // Gives the terminal back and puts the former handlers back. Later calls do nothing.
 void releaseTerminal();
 // What an ending signal writes before the give-back bytes (at most EndOfRunCapacity bytes; the

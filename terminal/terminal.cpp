@@ -85,7 +85,10 @@ class TerminalConsole final : public Console {
   void waitForInput(int timeoutMs) override;
   void bell() override;
   void present() override;
-  void reportSuspendsTo(int socketFd) override { kavo::reportSuspendsTo(socketFd); }
+  void reportSuspendsTo(int socketFd) override {
+    handleSignals();
+    kavo::reportSuspendsTo(socketFd);
+  }
   void endSignalsInOrder(bool on) override { kavo::endSignalsInOrder(on); }
 
   int takeEndingSignalCode();
@@ -96,6 +99,8 @@ class TerminalConsole final : public Console {
   MousePressInfo mousePressInfo(MouseDriverState& m, int button);
 
  private:
+  void openWakePipe();
+  void handleSignals();
   void pump(int timeoutMs);
   void endOnRecordedSignal();
   void readInput();
@@ -112,7 +117,6 @@ class TerminalConsole final : public Console {
   bool termKnown_;
   TooSmallNotice tooSmallNotice_;
   bool alternateOn_ = false;
-  bool outClosed_ = false;  // closed at the start: nothing written reaches anyone
   bool inTty_ = false, outTty_ = false;
   TerminalLook look_;
   int wakeRead_ = -1, wakeWrite_ = -1;
@@ -151,9 +155,8 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, const TerminalOptions& opt
       termKnown_(!options.term.empty() && options.term != "dumb"),
       tooSmallNotice_(options.tooSmallNotice) {
   if (terminalHeld()) throw std::logic_error("a terminal session is already open");
-  holdOpenWhenClosed(inFd_, O_RDONLY);  // reads give the end of the input
-  outClosed_ = holdOpenWhenClosed(outFd_, O_WRONLY);
-  inTty_ = isatty(inFd_) == 1;
+  termios found{};
+  inTty_ = tcgetattr(inFd_, &found) == 0;
   outTty_ = isatty(outFd_) == 1 && !options.plainLinesAtEnd;
   view = !outTty_                 ? ConsoleView::Final
          : options.term == "dumb" ? ConsoleView::Lines
@@ -163,13 +166,8 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, const TerminalOptions& opt
   if (view == ConsoleView::Live) readWindowSize(outFd_, look_);
   decoder_.charset = options.charset;
   decoder_.lineFeedIsEnter = !inTty_;  // a terminal sends CR for Enter; LF is Ctrl+J
-  int wake[2];
-  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
-    throw std::runtime_error("no pipe for the terminal session");
-  wakeRead_ = wake[0];
-  wakeWrite_ = wake[1];
-  termios found{};
-  if (inTty_ && tcgetattr(inFd_, &found) != 0) inTty_ = false;
+  // With a terminal the handlers are there from the start.
+  if (inTty_ || view == ConsoleView::Live || !options.handlersAtFirstWait) openWakePipe();
   TerminalHold hold;
   hold.inFd = inFd_;
   hold.outFd = outFd_;
@@ -186,8 +184,10 @@ void TerminalConsole::giveBack() {
   if (givenBack_) return;
   givenBack_ = true;
   releaseTerminal();
-  close(wakeRead_);
-  close(wakeWrite_);
+  if (wakeRead_ >= 0) {
+    close(wakeRead_);
+    close(wakeWrite_);
+  }
   wakeRead_ = wakeWrite_ = -1;  // poll passes over them from now on
 }
 
@@ -215,7 +215,7 @@ bool TerminalConsole::finish(bool messageFollows) {
   // After the terminal is back: a reader that has gone away (SIGPIPE) cannot leave it raw.
   if (view == ConsoleView::Final)
     written = writeAll(outFd_, plainScreenText(screen, look_.charset));
-  return written && !outClosed_;
+  return written;
 }
 
 void TerminalConsole::present() {
@@ -332,8 +332,25 @@ void TerminalConsole::endOnRecordedSignal() {
   if (const int code = takeEndingSignalCode()) throw ProgramEnd{code};
 }
 
+void TerminalConsole::openWakePipe() {
+  int wake[2];
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
+    throw std::runtime_error("no pipe for the terminal session");
+  wakeRead_ = wake[0];
+  wakeWrite_ = wake[1];
+}
+
+// Before the first wait, bell or sound of a session without a terminal: the signal handlers
+// and their wake pipe.
+void TerminalConsole::handleSignals() {
+  if (wakeRead_ >= 0 || givenBack_) return;
+  openWakePipe();
+  handleSignalsNow(wakeWrite_);
+}
+
 // Waits up to timeoutMs (-1: without limit) for input or a wake-up, and takes what came.
 void TerminalConsole::pump(int timeoutMs) {
+  handleSignals();
   endOnRecordedSignal();
   pollfd fds[2] = {{inputEnded_ ? -1 : inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
   const int ready = poll(fds, 2, timeoutMs);
@@ -396,6 +413,7 @@ int TerminalConsole::nextKeyCode() {
 }
 
 void TerminalConsole::delayMs(int ms) {
+  handleSignals();
   endOnRecordedSignal();
   const std::int64_t nowNs = monotonicNs();
   const bool continuing = lastDelayEndNs_ > 0 && nowNs - lastDelayReturnNs_ < CadenceSlackNs;
@@ -475,14 +493,19 @@ class TerminalMouse final : public Mouse {
 
 }  // namespace
 
-bool holdOpenWhenClosed(int fd, int openFlags) {
-  if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) return false;
-  const int null = open("/dev/null", openFlags);
-  if (null >= 0 && null != fd) {
-    dup2(null, fd);
-    close(null);
+bool openStandardDescriptorsClosed() {
+  // One poll tells which of the three are closed: POLLNVAL.
+  pollfd fds[3] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+  if (poll(fds, 3, 0) < 0) return false;
+  for (const pollfd& p : fds) {
+    if (!(p.revents & POLLNVAL)) continue;
+    const int null = open("/dev/null", p.fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != p.fd) {
+      dup2(null, p.fd);
+      close(null);
+    }
   }
-  return true;
+  return (fds[1].revents & POLLNVAL) != 0;
 }
 
 TerminalOptions terminalOptionsFromEnvironment() {

@@ -42,6 +42,10 @@ struct TerminalOptions {
   bool colour = true;               // false: no colour codes
   TooSmallNotice tooSmallNotice = nullptr;  // nullptr: the two sizes alone ("80×25 > 80×24")
   bool plainLinesAtEnd = false;  // as output that is no terminal: the last screen as text
+  // Without a terminal, the signal handlers only from the first wait, bell or sound on (a run
+  // that never waits costs none); until then the signals are held, and one that ends the
+  // program is taken at the end (takeEndingSignalCode).
+  bool handlersAtFirstWait = false;
 };
 
 // TERM, NO_COLOR (set and not empty: no colour) and the locale's character set (LC_ALL, then
@@ -49,13 +53,14 @@ struct TerminalOptions {
 // without one).
 TerminalOptions terminalOptionsFromEnvironment();
 
-// Opens /dev/null (with openFlags, O_RDONLY or O_WRONLY) on descriptor fd when it is closed, so
-// that no file or pipe opened later takes its number; true when it was closed.
-bool holdOpenWhenClosed(int fd, int openFlags);
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed (for reading on 0, for
+// writing on the others), so that no file or pipe opened later takes its number, and a closed
+// standard input is the end of the input; true when standard output was closed.
+bool openStandardDescriptorsClosed();
 
 class TerminalSession {
  public:
-  // Takes the terminal on these descriptors (a closed one is held open on /dev/null).
+  // Takes the terminal on these descriptors, which must be open.
   TerminalSession(int inFd, int outFd, const TerminalOptions& options);
   // Gives the terminal back if finish has not (without writing the last screen).
   ~TerminalSession();
@@ -71,8 +76,8 @@ class TerminalSession {
   // report kept on the screen gets the cursor below it (the window scrolls a line when it has no
   // row to spare). Then gives the terminal back with the cursor where the program left it, or,
   // when a message follows (messageFollows), on the row below what the screen shows. False when
-  // the output is no terminal and the last screen could not be written (a full disk, a
-  // descriptor closed at the start). Later calls do nothing and give true.
+  // the output is no terminal and the last screen could not be written (a full disk). Later calls
+  // do nothing and give true.
   bool finish(bool messageFollows = false);
   // The exit code (128 + signal) of an ending signal that came in an alarm and that no wait
   // took, or 0; the session then ends as on that signal.

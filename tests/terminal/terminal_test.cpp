@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "files/program_end.h"
 #include "machine/suspend_notice.h"
@@ -445,6 +446,32 @@ TEST(TerminalOutput, withoutColourNoColourCodes) {
   EXPECT_EQ(sent.find("44"), std::string::npos);
 }
 
+// Standard descriptors closed at the start are held on /dev/null before any file is opened, so
+// that no file takes their numbers; a closed standard output is told, as what is shown is lost.
+TEST(TerminalOutput, closedStandardDescriptorsMustBeHeldOpen) {
+  struct Case {
+    std::vector<int> closed;
+    bool outputClosed;
+  };
+  for (const Case& c :
+       {Case{{}, false}, Case{{1}, true}, Case{{0, 2}, false}, Case{{0, 1, 2}, true}}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (const int fd : c.closed) close(fd);
+      const bool told = openStandardDescriptorsClosed();
+      // Each of the three is open, the closed ones on /dev/null, and a new file gets 3 or more.
+      bool open = true;
+      for (int fd = 0; fd < 3; ++fd) open = open && fcntl(fd, F_GETFD) != -1;
+      const int file = ::open("/dev/null", O_RDONLY);
+      _exit(told == c.outputClosed && open && file >= 3 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.closed.size() << " closed";
+  }
+}
+
 // The last screen written to output that is no terminal, and when that write fails.
 TEST(TerminalOutput, theLastScreenMustReachTheOutput) {
   Pipe in;
@@ -464,18 +491,6 @@ TEST(TerminalOutput, theLastScreenMustReachTheOutput) {
     writeText(session.console(), "KAVO");
     EXPECT_FALSE(session.finish()) << "a full disk";
     close(full);
-  }
-  {
-    // A descriptor closed before the session: held on /dev/null, so no file takes its number.
-    Pipe spare;
-    const int closed = spare.writeEnd;
-    spare.writeEnd = -1;
-    close(closed);
-    TerminalSession session(in.readEnd, closed, {"xterm"});
-    EXPECT_NE(fcntl(closed, F_GETFD), -1);
-    writeText(session.console(), "KAVO");
-    EXPECT_FALSE(session.finish()) << "a closed descriptor";
-    close(closed);
   }
 }
 
@@ -654,6 +669,51 @@ TEST(TerminalSignals, endingSignalsGiveTheTerminalBackAndExitWith128PlusSignal) 
     const std::string ending = endOfRunBytes(shown, c.kept, {}) + GiveBack;
     ASSERT_GE(sent.size(), ending.size());
     EXPECT_EQ(sent.substr(sent.size() - ending.size()), ending);
+  }
+}
+
+// Without a terminal, a session whose handlers wait for its first wait holds the signals until
+// then: one that ends the program is taken in order at the end (the last screen still written),
+// one the caller ignores stays ignored, and once the session waits the handlers take what was
+// held, as they take any signal.
+TEST(TerminalSignals, signalsHeldUntilTheFirstWaitAreTakenInOrder) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool ignored;     // by the caller, before the session
+    bool waits;       // the session waits (for a key) after the signal
+    int code;         // the exit code the child ends with
+    bool screenKept;  // the last screen reached the output
+  };
+  const Case cases[] = {
+      {"SIGTERM held to the end", SIGTERM, false, false, 128 + SIGTERM, true},
+      {"SIGHUP ignored", SIGHUP, true, false, 0, true},
+      {"SIGINT taken at the first wait", SIGINT, false, true, 128 + SIGINT, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pipe in, out;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(c.signal, c.ignored ? SIG_IGN : SIG_DFL);
+      TerminalOptions options{"xterm"};
+      options.handlersAtFirstWait = true;
+      TerminalSession session(in.readEnd, out.writeEnd, options);
+      writeText(session.console(), "KAVO");
+      raise(c.signal);                              // held: nothing happens yet
+      if (c.waits) session.console().keyWaiting();  // not in order: ends the program here
+      const int code = session.takeEndingSignalCode();
+      session.finish();
+      _exit(code);
+    }
+    out.closeWrite();
+    const std::string shown = readAll(out.readEnd);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.code);
+    EXPECT_EQ(shown == "KAVO\n", c.screenKept) << shown;
   }
 }
 
