@@ -74,10 +74,10 @@ void writeQuestion(Console& con, int row, std::string_view label, std::string_vi
   setTextBackground(con, DosColour::Black);
 }
 
-// Plain key reads until O or N in either case, as the base settings screen reads them.
+// Key codes read until O or N in either case, as the base settings screen reads them.
 bool readYesNo(Console& con) {
   for (;;) {
-    const int code = readPlainKey(con);
+    const int code = readDeviceKey(con);
     if (code == 'O' || code == 'o') return true;
     if (code == 'N' || code == 'n') return false;
   }
