@@ -114,9 +114,9 @@ int askReminderDays(Devices& dev, ConfigState& config, int present) {
 
 void runOptionsScreen(Devices& dev, const Folder& folder, ConfigState& config) {
   Console& con = dev.console;
-  Settings present;
-  ScreenColours colours = ColourSet;
-  loadSettings(folder, present, colours);
+  // The options as today's daily run reads them.
+  const ClockReading now = dev.clock.now();
+  const Settings present = readSettingsOfDay(folder, Date{now.year, now.month, now.day}).settings;
   drawScreenHeader(con, "Options de l'heure, du calendrier et du rapport.", true);
 
   Settings answers = present;
