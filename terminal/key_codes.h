@@ -5,12 +5,12 @@
 // How a key reaches its reader, one rule for every reader of the keyboard. A character or a
 // control key is its code. An extended key is Esc (27) and, waiting at once after it, its scan
 // code, as the DOS key device gave them; a 27 with no code waiting after it is the Esc key. The
-// console gives ExtendedPrefix where that 27 stands, and the readers of terminal/console.h turn
-// it into the 27, so that no reader sees it. readKey gives a whole key, the 27 and the code
-// after it (taken as it comes) joined: the field editor, the menus and the list of coming events
-// read keys so. readDeviceKey gives one code at a time: a key prompt ends on the 27 and leaves
-// the scan code to the next reader, a choice question judges the scan code as the character of
-// that code (End, 79, answers O), and the daily wait and the usage screen end on the 27.
+// console gives ExtendedPrefix where that 27 stands, and the readers of terminal/console.h read
+// it as the 27. readKey gives a whole key, the 27 and the code after it joined (that code taken
+// as it comes, a 0 too): the field editor, the menus and the list of coming events read keys so.
+// readDeviceKey gives one code at a time: a key prompt ends on the 27 and leaves the scan code
+// to the next reader, a choice question judges the scan code as the character of that code
+// (End, 79, answers O), and the daily wait and the usage screen end on the 27.
 #pragma once
 
 namespace kavo {
