@@ -92,7 +92,7 @@ void showUsage(Devices& dev) {
   setTextColour(con, DosColour::BlinkingYellow);
   gotoXY(con, PromptColumn, PromptRow);
   writeText(con, cp437("Appuyez sur une touche ..."));
-  readPlainKey(con);
+  readDeviceKey(con);
   leaveProgram(con, ColourSet);
 }
 

@@ -31,10 +31,11 @@ void writeQuestion(Console& con, int row, std::string_view label, std::string_vi
   setTextBackground(con, DosColour::Black);
 }
 
-// Plain key reads until one of the allowed codes; an extended key's two codes count one by one.
+// Key codes read until one of the allowed codes; an extended key's two codes count one by one,
+// so its scan code answers as the character of that code (End, 79, is O).
 char readChoice(Console& con, std::string_view allowed) {
   for (;;) {
-    const int code = readPlainKey(con);
+    const int code = readDeviceKey(con);
     if (code > 0 && code < 256 && allowed.find(static_cast<char>(code)) != std::string_view::npos) {
       return static_cast<char>(code);
     }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "calendar/calendar.h"
-#include "config/form.h"
 #include "config/screen_kit.h"
 #include "devices/devices.h"
 #include "settings/settings_file.h"
@@ -58,7 +57,7 @@ void showHints(Console& con, std::string_view first, std::string_view second) {
 // Asks whether the chosen event goes: O or o deletes it; any other key keeps it.
 bool confirmed(Console& con) {
   showHints(con, "Effacer cet événement ? (O/N)", "");
-  const FormKey key = readFormKey(con);
+  const Key key = readKey(con);
   return !key.extended && (key.code == 'O' || key.code == 'o');
 }
 
@@ -91,7 +90,7 @@ void runComingEventsScreen(Devices& dev, const Folder& folder, ConfigState&) {
     showHints(con, fileChanged ? FileChanged : "Flèches : choisir, Suppr ou Entrée : effacer.",
               "Echap : retour au menu.");
     fileChanged = false;
-    const FormKey key = readFormKey(con);
+    const Key key = readKey(con);
     const std::size_t last = events.size() - 1;
     if (key.extended) {
       switch (key.code) {

@@ -128,7 +128,7 @@ void runCoordinatesScreen(Devices& dev, const Folder& folder, ConfigState& confi
   writeText(con, " 1 / 2 ");
   setTextBackground(con, DosColour::Black);
   int method = 0;
-  while (method != '1' && method != '2') method = readPlainKey(con);
+  while (method != '1' && method != '2') method = readDeviceKey(con);
 
   showCursor(con);
   const Coordinates place = method == '1' ? askDegreesAndMinutes(dev, config)

@@ -165,7 +165,7 @@ struct FieldEdit {
   }
 
   // Acts on one key and gives its code.
-  int act(const FormKey& key) {
+  int act(const Key& key) {
     if (key.extended) {
       switch (key.code) {
         case ScanCode::Home: p = 1; return key.code;
@@ -202,7 +202,7 @@ struct FieldEdit {
     drawFrom(1);
     for (;;) {
       gotoXY(dev.console, x0 + p - 1, y0);
-      const int code = act(readFormKey(dev.console));
+      const int code = act(readKey(dev.console));
       form.lastFormKey = static_cast<std::uint8_t>(code);
       if (endsField(code) || p == 0) return;
     }
@@ -259,12 +259,6 @@ void editField(Devices& dev, FormState& form, const FormField& field) {
 void refusalPause(Devices& dev) {
   delayMs(dev.console, RefusalPauseMs);
   dev.sound.speakerOff();
-}
-
-FormKey readFormKey(Console& con) {
-  const int code = readDeviceKey(con);
-  if (code == KeyCode::Esc && keyWaiting(con)) return {readPlainKey(con), true};
-  return {code, false};
 }
 
 void drawFrame(Console& con, int x1, int y1, int x2, int y2, int style) {

@@ -32,17 +32,8 @@ struct FormState {
   std::uint8_t lastFormKey = 0;
 };
 
-// One key as the field editor reads it: a 27 with another code waiting at once is an extended
-// key, and that code (its scan code) is the key; a 27 with nothing waiting is Esc.
-struct FormKey {
-  int code = 0;
-  bool extended = false;
-};
-
 // The field editor's refusal of a key: a silent pause of 40 ms, the speaker left silent.
 void refusalPause(Devices& dev);
-// Reads one key through the key device (blocking), joining an extended key's two codes.
-FormKey readFormKey(Console& con);
 // Draws a frame outline in style 0..4 (others like 1); the inside is not touched.
 void drawFrame(Console& con, int x1, int y1, int x2, int y2, int style);
 // One text field as wide as initial; returns the edited text of the same length.

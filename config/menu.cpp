@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "config/form.h"
 #include "config/screen_kit.h"
 #include "terminal/colours.h"
 #include "terminal/console.h"
@@ -52,7 +51,7 @@ int menuChoose(Console& con, Menu& menu, int start) {
   for (;;) {
     // An extended key's scan code stands in for its 27, so the typed capitals K, H, M, P, G and
     // O, which carry the same codes, act like the keys.
-    const int code = readFormKey(con).code;
+    const int code = readKey(con).code;
     int next = current;
     switch (code) {
       case ScanCode::Left:

@@ -74,10 +74,10 @@ void writeQuestion(Console& con, int row, std::string_view label, std::string_vi
   setTextBackground(con, DosColour::Black);
 }
 
-// Plain key reads until O or N in either case, as the base settings screen reads them.
+// Key codes read until O or N in either case, as the base settings screen reads them.
 bool readYesNo(Console& con) {
   for (;;) {
-    const int code = readPlainKey(con);
+    const int code = readDeviceKey(con);
     if (code == 'O' || code == 'o') return true;
     if (code == 'N' || code == 'n') return false;
   }
@@ -114,9 +114,9 @@ int askReminderDays(Devices& dev, ConfigState& config, int present) {
 
 void runOptionsScreen(Devices& dev, const Folder& folder, ConfigState& config) {
   Console& con = dev.console;
-  Settings present;
-  ScreenColours colours = ColourSet;
-  loadSettings(folder, present, colours);
+  // The options as today's daily run reads them.
+  const ClockReading now = dev.clock.now();
+  const Settings present = readSettingsOfDay(folder, Date{now.year, now.month, now.day}).settings;
   drawScreenHeader(con, "Options de l'heure, du calendrier et du rapport.", true);
 
   Settings answers = present;

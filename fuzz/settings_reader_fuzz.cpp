@@ -1,4 +1,4 @@
-// Arbitrary bytes as the settings file KAVO.DAT: the options read by loadSettings, the agenda
+// Arbitrary bytes as the settings file KAVO.DAT: the options read by readSettingsOfDay, the agenda
 // alert on a memory console, and three changes. After each change KAVO.BAK is the file as it
 // was, byte for byte; one that concerns no line gives back every line as read; one that sets
 // the place replaces the LONG= and LAT= lines and leaves every other line byte for byte; the

@@ -27,7 +27,7 @@ bool keyIs(std::string_view line, std::size_t n, std::string_view key) {
   return upperCase(characters(line, 0, n)) == key;
 }
 
-// The first characters of the keys of loadSettings, either case: other lines are passed over
+// The first characters of the keys of the option lines, either case: other lines are passed over
 // without a look at their text.
 bool mayHoldAnOption(std::string_view line) {
   if (line.empty()) return false;
@@ -153,10 +153,10 @@ std::string utf8LineText(std::string_view line) {
 }
 
 // The options of the file into settings and colours, the notice of an option value it does not
-// know into notice, and, with a scan, the events of its agenda lines on the scan's days into the
-// scan's events (file order); false without a file.
+// know into notice, and the events of its agenda lines on the scan's days into the scan's events
+// (file order); false without a file.
 bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& colours,
-                      std::optional<std::string>& notice, const AgendaScan* scan) {
+                      std::optional<std::string>& notice, const AgendaScan& scan) {
   TextFileReader file(folder, SettingsFileName, TextFileReader::Missing::IsNoFile);
   if (!file.found()) return false;
   CoordinateReadings readings;
@@ -164,17 +164,16 @@ bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& c
   while (file.nextLine(line)) {
     if (mayHoldAnOption(line))
       applySettingsLine(line, lineText(line, storage), settings, colours, readings, notice);
-    if (!scan) continue;
-    std::vector<AgendaEvent>& events = *scan->events;
+    std::vector<AgendaEvent>& events = *scan.events;
     const std::size_t before = events.size();
-    addAgendaEvents(line, scan->first, scan->days, events);
+    addAgendaEvents(line, scan.first, scan.days, events);
     // The text of a UTF-8 line is read as CP437, as every text the screen shows (plain lines
     // keep a UTF-8 line's own characters); most lines fall on none of the days and are never
     // turned.
-    if (events.size() > before && (scan->utf8Texts || isUtf8Line(line))) {
+    if (events.size() > before && (scan.utf8Texts || isUtf8Line(line))) {
       events.resize(before);
-      if (scan->utf8Texts) addAgendaEvents(utf8LineText(line), scan->first, scan->days, events);
-      else addAgendaEvents(lineText(line, storage), scan->first, scan->days, events);
+      if (scan.utf8Texts) addAgendaEvents(utf8LineText(line), scan.first, scan.days, events);
+      else addAgendaEvents(lineText(line, storage), scan.first, scan.days, events);
     }
   }
   judgeCoordinates(readings, settings);
@@ -183,17 +182,12 @@ bool readSettingsFile(const Folder& folder, Settings& settings, ScreenColours& c
 
 }  // namespace
 
-bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colours) {
-  std::optional<std::string> notice;
-  return readSettingsFile(folder, settings, colours, notice, nullptr);
-}
-
 SettingsReading readSettingsOfDay(const Folder& folder, const Date& today) {
   SettingsReading r;
   // Today and the most days a reminder may take; RAPPEL= may stand anywhere in the file.
   std::vector<AgendaEvent> events;
   const AgendaScan scan{today, 1 + MostReminderDays, &events};
-  r.found = readSettingsFile(folder, r.settings, r.colours, r.optionNotice, &scan);
+  r.found = readSettingsFile(folder, r.settings, r.colours, r.optionNotice, scan);
   const std::int32_t today0 = dayNumber(today);
   for (AgendaEvent& event : events) {
     const std::int32_t ahead = dayNumber(event.date) - today0;
@@ -210,7 +204,7 @@ std::vector<AgendaEvent> readAgendaEvents(const Folder& folder, const Date& firs
   std::vector<AgendaEvent> events;
   std::optional<std::string> notice;
   const AgendaScan scan{first, days, &events, true};
-  readSettingsFile(folder, settings, colours, notice, &scan);
+  readSettingsFile(folder, settings, colours, notice, scan);
   sortByDate(events);
   return events;
 }

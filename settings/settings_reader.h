@@ -36,11 +36,9 @@ struct ComingAgendaLine {
   std::string text;           // its text, CP437
 };
 
-// Reads the options of KAVO.DAT into settings and colours; false, and nothing read, when there
-// is no file. A file that is there but cannot be read is a run-time error.
-bool loadSettings(const Folder& folder, Settings& settings, ScreenColours& colours);
-// The options as loadSettings reads them and, in the same pass over the file, today's agenda
-// texts and the events of the days that RAPPEL= asks for.
+// The options of KAVO.DAT (the defaults where it has none, found false without a file) and, in
+// the same pass over the file, today's agenda texts and the events of the days that RAPPEL= asks
+// for. A file that is there but cannot be read is a run-time error.
 SettingsReading readSettingsOfDay(const Folder& folder, const Date& today);
 // The agenda events of the days from first, days of them: in date order, then file order; none
 // without a file. Their texts are UTF-8: a UTF-8 line's as it stands, any other turned from

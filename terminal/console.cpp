@@ -1,5 +1,7 @@
 #include "terminal/console.h"
 
+#include "terminal/key_codes.h"
+
 namespace kavo {
 namespace {
 
@@ -66,11 +68,16 @@ void writeLine(Console& con) {
 
 bool isColourMode(const Console& con) { return con.screen.colourMode; }
 bool keyWaiting(Console& con) { return con.keyWaiting(); }
-int readPlainKey(Console& con) { return con.nextKeyCode(); }
 
 int readDeviceKey(Console& con) {
   const int code = con.nextKeyCode();
-  return code == 0 ? 27 : code;
+  return code == KeyCode::ExtendedPrefix ? KeyCode::Esc : code;
+}
+
+Key readKey(Console& con) {
+  const int code = readDeviceKey(con);
+  if (code == KeyCode::Esc && keyWaiting(con)) return {con.nextKeyCode(), true};
+  return {code, false};
 }
 
 void delayMs(Console& con, int n) { con.delayMs(n); }

@@ -49,6 +49,13 @@ struct TextScreen {
   Cell& at(int column, int row) { return cells[row - 1][column - 1]; }
 };
 
+// One key as readKey gives it: a character or control key's code, or an extended key's scan code.
+struct Key {
+  int code = 0;
+  bool extended = false;
+  bool operator==(const Key&) const = default;
+};
+
 // How the screen reaches the user.
 enum class ConsoleView {
   Live,   // a terminal that shows every change in place
@@ -126,10 +133,11 @@ void writeLine(Console& con);
 bool isColourMode(const Console& con);
 // True when a key is waiting; never blocks.
 bool keyWaiting(Console& con);
-// One key code; an extended key gives 0 and, on the next call, its scan code.
-int readPlainKey(Console& con);
-// As readPlainKey, but the 0 of an extended key is returned as 27.
+// One key code (blocking): an extended key gives 27 and, on the next call, its scan code.
 int readDeviceKey(Console& con);
+// One whole key (blocking): a 27 with another code waiting at once is an extended key, and that
+// code, as it comes, is its scan code; a 27 with nothing waiting is Esc.
+Key readKey(Console& con);
 // Waits n milliseconds.
 void delayMs(Console& con, int n);
 

@@ -1,21 +1,30 @@
 // The key codes that the console gives, named once for every reader of the keyboard: the codes
-// of character keys and control characters, the PC scan codes that follow the 0 (or, through the
-// key device, the 27) of an extended key, and the WordStar control codes that the field editor
-// gives the meanings of extended keys.
+// of character keys and control characters, the PC scan codes of extended keys, and the WordStar
+// control codes that the field editor gives the meanings of extended keys.
+//
+// How a key reaches its reader, one rule for every reader of the keyboard. A character or a
+// control key is its code. An extended key is Esc (27) and, waiting at once after it, its scan
+// code, as the DOS key device gave them; a 27 with no code waiting after it is the Esc key. The
+// console gives ExtendedPrefix where that 27 stands, and the readers of terminal/console.h read
+// it as the 27. readKey gives a whole key, the 27 and the code after it joined (that code taken
+// as it comes, a 0 too): the field editor, the menus and the list of coming events read keys so.
+// readDeviceKey gives one code at a time: a key prompt ends on the 27 and leaves the scan code
+// to the next reader, a choice question judges the scan code as the character of that code
+// (End, 79, answers O), and the daily wait and the usage screen end on the 27.
 #pragma once
 
 namespace kavo {
 
 // Character keys and control characters.
 namespace KeyCode {
-inline constexpr int ExtendedPrefix = 0;  // readPlainKey's first code of an extended key
+inline constexpr int ExtendedPrefix = 0;  // the console's first code of an extended key
 inline constexpr int Backspace = 8;       // Ctrl+H
 inline constexpr int Tab = 9;             // Ctrl+I
 inline constexpr int LineFeed = 10;       // Ctrl+J, Ctrl+Enter
 inline constexpr int CtrlL = 12;
 inline constexpr int Enter = 13;  // Ctrl+M
 inline constexpr int CtrlU = 21;
-inline constexpr int Esc = 27;  // also readDeviceKey's first code of an extended key
+inline constexpr int Esc = 27;  // also the first code of an extended key, as its readers see it
 inline constexpr int Space = 32;
 // A typed character that code page 437 cannot hold and that has no look-alike in it (255 is
 // code page 437's no-break space, which is typed as a blank).

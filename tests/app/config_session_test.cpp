@@ -69,9 +69,9 @@ TEST(ConfigSession, baseSettingsOnAFileWithoutTheirLinesAreWhatReadsBack) {
   std::vector<std::string> after = banner;
   after.insert(after.end(), {"PAUSE=NON", "COULEUR=NON", "SON=0", "FICHIER=BANNER.TXT"});
   EXPECT_EQ(test::readBytes("KAVO.DAT"), test::dosLines(after));
-  Settings read;
-  ScreenColours colours = ColourSet;
-  ASSERT_TRUE(loadSettings(currentFolder(), read, colours));
+  const SettingsReading reading = readSettingsOfDay(currentFolder(), Date{2027, 3, 1});
+  ASSERT_TRUE(reading.found);
+  const Settings& read = reading.settings;
   EXPECT_FALSE(read.pauseEnabled);
   EXPECT_FALSE(read.colourEnabled);
   EXPECT_EQ(read.soundMode, SoundMode::None);
@@ -87,9 +87,9 @@ TEST(ConfigSession, aPlaceConfirmedIsThePlaceRead) {
     ProgramSession s(lines);
     EXPECT_EQ(s.run(keys({typed(" "), Right, Enter, typed("2JN25KS"), Enter, typed(" "), Quit})),
               RunEnd::Finished);
-    Settings read;
-    ScreenColours colours = ColourSet;
-    ASSERT_TRUE(loadSettings(currentFolder(), read, colours));
+    const SettingsReading reading = readSettingsOfDay(currentFolder(), Date{2027, 3, 1});
+    ASSERT_TRUE(reading.found);
+    const Settings& read = reading.settings;
     EXPECT_DOUBLE_EQ(read.longitudeEastDeg, 4.875);
     EXPECT_DOUBLE_EQ(read.latitudeDeg, 45.771);
   }

@@ -27,12 +27,7 @@ struct OptionsVisit : test::ScreenVisit {
       : ScreenVisit(runOptionsScreen, 1996, 7, 1, lines) {}
 };
 
-Settings readBack() {
-  Settings s;
-  ScreenColours colours = ColourSet;
-  loadSettings(currentFolder(), s, colours);
-  return s;
-}
+Settings readBack() { return readSettingsOfDay(currentFolder(), Date{1996, 7, 1}).settings; }
 
 // What the six answers read back as: local time, feasts, ISO weeks, UTF-8, reminder, almanac.
 struct Answers {

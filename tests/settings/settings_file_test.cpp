@@ -30,15 +30,12 @@ namespace {
 
 // The tests run in a fresh current directory (test::TempDir); the folder argument names it.
 const Folder Here = currentFolder();
+// The options are read alike on every day: the day of these readings plays no part.
+const Date AnyDay{1996, 7, 14};
 
 using test::dosLines;
 using test::readBytes;
 using test::writeBytes;
-
-struct Loaded {
-  Settings settings;
-  ScreenColours colours = ColourSet;
-};
 
 std::string longText(std::size_t n, char c = 'x') { return std::string(n, c); }
 
@@ -53,8 +50,7 @@ TEST(SettingsChanges, createDefaultSettingsFileWritesSixLines) {
   createDefaultSettingsFile(Here);
   EXPECT_EQ(readBytes("KAVO.DAT"),
             dosLines({"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT="}));
-  Loaded l;
-  loadSettings(Here, l.settings, l.colours);
+  const SettingsReading l = readSettingsOfDay(Here, AnyDay);
   EXPECT_TRUE(l.settings.pauseEnabled);
   EXPECT_EQ(l.settings.longitudeEastDeg, 0);
   EXPECT_EQ(l.settings.latitudeDeg, 0);
@@ -174,8 +170,7 @@ TEST(SettingsChanges, theOptionLinesOfTodaysSystemsSurviveEveryChange) {
     for (const std::string& option : options) {
       EXPECT_EQ(std::count(after.begin(), after.end(), option), 1) << option;
     }
-    Loaded l;
-    loadSettings(Here, l.settings, l.colours);
+    const SettingsReading l = readSettingsOfDay(Here, AnyDay);
     EXPECT_TRUE(l.settings.localTime && l.settings.movableFeasts && l.settings.isoWeeks &&
                 l.settings.utf8Report);
   }
@@ -462,8 +457,7 @@ TEST(SettingsChanges, aByteOrderMarkIsKeptAndTheFirstLineCounts) {
       "\xEF\xBB\xBF"
       "PAUSE=OUI\r\nFICHIER=OUT.TXT\r\n";
   writeBytes("KAVO.DAT", former);
-  Loaded l;
-  loadSettings(Here, l.settings, l.colours);
+  const SettingsReading l = readSettingsOfDay(Here, AnyDay);
   EXPECT_TRUE(l.settings.pauseEnabled);
   saveBaseOptions(Here, false, true, SoundMode::None, "r", "t");
   const std::string changed =
@@ -615,10 +609,10 @@ TEST(SettingsFolder, everyCallWorksInTheFolderItIsGivenAndNowhereElse) {
   const Folder other{path};
   const auto there = [&](const char* name) { return path + "/" + name; };
 
-  Loaded l;
-  EXPECT_FALSE(loadSettings(other, l.settings, l.colours)) << "no KAVO.DAT in the folder yet";
+  EXPECT_FALSE(readSettingsOfDay(other, AnyDay).found) << "no KAVO.DAT in the folder yet";
   createDefaultSettingsFile(other);
-  EXPECT_TRUE(loadSettings(other, l.settings, l.colours));
+  const SettingsReading l = readSettingsOfDay(other, AnyDay);
+  EXPECT_TRUE(l.found);
   EXPECT_TRUE(l.settings.pauseEnabled) << "the folder's file, not the current directory's";
   saveBaseOptions(other, false, true, SoundMode::Fm, "r", "t");
   addAgendaEntry(other, {14, 7, 96, "Bal"}, Date{1996, 5, 10});
@@ -905,8 +899,8 @@ TEST(SettingsChanges, whatIsConfirmedIsWhatReadsBack) {
       test::TempDir dir;
       writeBytes("KAVO.DAT", f.bytes);
       c.save();
-      Loaded l;
-      ASSERT_TRUE(loadSettings(Here, l.settings, l.colours));
+      const SettingsReading l = readSettingsOfDay(Here, AnyDay);
+      ASSERT_TRUE(l.found);
       c.check(l.settings);
       EXPECT_EQ(readBytes("KAVO.BAK"), f.bytes);
       std::string kept = bytesBesides(f.bytes, c.isChangedLine);

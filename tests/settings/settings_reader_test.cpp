@@ -24,6 +24,8 @@ namespace {
 
 // The tests run in a fresh current directory (test::TempDir); the folder argument names it.
 const Folder Here = currentFolder();
+// The options are read alike on every day: the day of these readings plays no part.
+const Date AnyDay{1996, 7, 14};
 
 using test::dosLines;
 using test::readBytes;
@@ -37,9 +39,8 @@ struct Loaded {
 Loaded loadFrom(const std::string& bytes) {
   test::TempDir dir;
   writeBytes("KAVO.DAT", bytes);
-  Loaded l;
-  loadSettings(Here, l.settings, l.colours);
-  return l;
+  const SettingsReading r = readSettingsOfDay(Here, AnyDay);
+  return {r.settings, r.colours};
 }
 
 std::string longText(std::size_t n, char c = 'x') { return std::string(n, c); }
@@ -271,13 +272,11 @@ TEST(LoadSettings, coordinatesAndTheirStatus) {
 
 TEST(LoadSettings, findsTheFileWithoutRegardToCaseAndNeedsNone) {
   test::TempDir dir;
-  Loaded none;
-  loadSettings(Here, none.settings, none.colours);
+  const SettingsReading none = readSettingsOfDay(Here, AnyDay);
   EXPECT_EQ(none.settings.coordinateLines, CoordinateLines::Absent);
   EXPECT_EQ(none.settings.reportFile, "kavo.txt");
   writeBytes("kavo.dat", dosLines({"SON=2"}));
-  Loaded l;
-  loadSettings(Here, l.settings, l.colours);
+  const SettingsReading l = readSettingsOfDay(Here, AnyDay);
   EXPECT_EQ(l.settings.soundMode, SoundMode::Fm);
 }
 
@@ -326,9 +325,8 @@ TEST(LoadSettings, aFileThatIsThereButCannotBeReadIsARuntimeError) {
         std::filesystem::is_regular_file("KAVO.DAT")) {
       continue;  // the superuser reads a file without read permission
     }
-    Loaded l;
     try {
-      loadSettings(Here, l.settings, l.colours);
+      readSettingsOfDay(Here, AnyDay);
       ADD_FAILURE() << "taken for a missing file";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.code, DosError::AccessDenied);
@@ -340,8 +338,7 @@ TEST(LoadSettings, aFileThatIsThereButCannotBeReadIsARuntimeError) {
 TEST(LoadSettings, aDirectoryNamedLikeTheFileIsNoFile) {
   test::TempDir dir;
   ASSERT_EQ(::mkdir("kavo.dat", 0755), 0);
-  Loaded l;
-  EXPECT_FALSE(loadSettings(Here, l.settings, l.colours));
+  EXPECT_FALSE(readSettingsOfDay(Here, AnyDay).found);
   EXPECT_TRUE(readSettingsOfDay(Here, Date{1996, 7, 14}).todaysAgendaTexts.empty());
 }
 

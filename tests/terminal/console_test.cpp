@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "devices/memory_devices.h"
 
 namespace kavo {
@@ -127,10 +129,38 @@ TEST_F(ConsoleTest, rightArrowThroughTheTwoReaders) {
   con.typeCodes({0, 77, 0, 77, 27});
   EXPECT_EQ(readDeviceKey(con), 27);
   EXPECT_EQ(readDeviceKey(con), 77);
-  EXPECT_EQ(readPlainKey(con), 0);
-  EXPECT_EQ(readPlainKey(con), 77);
+  EXPECT_EQ(con.nextKeyCode(), 0);
+  EXPECT_EQ(con.nextKeyCode(), 77);
   EXPECT_EQ(readDeviceKey(con), 27) << "a lone Esc";
   EXPECT_FALSE(keyWaiting(con));
+}
+
+TEST(ReadKey, joinsA27AndTheCodeWaitingAfterIt) {
+  struct Case {
+    const char* name;
+    std::vector<int> atOnce;
+    std::vector<int> later;  // a second later, so that what comes before it stands alone
+    std::vector<Key> keys;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"a character",                       {'a'},       {},    {{'a', false}}},
+      {"the console's 0 and a scan code",   {0, 77},     {},    {{77, true}}},
+      {"a 27 and a code at once",           {27, 'x'},   {},    {{'x', true}}},
+      {"a 27 alone is Esc",                 {27},        {'x'}, {{27, false}, {'x', false}}},
+      {"a lone 0 is Esc too",               {0},         {'x'}, {{27, false}, {'x', false}}},
+      {"the code after the 27 as it comes", {27, 0, 80}, {},    {{0, true}, {80, false}}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDevices t;
+    t.console.typeCodes(c.atOnce);
+    if (!c.later.empty()) t.console.typeCodesAt(1000, c.later);
+    std::vector<Key> read;
+    while (t.console.keysLeft() > 0) read.push_back(readKey(t.console));
+    EXPECT_EQ(read, c.keys);
+  }
 }
 
 }  // namespace
