@@ -90,8 +90,8 @@ TEST(ConfigSession, aPlaceConfirmedIsThePlaceRead) {
     Settings read;
     ScreenColours colours = ColourSet;
     ASSERT_TRUE(loadSettings(currentFolder(), read, colours));
-    EXPECT_DOUBLE_EQ(read.longitudeEastDeg, 4.875);
-    EXPECT_DOUBLE_EQ(read.latitudeDeg, 45.771);
+    EXPECT_DOUBLE_EQ(read.place.longitudeEastDeg, 4.875);
+    EXPECT_DOUBLE_EQ(read.place.latitudeNorthDeg, 45.771);
   }
 }
 
