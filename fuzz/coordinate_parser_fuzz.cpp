@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (isMaidenheadLocator(text)) {
     const std::optional<Place> centre = maidenheadToCoordinates(text);
     require(centre.has_value(), "a locator without a place");
-    require(formatMaidenheadLocator(centre.value_or(Place{})) == upperCase(text),
+    require(formatMaidenheadLocator(*centre) == upperCase(text),
             "a locator's centre gives another locator");
   }
   return 0;

@@ -97,7 +97,7 @@ void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled
 
 void saveCoordinates(const Folder& folder, const std::optional<Place>& place,
                      const LockWait& wait) {
-  // No place changes nothing: the file passes through the backup as it stands.
+  // Without a place nothing changes: the file passes through the backup as it stands.
   std::vector<OptionAnswer> answers;
   if (place) {
     answers = {{"LONG=", "LONG=" + formatCoordinateText(place->longitudeEastDeg)},
