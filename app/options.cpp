@@ -80,9 +80,8 @@ std::optional<std::string> take(CommandLine& line, const OptionRow& row,
       if (!line.days) return "kavo: nombre de jours invalide " + quoted(value);
       break;
     case OptionName::Place: {
-      const Coordinates place = parsePlaceText(value);
-      if (!place.ok) return "kavo: lieu invalide " + quoted(value);
-      line.run.place = Place{place.longitudeEastDeg, place.latitudeDeg};
+      line.run.place = parsePlaceText(value);
+      if (!line.run.place) return "kavo: lieu invalide " + quoted(value);
       break;
     }
     case OptionName::Dir: line.folder = value; break;

@@ -11,12 +11,12 @@
 namespace kavo {
 namespace {
 
-struct Place {
+struct DayAtPlace {
   std::int16_t year, month, day;
   double longitudeWest, latitude;
 };
 
-void riseSetReport(benchmark::State& state, Place place) {
+void riseSetReport(benchmark::State& state, DayAtPlace place) {
   const double mjd0 = modifiedJulianDate(place.day, place.month, place.year, 0);
   for (auto _ : state) {
     RiseSetReport report =
@@ -26,9 +26,9 @@ void riseSetReport(benchmark::State& state, Place place) {
 }
 
 // Both bodies rise and set (the scan may stop early); one event only; neither at 70 N.
-BENCHMARK_CAPTURE(riseSetReport, paris_2000_01_01, Place{2000, 1, 1, -2.35, 48.85});
-BENCHMARK_CAPTURE(riseSetReport, paris_2024_01_04, Place{2024, 1, 4, -2.35, 48.85});
-BENCHMARK_CAPTURE(riseSetReport, north70_2024_06_21, Place{2024, 6, 21, -25, 70});
+BENCHMARK_CAPTURE(riseSetReport, paris_2000_01_01, DayAtPlace{2000, 1, 1, -2.35, 48.85});
+BENCHMARK_CAPTURE(riseSetReport, paris_2024_01_04, DayAtPlace{2024, 1, 4, -2.35, 48.85});
+BENCHMARK_CAPTURE(riseSetReport, north70_2024_06_21, DayAtPlace{2024, 6, 21, -25, 70});
 
 }  // namespace
 }  // namespace kavo

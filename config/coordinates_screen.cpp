@@ -1,5 +1,6 @@
 #include "config/coordinates_screen.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -79,7 +80,7 @@ bool askAngle(Devices& dev, ConfigState& config, const AngleQuestion& q) {
 }
 
 // The place of the signed degrees and minutes asked for the longitude, then the latitude.
-Coordinates askDegreesAndMinutes(Devices& dev, ConfigState& config) {
+std::optional<Place> askDegreesAndMinutes(Devices& dev, ConfigState& config) {
   const bool westward = askAngle(dev, config, LongitudeQuestion);
   const bool southward = askAngle(dev, config, LatitudeQuestion);
   return coordinatesFromDegreesAndMinutes(westward, config.longitudeDegrees,
@@ -100,18 +101,18 @@ std::string askLocator(Devices& dev, ConfigState& config) {
 }
 
 // The place over the lower box: locator, degrees-minutes-seconds and decimal degrees.
-void showSummary(Console& con, const Coordinates& place) {
+void showSummary(Console& con, const Place& place) {
   writeUtf8At(con, 25, LowerBoxTopRow, "Vos Données géographiques sont:");
   writeUtf8At(con, 1, LowerBoxTopRow + 1,
               "│  Locator                                          :  ");
-  writeText(con, formatMaidenheadLocator(place.longitudeEastDeg, place.latitudeDeg));
+  writeText(con, formatMaidenheadLocator(place));
   writeUtf8At(con, 1, LowerBoxTopRow + 2,
               "│  Coordonnées géographiques (Long/Lat en °,',\")    :  ");
-  writeText(con, formatDegreesMinutesSeconds(place.longitudeEastDeg, place.latitudeDeg));
+  writeText(con, formatDegreesMinutesSeconds(place));
   writeUtf8At(con, 1, LowerBoxTopRow + 3,
               "│  Coordonnées géographiques (Long/Lat en décimal)  :  ");
   writeText(con, formatCoordinateText(place.longitudeEastDeg) + "/" +
-                     formatCoordinateText(place.latitudeDeg));
+                     formatCoordinateText(place.latitudeNorthDeg));
 }
 
 }  // namespace
@@ -131,12 +132,12 @@ void runCoordinatesScreen(Devices& dev, const Folder& folder, ConfigState& confi
   while (method != '1' && method != '2') method = readDeviceKey(con);
 
   showCursor(con);
-  const Coordinates place = method == '1' ? askDegreesAndMinutes(dev, config)
-                                          : parseCoordinateInput(askLocator(dev, config));
+  const std::optional<Place> place = method == '1' ? askDegreesAndMinutes(dev, config)
+                                                   : parseCoordinateInput(askLocator(dev, config));
   hideCursor(con);
 
-  if (place.ok) {
-    showSummary(con, place);
+  if (place) {
+    showSummary(con, *place);
   } else {
     writeUtf8At(con, HintColumn, FirstHintRow, "Calcul arrêté: données incorrectes.        ");
     writeUtf8At(con, HintColumn, SecondHintRow, std::string(59, ' '));

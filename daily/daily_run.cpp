@@ -22,8 +22,7 @@ void applyRunOptions(Settings& settings, const RunOptions& options) {
   if (options.noPause) settings.pauseEnabled = false;
   if (options.noReportFile) settings.reportFile.clear();
   if (options.place) {
-    settings.longitudeEastDeg = options.place->longitudeEastDeg;
-    settings.latitudeDeg = options.place->latitudeNorthDeg;
+    settings.place = *options.place;
     settings.coordinateLines = CoordinateLines::ReadWhole;
   }
 }

@@ -16,12 +16,6 @@ namespace kavo {
 
 struct Devices;
 
-// A place in decimal degrees, north and east positive.
-struct Place {
-  double longitudeEastDeg = 0;
-  double latitudeNorthDeg = 0;
-};
-
 // What the command line and the locale give every pass of one run; KAVO.DAT stays as it is.
 struct RunOptions {
   bool noSound = false;                 // no alarm, as SON=0

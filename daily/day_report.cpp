@@ -15,7 +15,7 @@ namespace {
 // next day's 0:00, in UT too).
 DayAlmanac almanacOf(const Date& date, const LocalDay& day, const DayReport& r, const Settings& s,
                      const std::optional<LocalDays>& localDays) {
-  const double lon = s.longitudeEastDeg, lat = s.latitudeDeg;
+  const double lon = s.place.longitudeEastDeg, lat = s.place.latitudeNorthDeg;
   RiseSet sunBefore;  // without the day before, no change since yesterday is told
   std::optional<LocalDay> dayBefore;
   if (!localDays) {
@@ -43,18 +43,19 @@ DayReport computeDayReport(const Date& date, const TimeOfDay& time, const Settin
   // The day of the report's clock: the local day, or the UT day of the date.
   const LocalDay day = localDays ? localDays->day : utDayOf(date);
   if (s.movableFeasts) {
-    const std::optional<SeasonOfDay> season = seasonBeginningOn(day, s.latitudeDeg);
+    const std::optional<SeasonOfDay> season = seasonBeginningOn(day, s.place.latitudeNorthDeg);
     r.saint = saintOrMovableFeast(r.facts, season ? std::optional(season->season) : std::nullopt)
                   .value_or("");
   } else {
     r.saint = saintOfDay(r.facts).value_or("");
   }
   if (localDays) {
-    r.riseSet = localRiseAndSetOfDay(day, localDays->dayBefore, s.longitudeEastDeg, s.latitudeDeg);
+    r.riseSet = localRiseAndSetOfDay(day, localDays->dayBefore, s.place.longitudeEastDeg,
+                                     s.place.latitudeNorthDeg);
     r.zoneAbbreviation = day.noonAbbreviation;
     r.zoneNames = zoneNamesOfDay(day);
   } else {
-    r.riseSet = riseAndSetOfDay(todayMjd(date), s.longitudeEastDeg, s.latitudeDeg);
+    r.riseSet = riseAndSetOfDay(todayMjd(date), s.place.longitudeEastDeg, s.place.latitudeNorthDeg);
   }
   if (s.almanac) r.almanac = almanacOf(date, day, r, s, localDays);
   r.agendaTexts = reading.todaysAgendaTexts;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "geo/internal.h"
@@ -26,26 +27,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kavo;
   using namespace kavo::detail;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const Coordinates place = parseCoordinateInput(text);
-  if (place.ok) {
-    require(std::isfinite(place.longitudeEastDeg) && std::isfinite(place.latitudeDeg),
+  if (const std::optional<Place> place = parseCoordinateInput(text)) {
+    require(std::isfinite(place->longitudeEastDeg) && std::isfinite(place->latitudeNorthDeg),
             "a place not finite");
-    require(std::fabs(place.longitudeEastDeg) <= 180 && std::fabs(place.latitudeDeg) <= 90,
+    require(std::fabs(place->longitudeEastDeg) <= 180 && std::fabs(place->latitudeNorthDeg) <= 90,
             "a place out of range");
-    require(
-        formatMaidenheadLocator(place.longitudeEastDeg, place.latitudeDeg).size() == LocatorLength,
-        "a locator not of six characters");
-    require(formatDegreesMinutesSeconds(place.longitudeEastDeg, place.latitudeDeg).size() <=
-                CoordinateTextCapacity,
+    require(formatMaidenheadLocator(*place).size() == LocatorLength,
+            "a locator not of six characters");
+    require(formatDegreesMinutesSeconds(*place).size() <= CoordinateTextCapacity,
             "a degrees-minutes-seconds text over 20 characters");
-    require(formatCoordinateText(place.longitudeEastDeg).size() <= 7 &&
-                formatCoordinateText(place.latitudeDeg).size() <= 7,
+    require(formatCoordinateText(place->longitudeEastDeg).size() <= 7 &&
+                formatCoordinateText(place->latitudeNorthDeg).size() <= 7,
             "a settings coordinate over 7 characters");
   }
   if (isMaidenheadLocator(text)) {
-    const Coordinates centre = maidenheadToCoordinates(text);
-    require(centre.ok, "a locator without a place");
-    require(formatMaidenheadLocator(centre.longitudeEastDeg, centre.latitudeDeg) == upperCase(text),
+    const std::optional<Place> centre = maidenheadToCoordinates(text);
+    require(centre.has_value(), "a locator without a place");
+    require(formatMaidenheadLocator(*centre) == upperCase(text),
             "a locator's centre gives another locator");
   }
   return 0;

@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(s.coordinateLines != CoordinateLines::NotANumber ||
               (s.badCoordinateCharacter >= 1 && s.badCoordinateCharacter <= 13),
           "coordinate status out of range");
-  require(std::isfinite(s.longitudeEastDeg) && std::isfinite(s.latitudeDeg),
+  require(std::isfinite(s.place.longitudeEastDeg) && std::isfinite(s.place.latitudeNorthDeg),
           "coordinate not finite");
   require(static_cast<int>(s.soundMode) <= 2, "sound mode out of range");
 
@@ -118,14 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> before = detail::readTextLines(Here, SettingsFileName);
-  saveCoordinates(Here, Coordinates{});
+  saveCoordinates(Here, std::nullopt);
   require(detail::readTextLines(Here, SettingsFileName) == before,
           "an unconverted place changed KAVO.DAT");
   require(fileBytes(SettingsFileName) == input, "an unconverted place changed a byte of KAVO.DAT");
   require(fileBytes(BackupFileName) == input, "KAVO.BAK is not the former file byte for byte");
 
   const std::string placed = fileBytes(SettingsFileName);
-  saveCoordinates(Here, Coordinates{7.517, -48.52, true});
+  saveCoordinates(Here, Place{7.517, -48.52});
   require(fileBytes(BackupFileName) == placed, "KAVO.BAK is not the former file byte for byte");
   const std::vector<std::string> moved = detail::readTextLines(Here, SettingsFileName);
   // Every LONG= and LAT= line in any case is replaced; a key without a line gets one at the end.

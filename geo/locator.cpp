@@ -85,9 +85,13 @@ struct SexagesimalSum {
   bool first = true;
 };
 
-bool inRange(const Coordinates& c) {
-  return std::abs(c.latitudeDeg) <= MaxLatitudeDeg &&
-         std::abs(c.longitudeEastDeg) <= MaxLongitudeDeg;
+// The place, when both halves are in range.
+std::optional<Place> inRange(const Place& place) {
+  if (std::abs(place.latitudeNorthDeg) <= MaxLatitudeDeg &&
+      std::abs(place.longitudeEastDeg) <= MaxLongitudeDeg) {
+    return place;
+  }
+  return std::nullopt;
 }
 
 double halfToDegrees(std::string_view half) {
@@ -133,7 +137,7 @@ std::string dmsHalf(double v) {
 
 }  // namespace
 
-Coordinates parseCoordinateInput(std::string_view text) {
+std::optional<Place> parseCoordinateInput(std::string_view text) {
   if (!text.empty() && (text.front() == '+' || text.front() == '-' || isDigit(text.front()))) {
     return detail::parseCoordinateText(text);
   }
@@ -143,7 +147,7 @@ Coordinates parseCoordinateInput(std::string_view text) {
   return {};
 }
 
-Coordinates detail::parseCoordinateText(std::string_view text) {
+std::optional<Place> detail::parseCoordinateText(std::string_view text) {
   if (text.size() > CoordinateTextCapacity) return {};
   const std::string shape = shapeOf(text);
   if (std::find(CoordinateTemplates.begin(), CoordinateTemplates.end(), shape) ==
@@ -151,11 +155,7 @@ Coordinates detail::parseCoordinateText(std::string_view text) {
     return {};
   }
   const std::size_t slash = text.find('/');
-  Coordinates result;
-  result.longitudeEastDeg = halfToDegrees(text.substr(0, slash));
-  result.latitudeDeg = halfToDegrees(text.substr(slash + 1));
-  result.ok = inRange(result);
-  return result;
+  return inRange({halfToDegrees(text.substr(0, slash)), halfToDegrees(text.substr(slash + 1))});
 }
 
 double detail::dmsTextToDegrees(std::string_view text) {
@@ -169,9 +169,9 @@ double detail::dmsTextToDegrees(std::string_view text) {
   return sum.total;
 }
 
-Coordinates coordinatesFromDegreesAndMinutes(bool longitudeNegative, int longitudeDegrees,
-                                             int longitudeMinutes, bool latitudeNegative,
-                                             int latitudeDegrees, int latitudeMinutes) {
+std::optional<Place> coordinatesFromDegreesAndMinutes(bool longitudeNegative, int longitudeDegrees,
+                                                      int longitudeMinutes, bool latitudeNegative,
+                                                      int latitudeDegrees, int latitudeMinutes) {
   // Summed as the text [sign]d:m:00 of each half would be, so that the place is the same.
   const auto half = [](bool negative, double degrees, double minutes) {
     SexagesimalSum sum(negative ? -1 : 1);
@@ -180,11 +180,8 @@ Coordinates coordinatesFromDegreesAndMinutes(bool longitudeNegative, int longitu
     sum.add(0);
     return sum.total;
   };
-  Coordinates result;
-  result.longitudeEastDeg = half(longitudeNegative, longitudeDegrees, longitudeMinutes);
-  result.latitudeDeg = half(latitudeNegative, latitudeDegrees, latitudeMinutes);
-  result.ok = inRange(result);
-  return result;
+  return inRange({half(longitudeNegative, longitudeDegrees, longitudeMinutes),
+                  half(latitudeNegative, latitudeDegrees, latitudeMinutes)});
 }
 
 bool detail::isMaidenheadLocator(std::string_view text) {
@@ -192,7 +189,7 @@ bool detail::isMaidenheadLocator(std::string_view text) {
          isLetterUpTo(text[4], 'X') && isLetterUpTo(text[5], 'X');
 }
 
-Coordinates detail::maidenheadToCoordinates(std::string_view text) {
+std::optional<Place> detail::maidenheadToCoordinates(std::string_view text) {
   const bool square = text.size() == SquareLocatorLength;
   if (square ? !isSquareLocator(text) : !detail::isMaidenheadLocator(text)) return {};
   auto value = [&](std::size_t i) {
@@ -200,18 +197,17 @@ Coordinates detail::maidenheadToCoordinates(std::string_view text) {
   };
   // Whole degrees first, then the centre of the square or sub-square: the sum is then exact
   // (JN18ET gives 48.8125, not 48.81249999), so that the stored value rounds like the exact one.
-  Coordinates result;
-  result.longitudeEastDeg =
+  Place centre;
+  centre.longitudeEastDeg =
       (FieldLongitudeDeg * value(0) + SquareLongitudeDeg * value(2) - MaxLongitudeDeg) +
       (square ? SquareLongitudeDeg / 2 : (value(4) + 0.5) / SubsquaresPerLongitudeDeg);
-  result.latitudeDeg =
+  centre.latitudeNorthDeg =
       (FieldLatitudeDeg * value(1) + SquareLatitudeDeg * value(3) - MaxLatitudeDeg) +
       (square ? SquareLatitudeDeg / 2 : (value(5) + 0.5) / SubsquaresPerLatitudeDeg);
-  result.ok = true;
-  return result;
+  return centre;
 }
 
-Coordinates parsePlaceText(std::string_view text) {
+std::optional<Place> parsePlaceText(std::string_view text) {
   if (isSquareLocator(text) || detail::isMaidenheadLocator(text))
     return detail::maidenheadToCoordinates(text);
   const std::size_t comma = text.find(',');
@@ -224,22 +220,22 @@ Coordinates parsePlaceText(std::string_view text) {
     if (read) value = *read;
     return read.has_value();
   };
-  Coordinates result;
-  if (!number(text.substr(0, comma), result.latitudeDeg) ||
-      !number(text.substr(comma + 1), result.longitudeEastDeg)) {
+  Place place;
+  if (!number(text.substr(0, comma), place.latitudeNorthDeg) ||
+      !number(text.substr(comma + 1), place.longitudeEastDeg)) {
     return {};
   }
-  result.ok = std::abs(result.latitudeDeg) <= MaxLatitudeDeg &&
-              std::abs(result.longitudeEastDeg) <= MaxLongitudeDeg;
-  return result;
+  return inRange(place);
 }
 
-std::string formatMaidenheadLocator(double longitude, double latitude) {
+std::string formatMaidenheadLocator(const Place& place) {
   // Counted in whole sub-squares from the south-west corner, so that a place on a grid line
   // (2° E, 48°50' N) lands in the square east or north of it as exact arithmetic would put it,
   // instead of the fraction left by repeated divisions dropping it into the one before.
-  const long lonSubs = subSquareCount(longitude + MaxLongitudeDeg, SubsquaresPerLongitudeDeg);
-  const long latSubs = subSquareCount(latitude + MaxLatitudeDeg, SubsquaresPerLatitudeDeg);
+  const long lonSubs =
+      subSquareCount(place.longitudeEastDeg + MaxLongitudeDeg, SubsquaresPerLongitudeDeg);
+  const long latSubs =
+      subSquareCount(place.latitudeNorthDeg + MaxLatitudeDeg, SubsquaresPerLatitudeDeg);
   return {letter(lonSubs / SubsquaresPerField),
           letter(latSubs / SubsquaresPerField),
           digit(lonSubs % SubsquaresPerField / SubsquaresPerSquare),
@@ -248,8 +244,8 @@ std::string formatMaidenheadLocator(double longitude, double latitude) {
           letter(latSubs % SubsquaresPerSquare)};
 }
 
-std::string formatDegreesMinutesSeconds(double longitude, double latitude) {
-  return dmsHalf(longitude) + "/" + dmsHalf(latitude);
+std::string formatDegreesMinutesSeconds(const Place& place) {
+  return dmsHalf(place.longitudeEastDeg) + "/" + dmsHalf(place.latitudeNorthDeg);
 }
 
 std::string formatCoordinateText(double degrees) {

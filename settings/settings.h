@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "geo/place.h"
+
 namespace kavo {
 
 // The agenda alarm: 0 none, 1 PC speaker, 2 FM chip.
@@ -21,8 +23,7 @@ struct Settings {
   bool colourEnabled = true;
   SoundMode soundMode = SoundMode::Speaker;
   std::string reportFile = "kavo.txt";  // UTF-8, the whole FICHIER= value; empty: none
-  double longitudeEastDeg = 2.2;
-  double latitudeDeg = 48.52;  // positive north
+  Place place{2.2, 48.52};              // LONG= and LAT=
   CoordinateLines coordinateLines = CoordinateLines::Absent;
   // With NotANumber: the 1-based position of the first bad character of the last longitude
   // value, or else of the last latitude value, that was not a number (1 for an empty value).

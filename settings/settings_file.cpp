@@ -8,6 +8,7 @@
 #include "files/change_lock.h"
 #include "files/file_names.h"
 #include "files/file_replacement.h"
+#include "geo/locator.h"
 #include "settings/option_lines.h"
 #include "settings/settings_change.h"
 #include "text/text_helpers.h"
@@ -94,12 +95,13 @@ void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled
               beginsWithKey);
 }
 
-void saveCoordinates(const Folder& folder, const Coordinates& place, const LockWait& wait) {
-  // A place that is not ok changes nothing: the file passes through the backup as it stands.
+void saveCoordinates(const Folder& folder, const std::optional<Place>& place,
+                     const LockWait& wait) {
+  // Without a place nothing changes: the file passes through the backup as it stands.
   std::vector<OptionAnswer> answers;
-  if (place.ok) {
-    answers = {{"LONG=", "LONG=" + formatCoordinateText(place.longitudeEastDeg)},
-               {"LAT=", "LAT=" + formatCoordinateText(place.latitudeDeg)}};
+  if (place) {
+    answers = {{"LONG=", "LONG=" + formatCoordinateText(place->longitudeEastDeg)},
+               {"LAT=", "LAT=" + formatCoordinateText(place->latitudeNorthDeg)}};
   }
   saveAnswers(folder, wait, answers, beginsWithKey);
 }

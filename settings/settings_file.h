@@ -4,13 +4,14 @@
 // touches the screen.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "agenda/agenda_lines.h"
 #include "calendar/date.h"
 #include "files/change_lock.h"
 #include "files/folder.h"
-#include "geo/locator.h"
+#include "geo/place.h"
 #include "settings/settings.h"
 #include "settings/settings_change.h"
 #include "settings/settings_reader.h"
@@ -30,9 +31,10 @@ void createDefaultSettingsFile(const Folder& folder, const LockWait& wait = {});
 void saveBaseOptions(const Folder& folder, bool pauseEnabled, bool colourEnabled,
                      SoundMode soundMode, std::string_view reportName,
                      std::string_view reportExtension, const LockWait& wait = {});
-// Rewrites the LONG= and LAT= lines with the place (formatCoordinateText) when it is ok;
-// otherwise passes the file through unchanged.
-void saveCoordinates(const Folder& folder, const Coordinates& place, const LockWait& wait = {});
+// Rewrites the LONG= and LAT= lines with the place (formatCoordinateText); without one, passes
+// the file through unchanged.
+void saveCoordinates(const Folder& folder, const std::optional<Place>& place,
+                     const LockWait& wait = {});
 // Rewrites the HEURE=, FETES=, SEMAINE=, CODAGE=, RAPPEL= and ALMANACH= lines (blanks around the
 // key allowed) from the options screen's answers, the other fields of options unused.
 void saveOptions(const Folder& folder, const Settings& options, const LockWait& wait = {});

@@ -97,10 +97,10 @@ void applySettingsLine(std::string_view bytes, std::string_view line, Settings& 
                        std::optional<std::string>& notice) {
   if (keyIs(line, 5, "LONG=")) {
     readings.longitude = detail::readCoordinate(characters(line, 5, line.size()));
-    settings.longitudeEastDeg = readings.longitude->value.value_or(0);
+    settings.place.longitudeEastDeg = readings.longitude->value.value_or(0);
   } else if (keyIs(line, 4, "LAT=")) {
     readings.latitude = detail::readCoordinate(characters(line, 4, line.size()));
-    settings.latitudeDeg = readings.latitude->value.value_or(0);
+    settings.place.latitudeNorthDeg = readings.latitude->value.value_or(0);
   } else if (keyIs(line, 9, "PAUSE=OUI")) {
     settings.pauseEnabled = true;
   } else if (keyIs(line, 7, "SON=0")) {

@@ -90,8 +90,8 @@ TEST(ConfigSession, aPlaceConfirmedIsThePlaceRead) {
     const SettingsReading reading = readSettingsOfDay(currentFolder(), Date{2027, 3, 1});
     ASSERT_TRUE(reading.found);
     const Settings& read = reading.settings;
-    EXPECT_DOUBLE_EQ(read.longitudeEastDeg, 4.875);
-    EXPECT_DOUBLE_EQ(read.latitudeDeg, 45.771);
+    EXPECT_DOUBLE_EQ(read.place.longitudeEastDeg, 4.875);
+    EXPECT_DOUBLE_EQ(read.place.latitudeNorthDeg, 45.771);
   }
 }
 

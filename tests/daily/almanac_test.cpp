@@ -20,9 +20,6 @@
 namespace kavo {
 namespace {
 
-struct Place {
-  double longitudeEast, latitude;
-};
 constexpr Place Lyon{4.84, 45.76};
 constexpr Place Noumea{166.45, -22.27};
 constexpr Place Tromso{18.9, 69.6};
@@ -30,8 +27,7 @@ constexpr Place Tromso{18.9, 69.6};
 SettingsReading almanacReading(Place place, bool localTime = false) {
   SettingsReading r;
   r.found = true;
-  r.settings.longitudeEastDeg = place.longitudeEast;
-  r.settings.latitudeDeg = place.latitude;
+  r.settings.place = place;
   r.settings.coordinateLines = CoordinateLines::ReadWhole;
   r.settings.almanac = true;
   r.settings.localTime = localTime;

@@ -15,8 +15,7 @@ namespace {
 SettingsReading readingAt(double longitudeEast, double latitude) {
   SettingsReading r;
   r.found = true;
-  r.settings.longitudeEastDeg = longitudeEast;
-  r.settings.latitudeDeg = latitude;
+  r.settings.place = {longitudeEast, latitude};
   r.settings.coordinateLines = CoordinateLines::ReadWhole;
   return r;
 }

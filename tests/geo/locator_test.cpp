@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "geo/internal.h"
@@ -22,12 +23,12 @@ struct InputCase {
   double latitude = 0;
 };
 
-void expectParsed(const InputCase& c, const Coordinates& got) {
+void expectParsed(const InputCase& c, const std::optional<Place>& got) {
   SCOPED_TRACE(std::string(c.name) + ": \"" + c.text + "\"");
-  ASSERT_EQ(got.ok, c.ok);
+  ASSERT_EQ(got.has_value(), c.ok);
   if (!c.ok) return;
-  EXPECT_NEAR(got.longitudeEastDeg, c.longitude, ToleranceDeg);
-  EXPECT_NEAR(got.latitudeDeg, c.latitude, ToleranceDeg);
+  EXPECT_NEAR(got->longitudeEastDeg, c.longitude, ToleranceDeg);
+  EXPECT_NEAR(got->latitudeNorthDeg, c.latitude, ToleranceDeg);
 }
 
 TEST(ParseCoordinateInput, locators) {
@@ -136,10 +137,11 @@ TEST(MaidenheadToCoordinates, centreRoundsAsItsExactValue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locator);
-    const Coordinates centre = maidenheadToCoordinates(c.locator);
-    EXPECT_TRUE(centre.ok);
+    const std::optional<Place> found = maidenheadToCoordinates(c.locator);
+    EXPECT_TRUE(found);
+    const Place centre = found.value_or(Place{});
     EXPECT_EQ(formatCoordinateText(centre.longitudeEastDeg), c.longitude);
-    EXPECT_EQ(formatCoordinateText(centre.latitudeDeg), c.latitude);
+    EXPECT_EQ(formatCoordinateText(centre.latitudeNorthDeg), c.latitude);
   }
 }
 
@@ -198,7 +200,7 @@ TEST(FormatMaidenheadLocator, givesTheLocatorOfAPlace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(formatMaidenheadLocator(c.longitude, c.latitude), c.locator);
+    EXPECT_EQ(formatMaidenheadLocator({c.longitude, c.latitude}), c.locator);
   }
 }
 
@@ -217,7 +219,7 @@ TEST(FormatMaidenheadLocator, placeOnAGridLineTakesTheSquareEastAndNorthOfIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(formatMaidenheadLocator(c.longitude, c.latitude), c.locator);
+    EXPECT_EQ(formatMaidenheadLocator({c.longitude, c.latitude}), c.locator);
   }
 }
 
@@ -232,11 +234,10 @@ TEST(FormatMaidenheadLocator, everySubSquareCentreGivesItsLocatorBack) {
                                      static_cast<char>('0' + (9 - k)),
                                      static_cast<char>('a' + (k * 23) / 9),
                                      static_cast<char>('x' - (k * 23) / 9)};
-        const Coordinates centre = maidenheadToCoordinates(locator);
+        const Place centre = maidenheadToCoordinates(locator).value_or(Place{});
         std::string upper = locator;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        ASSERT_EQ(formatMaidenheadLocator(centre.longitudeEastDeg, centre.latitudeDeg), upper)
-            << locator;
+        ASSERT_EQ(formatMaidenheadLocator(centre), upper) << locator;
       }
     }
   }
@@ -258,7 +259,7 @@ TEST(FormatDegreesMinutesSeconds, roundsTheSecondsAndCarries) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(formatDegreesMinutesSeconds(c.longitude, c.latitude), c.text);
+    EXPECT_EQ(formatDegreesMinutesSeconds({c.longitude, c.latitude}), c.text);
   }
 }
 
@@ -307,22 +308,22 @@ TEST(DegreesAndMinutes, giveThePlaceOfTheirCoordinateText) {
                                    std::to_string(latDegrees) + ":" + std::to_string(minutes) +
                                    ":00";
           SCOPED_TRACE(text);
-          const Coordinates fromText = parseCoordinateInput(text);
-          const Coordinates fromNumbers =
+          const std::optional<Place> fromText = parseCoordinateInput(text);
+          const std::optional<Place> fromNumbers =
               coordinatesFromDegreesAndMinutes(west, degrees, minutes, south, latDegrees, minutes);
-          ASSERT_TRUE(fromText.ok && fromNumbers.ok);
-          ASSERT_EQ(std::signbit(fromNumbers.longitudeEastDeg),
-                    std::signbit(fromText.longitudeEastDeg));
-          ASSERT_EQ(fromNumbers.longitudeEastDeg, fromText.longitudeEastDeg);
-          ASSERT_EQ(fromNumbers.latitudeDeg, fromText.latitudeDeg);
-          ASSERT_EQ(formatCoordinateText(fromNumbers.longitudeEastDeg),
-                    formatCoordinateText(fromText.longitudeEastDeg));
+          ASSERT_TRUE(fromText && fromNumbers);
+          ASSERT_EQ(std::signbit(fromNumbers->longitudeEastDeg),
+                    std::signbit(fromText->longitudeEastDeg));
+          ASSERT_EQ(fromNumbers->longitudeEastDeg, fromText->longitudeEastDeg);
+          ASSERT_EQ(fromNumbers->latitudeNorthDeg, fromText->latitudeNorthDeg);
+          ASSERT_EQ(formatCoordinateText(fromNumbers->longitudeEastDeg),
+                    formatCoordinateText(fromText->longitudeEastDeg));
         }
       }
     }
   }
-  EXPECT_FALSE(coordinatesFromDegreesAndMinutes(false, 181, 0, false, 0, 0).ok);
-  EXPECT_FALSE(coordinatesFromDegreesAndMinutes(false, 0, 0, true, 90, 1).ok);
+  EXPECT_FALSE(coordinatesFromDegreesAndMinutes(false, 181, 0, false, 0, 0));
+  EXPECT_FALSE(coordinatesFromDegreesAndMinutes(false, 0, 0, true, 90, 1));
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ TEST(SettingsChanges, createDefaultSettingsFileWritesSixLines) {
             dosLines({"PAUSE=OUI", "COULEUR=OUI", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT="}));
   const SettingsReading l = readSettingsOfDay(Here, AnyDay);
   EXPECT_TRUE(l.settings.pauseEnabled);
-  EXPECT_EQ(l.settings.longitudeEastDeg, 0);
-  EXPECT_EQ(l.settings.latitudeDeg, 0);
+  EXPECT_EQ(l.settings.place.longitudeEastDeg, 0);
+  EXPECT_EQ(l.settings.place.latitudeNorthDeg, 0);
   EXPECT_EQ(l.settings.coordinateLines, CoordinateLines::NotANumber);
   EXPECT_EQ(l.settings.badCoordinateCharacter, 1);
 }
@@ -100,13 +100,13 @@ TEST(SettingsChanges, eachChangeRewritesItsLinesAndBacksUpTheFormerFile) {
        [](AgendaDay&) { saveBaseOptions(Here, false, true, SoundMode::None, "a", "b"); },
        {"PAUSE=NON", "SON=0", "COULEUR=OUI", "FICHIER=a.b"}},
       {"coordinates converted", usual,
-       [](AgendaDay&) { saveCoordinates(Here, {7.517, 48.52, true}); },
+       [](AgendaDay&) { saveCoordinates(Here, Place{7.517, 48.52}); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=7.517",
         "LAT=48.520", "09/05/96;Hier", "10/05/96;Aujourd'hui", "11/05/96;Demain",
         "xx/05/96;Jour illisible", "31/12/95;Ancien", "9/05/96;pas une date", "ab", "", "pause=oui",
         "LONG=7.517"}},
       {"coordinates not converted", usual,
-       [](AgendaDay&) { saveCoordinates(Here, {7.517, 48.52, false}); }, usual},
+       [](AgendaDay&) { saveCoordinates(Here, std::nullopt); }, usual},
       {"agenda entry after dropping past lines", usual,
        [](AgendaDay& d) { addAgendaEntry(Here, {1, 6, 96, "Neuf"}, d.today); },
        {"PAUSE=NON", "COULEUR=OUI", "; written by hand", "SON=1", "FICHIER=KAVO.TXT", "LONG=", "LAT=",
@@ -150,7 +150,7 @@ TEST(SettingsChanges, theOptionLinesOfTodaysSystemsSurviveEveryChange) {
   const std::function<void()> changes[] = {
       [] { saveBaseOptions(Here, true, false, SoundMode::Fm, "rap", "txt"); },
       [] {
-        saveCoordinates(Here, Coordinates{7.517, 48.52, true});
+        saveCoordinates(Here, Place{7.517, 48.52});
       },
       [] {
         addAgendaEntry(Here, {1, 6, 96, "Neuf"}, Date{1996, 5, 10});
@@ -184,7 +184,7 @@ TEST(SettingsChanges, rewriteKeepsTheFileNameAndWritesReadLinesAndTheBackupCopie
                              "\rLAT=2\r\n\x1a"
                              "after the end";
   writeBytes("kavo.dat", former);
-  saveCoordinates(Here, {3, 4, true});
+  saveCoordinates(Here, Place{3, 4});
   EXPECT_FALSE(test::exists("KAVO.DAT"));
   EXPECT_EQ(readBytes("kavo.dat"), "LONG=3.000\r\n" + longText(300, 'h') +
                                        "\rLAT=4.000\r\n\x1a"
@@ -195,7 +195,7 @@ TEST(SettingsChanges, rewriteKeepsTheFileNameAndWritesReadLinesAndTheBackupCopie
 TEST(SettingsChanges, aChangeOfAMissingFileIsARuntimeError) {
   test::TempDir dir;
   try {
-    saveCoordinates(Here, {});
+    saveCoordinates(Here, std::nullopt);
     FAIL() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.code, DosError::FileNotFound);
@@ -223,7 +223,7 @@ TEST(SettingsChanges, aFailedChangeLeavesTheSettingsFileAsItWas) {
   // clang-format off
   const Case cases[] = {
       {"base options", [](AgendaDay&) { saveBaseOptions(Here, false, false, SoundMode::None, "a", "b"); }},
-      {"coordinates", [](AgendaDay&) { saveCoordinates(Here, {5, 6, true}); }},
+      {"coordinates", [](AgendaDay&) { saveCoordinates(Here, Place{5, 6}); }},
       {"agenda entry", [](AgendaDay& d) { addAgendaEntry(Here, {1, 6, 96, "x"}, d.today); }},
       {"purge", [](AgendaDay& d) { purgePastAgendaEntries(Here, d.today); }},
   };
@@ -267,7 +267,7 @@ TEST(SettingsChanges, aSettingsFileThatIsADirectoryIsARuntimeError) {
   test::TempDir dir;
   ::mkdir("KAVO.DAT", 0755);
   AgendaDay day;
-  EXPECT_THROW(saveCoordinates(Here, {1, 2, true}), RuntimeError);
+  EXPECT_THROW(saveCoordinates(Here, Place{1, 2}), RuntimeError);
   EXPECT_THROW(purgePastAgendaEntries(Here, day.today), RuntimeError);
   EXPECT_TRUE(std::filesystem::is_directory("KAVO.DAT"));
   EXPECT_FALSE(test::exists("KAVO.BAK"));
@@ -279,7 +279,7 @@ TEST(SettingsChanges, aReadOnlyDirectoryLeavesTheSettingsFileAsItWas) {
   const std::string before = dosLines({"LONG=1", "LAT=2"});
   writeBytes("KAVO.DAT", before);
   ::chmod(".", 0555);
-  expectFailureKeepsSettings([] { saveCoordinates(Here, {5, 6, true}); }, before);
+  expectFailureKeepsSettings([] { saveCoordinates(Here, Place{5, 6}); }, before);
   ::chmod(".", 0755);
 }
 
@@ -318,7 +318,7 @@ TEST(SettingsChanges, theBackupIsTheFormerFileByteForByte) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     writeBytes("KAVO.DAT", c.bytes);
-    saveCoordinates(Here, {1, 2, true});
+    saveCoordinates(Here, Place{1, 2});
     EXPECT_EQ(readBytes("KAVO.BAK"), c.bytes);
   }
 }
@@ -337,7 +337,7 @@ TEST(SettingsChanges, writeThroughLinksAndKeepModeOwnerAndGroup) {
   // Left by a killed change: a PID that no process has (past the kernel's largest).
   writeBytes(".kavo-tmp.99999999.Left01", "killed change");
   writeBytes("store/.kavo-tmp.99999999.Left02", "killed change");
-  saveCoordinates(Here, {3, 4, true});
+  saveCoordinates(Here, Place{3, 4});
   struct stat link {};
   struct stat real {};
   struct stat backup {};
@@ -417,7 +417,7 @@ TEST(SettingsChanges, oneFileUnderBothNamesIsRefusedWithNothingChanged) {
     c.make();
     for (const auto& change :
          std::vector<std::function<void()>>{[] {
-                                              saveCoordinates(Here, {3, 4, true});
+                                              saveCoordinates(Here, Place{3, 4});
                                             },
                                             [] {
                                               purgePastAgendaEntries(Here, Date{1996, 5, 10});
@@ -670,7 +670,7 @@ TEST(SettingsChanges, everyKindOfLineIsKeptOrDroppedAsTheAgendaRulesSay) {
   std::vector<std::string> deleted = before;
   deleted.erase(std::find(deleted.begin(), deleted.end(), "15/03;Anniversaire de Maman"));
   const auto addEveryYear = [&] { addAgendaEntry(Here, {5, 3, 0, "Nouveau"}, today); };
-  const auto passThrough = [] { saveCoordinates(Here, {1, 2, false}); };
+  const auto passThrough = [] { saveCoordinates(Here, std::nullopt); };
   const auto deleteTheBirthday = [&] {
     for (const ComingAgendaLine& line : readComingAgendaLines(Here, today)) {
       if (line.text == "Anniversaire de Maman") {
@@ -881,11 +881,11 @@ TEST(SettingsChanges, whatIsConfirmedIsWhatReadsBack) {
        begins({"PAUSE=", "COULEUR=", "SON=", "FICHIER="})},
       {"coordinates",
        [] {
-         saveCoordinates(Here, {4.875, 45.771, true});
+         saveCoordinates(Here, Place{4.875, 45.771});
        },
        [](const Settings& s) {
-         EXPECT_DOUBLE_EQ(s.longitudeEastDeg, 4.875);
-         EXPECT_DOUBLE_EQ(s.latitudeDeg, 45.771);
+         EXPECT_DOUBLE_EQ(s.place.longitudeEastDeg, 4.875);
+         EXPECT_DOUBLE_EQ(s.place.latitudeNorthDeg, 45.771);
          EXPECT_EQ(s.coordinateLines, CoordinateLines::ReadWhole);
        },
        begins({"LONG=", "LAT="})},

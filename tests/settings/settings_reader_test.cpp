@@ -264,8 +264,8 @@ TEST(LoadSettings, coordinatesAndTheirStatus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Loaded l = loadFrom(dosLines(c.lines));
-    EXPECT_DOUBLE_EQ(-l.settings.longitudeEastDeg, c.longitudeWest);
-    EXPECT_DOUBLE_EQ(l.settings.latitudeDeg, c.latitude);
+    EXPECT_DOUBLE_EQ(-l.settings.place.longitudeEastDeg, c.longitudeWest);
+    EXPECT_DOUBLE_EQ(l.settings.place.latitudeNorthDeg, c.latitude);
     expectCoordinateStatus(l.settings, c.status);
   }
 }
@@ -300,7 +300,7 @@ TEST(LoadSettings, aValidUtf8LineIsReadAsUtf8) {
     SCOPED_TRACE(c.name);
     const Loaded l = loadFrom(dosLines({"LONG=2,35", c.line}));
     EXPECT_EQ(l.settings.reportFile, c.report);
-    EXPECT_DOUBLE_EQ(l.settings.longitudeEastDeg, 2.35);
+    EXPECT_DOUBLE_EQ(l.settings.place.longitudeEastDeg, 2.35);
   }
 }
 
