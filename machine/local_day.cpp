@@ -48,8 +48,11 @@ std::time_t firstInstant(std::time_t low, std::time_t high, Pred pred) {
 
 // The first instant of the local date whose civil midnight, read as UT, is midnightAsUt.
 std::time_t firstInstantOfDate(std::time_t midnightAsUt, long dateKey) {
-  return firstInstant(midnightAsUt - WidestOffset, midnightAsUt + WidestOffset,
-                      [dateKey](std::time_t t) { return localDateKey(t) >= dateKey; });
+  const auto started = [dateKey](std::time_t t) { return localDateKey(t) >= dateKey; };
+  // Mostly the midnight of the offset in force then: two readings tell it is the first instant.
+  const std::time_t guess = midnightAsUt - localAt(midnightAsUt).tm_gmtoff;
+  if (started(guess) && !started(guess - 1)) return guess;
+  return firstInstant(midnightAsUt - WidestOffset, midnightAsUt + WidestOffset, started);
 }
 
 // The local day of a date in the zone as the C library last read it.

@@ -38,23 +38,43 @@ constexpr std::array<char32_t, 128> HighGlyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8-FF ° ∙ · √ ⁿ ² ■ nbsp
 };
 
-}  // namespace
-
-char32_t cp437ToCodePoint(std::uint8_t b) {
+constexpr char32_t glyphOf(std::uint8_t b) {
   if (b < 0x20) return LowGlyphs[b];
   if (b < 0x7F) return b;
   if (b == 0x7F) return DeleteGlyph;
   return HighGlyphs[b - 0x80];
 }
 
+// The glyph of each byte but 00h and the ASCII ones, ordered by code point (the lower byte first
+// where two bytes show one glyph), for the way back from a code point.
+struct GlyphByte {
+  char32_t codePoint;
+  std::uint8_t byte;
+};
+constexpr auto GlyphBytes = [] {
+  std::array<GlyphByte, 0x1F + 0x81> table{};
+  std::size_t n = 0;
+  for (int b = 1; b < 256; ++b) {
+    if (b >= 0x20 && b < 0x7F) continue;
+    // Insertion after every glyph not greater: bytes of one glyph stay in their order.
+    const GlyphByte g{glyphOf(static_cast<std::uint8_t>(b)), static_cast<std::uint8_t>(b)};
+    std::size_t at = n++;
+    for (; at > 0 && table[at - 1].codePoint > g.codePoint; --at) table[at] = table[at - 1];
+    table[at] = g;
+  }
+  return table;
+}();
+
+}  // namespace
+
+char32_t cp437ToCodePoint(std::uint8_t b) { return glyphOf(b); }
+
 std::optional<std::uint8_t> codePointToCp437(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<std::uint8_t>(c);
-  for (int b = 0; b < 256; ++b) {
-    if (b >= 0x20 && b < 0x7F) continue;
-    if (b == 0 || cp437ToCodePoint(static_cast<std::uint8_t>(b)) != c) continue;
-    return static_cast<std::uint8_t>(b);
-  }
-  return std::nullopt;
+  const auto at = std::lower_bound(GlyphBytes.begin(), GlyphBytes.end(), c,
+                                   [](GlyphByte g, char32_t x) { return g.codePoint < x; });
+  if (at == GlyphBytes.end() || at->codePoint != c) return std::nullopt;
+  return at->byte;
 }
 
 std::string cp437(std::string_view utf8) {

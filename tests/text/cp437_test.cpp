@@ -33,5 +33,17 @@ TEST(Cp437, everyUpperByteGoesToUtf8AndBack) {
   }
 }
 
+// The way back from a glyph: every byte but 00h and the ASCII ones from the glyph it shows, the
+// ASCII characters as they are, and a character code page 437 lacks as none.
+TEST(Cp437, everyGlyphComesBackToItsByte) {
+  for (int b = 1; b <= 0xFF; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    EXPECT_EQ(codePointToCp437(cp437ToCodePoint(byte)), byte) << b;
+  }
+  EXPECT_EQ(codePointToCp437(U' '), 0x20) << "the blank, not the glyph of 00h";
+  for (const char32_t none : {U'€', U'œ', U'\u00B8', U'\U0001F600'})
+    EXPECT_EQ(codePointToCp437(none), std::nullopt) << static_cast<unsigned>(none);
+}
+
 }  // namespace
 }  // namespace kavo
