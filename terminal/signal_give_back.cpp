@@ -347,10 +347,12 @@ void installHandlers(const sigset_t* restoreMask) {
 }
 
 // The ending signal that came while a session without a terminal held them back, taken from the
-// pending ones (0: none); one the caller ignores is none.
+// pending ones (0: none); one the caller ignores is none. Every other one held is taken too: the
+// end under way is the first one's, as when they are handled.
 int takeHeldEndingSignal() {
   sigset_t pending;
   if (sigpending(&pending) != 0) return 0;
+  int first = 0;
   for (const int number : EndingSignals) {
     if (sigismember(&pending, number) != 1) continue;
     struct sigaction action {};
@@ -359,9 +361,9 @@ int takeHeldEndingSignal() {
     sigemptyset(&one);
     sigaddset(&one, number);
     const timespec now{0, 0};
-    if (sigtimedwait(&one, nullptr, &now) == number) return number;
+    if (sigtimedwait(&one, nullptr, &now) == number && first == 0) first = number;
   }
-  return 0;
+  return first;
 }
 
 }  // namespace

@@ -684,11 +684,13 @@ TEST(TerminalSignals, signalsHeldUntilTheFirstWaitAreTakenInOrder) {
     bool waits;       // the session waits (for a key) after the signal
     int code;         // the exit code the child ends with
     bool screenKept;  // the last screen reached the output
+    int second = 0;   // another ending signal held with it
   };
   const Case cases[] = {
       {"SIGTERM held to the end", SIGTERM, false, false, 128 + SIGTERM, true},
       {"SIGHUP ignored", SIGHUP, true, false, 0, true},
       {"SIGINT taken at the first wait", SIGINT, false, true, 128 + SIGINT, false},
+      {"SIGHUP with SIGTERM: one end", SIGHUP, false, false, 128 + SIGTERM, true, SIGTERM},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -701,7 +703,8 @@ TEST(TerminalSignals, signalsHeldUntilTheFirstWaitAreTakenInOrder) {
       options.handlersAtFirstWait = true;
       TerminalSession session(in.readEnd, out.writeEnd, options);
       writeText(session.console(), "KAVO");
-      raise(c.signal);                              // held: nothing happens yet
+      raise(c.signal);  // held: nothing happens yet
+      if (c.second) raise(c.second);
       if (c.waits) session.console().keyWaiting();  // not in order: ends the program here
       const int code = session.takeEndingSignalCode();
       session.finish();
