@@ -340,7 +340,7 @@ void TerminalConsole::openWakePipe() {
   wakeWrite_ = wake[1];
 }
 
-// Before the first wait, bell or sound of a session without a terminal: the signal handlers
+// Before the first wait or sound of a session without a terminal: the signal handlers
 // and their wake pipe.
 void TerminalConsole::handleSignals() {
   if (wakeRead_ >= 0 || givenBack_) return;

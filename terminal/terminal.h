@@ -42,7 +42,7 @@ struct TerminalOptions {
   bool colour = true;               // false: no colour codes
   TooSmallNotice tooSmallNotice = nullptr;  // nullptr: the two sizes alone ("80×25 > 80×24")
   bool plainLinesAtEnd = false;  // as output that is no terminal: the last screen as text
-  // Without a terminal, the signal handlers only from the first wait, bell or sound on (a run
+  // Without a terminal, the signal handlers only from the first wait or sound on (a run
   // that never waits costs none); until then the signals are held, and one that ends the
   // program is taken at the end (takeEndingSignalCode).
   bool handlersAtFirstWait = false;
