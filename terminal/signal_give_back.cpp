@@ -75,8 +75,8 @@ struct SignalShared {
   volatile sig_atomic_t endingSignal = 0;  // recorded for the program to end in order
   volatile sig_atomic_t endingTaken = 0;   // ... and the program took it: its end is under way
   bool installed[HandledCount]{};          // which handlers to take away again
-  // A session without a terminal holds the signals below back until it first waits (most runs
-  // never do), and installs the handlers only then; maskBefore is the mask it found.
+  // A session without a terminal holds some signals back until it first waits (most runs never
+  // do), and installs the handlers only then; maskBefore is the mask it found.
   volatile sig_atomic_t deferred = 0;
   sigset_t maskBefore{};
   // The end-of-run bytes in two buffers: the program fills the one not in use, then switches.
@@ -347,14 +347,15 @@ void installHandlers(const sigset_t* restoreMask) {
 }
 
 // The ending signal that came while a session without a terminal held them back, taken from the
-// pending ones (0: none); one the caller ignores is none. Every other one held is taken too: the
-// end under way is the first one's, as when they are handled.
+// pending ones (0: none); one the caller ignores or held itself is none. Every other one held is
+// taken too: the end under way is the first one's, as when they are handled.
 int takeHeldEndingSignal() {
   sigset_t pending;
   if (sigpending(&pending) != 0) return 0;
   int first = 0;
   for (const int number : EndingSignals) {
-    if (sigismember(&pending, number) != 1) continue;
+    if (sigismember(&pending, number) != 1 || sigismember(&shared.maskBefore, number) == 1)
+      continue;
     struct sigaction action {};
     if (sigaction(number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
     sigset_t one;
