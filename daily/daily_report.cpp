@@ -252,7 +252,7 @@ std::string reportFileSystemName(std::string_view reportFile, Charset nameCharse
 }
 
 void writeReportFile(const Folder& folder, const DayReport& report, std::string_view name,
-                     ReportEncoding encoding) {
+                     ReportEncoding encoding, const std::function<void()>& beforeAWait) {
   if (name.empty()) return;
   std::vector<std::string> lines = detail::reportFileLines(report);
   LineEnd lineEnd = LineEnd::CrLf;
@@ -262,7 +262,7 @@ void writeReportFile(const Folder& folder, const DayReport& report, std::string_
     lineEnd = LineEnd::Lf;
   }
   // Never over the options and the agenda, nor their backup.
-  writeTextFile(folder, name, lines, {SettingsFileName, BackupFileName}, lineEnd);
+  writeTextFile(folder, name, lines, {SettingsFileName, BackupFileName}, lineEnd, beforeAWait);
 }
 
 }  // namespace kavo

@@ -4,6 +4,7 @@
 // the report file of eleven CP437 lines.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +48,10 @@ int reportRowsOnScreen(const TextScreen& screen);
 enum class ReportEncoding { Cp437, Utf8 };
 // Writes the report file of that name in folder, unless the name is empty; failures throw
 // RuntimeError, and so does a name that would be KAVO.DAT or KAVO.BAK (code 5), before anything
-// is written.
+// is written. beforeAWait: as writeTextFile's (a report file that is a FIFO).
 void writeReportFile(const Folder& folder, const DayReport& report, std::string_view name,
-                     ReportEncoding encoding = ReportEncoding::Cp437);
+                     ReportEncoding encoding = ReportEncoding::Cp437,
+                     const std::function<void()>& beforeAWait = nullptr);
 // The name of the report file as it is made: Settings.reportFile in the locale's character set,
 // or its UTF-8 bytes as they stand when the set lacks one of its characters.
 std::string reportFileSystemName(std::string_view reportFile, Charset nameCharset);

@@ -75,7 +75,8 @@ void runDailyComputation(Devices& dev, const Folder& folder, const RunOptions& o
     con.endSignalsInOrder(false);
     writeReportFile(folder, report,
                     reportFileSystemName(read.settings.reportFile, options.nameCharset),
-                    read.settings.utf8Report ? ReportEncoding::Utf8 : ReportEncoding::Cp437);
+                    read.settings.utf8Report ? ReportEncoding::Utf8 : ReportEncoding::Cp437,
+                    [&con] { con.handleSignalsNow(); });
     if (report.coordinateWarning) showCoordinateWarning(con, colours);
     showOptionNotice(con, report, colours);
     if (report.almanac)

@@ -17,15 +17,4 @@ EndingSignalsHeld::~EndingSignalsHeld() {
   if (!heldBefore_) pthread_sigmask(SIG_SETMASK, &former_, nullptr);
 }
 
-EndingSignalsLetThrough::EndingSignalsLetThrough() {
-  sigset_t ending;
-  sigemptyset(&ending);
-  addEndingSignals(ending);
-  pthread_sigmask(SIG_UNBLOCK, &ending, &former_);
-}
-
-EndingSignalsLetThrough::~EndingSignalsLetThrough() {
-  pthread_sigmask(SIG_SETMASK, &former_, nullptr);
-}
-
 }  // namespace kavo

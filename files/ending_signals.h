@@ -28,17 +28,4 @@ class EndingSignalsHeld {
   bool heldBefore_ = true;  // every ending signal was held already
 };
 
-// Lets the ending signals through for its lifetime when they are held, so that a write that may
-// wait for ever (a FIFO's reader) can still be ended from outside.
-class EndingSignalsLetThrough {
- public:
-  EndingSignalsLetThrough();
-  ~EndingSignalsLetThrough();
-  EndingSignalsLetThrough(const EndingSignalsLetThrough&) = delete;
-  EndingSignalsLetThrough& operator=(const EndingSignalsLetThrough&) = delete;
-
- private:
-  sigset_t former_;
-};
-
 }  // namespace kavo

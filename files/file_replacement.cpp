@@ -302,7 +302,8 @@ void removeLeftoverTemporaryFiles(const Folder& folder, std::string_view name) {
 
 void writeTextFile(const Folder& folder, std::string_view name,
                    const std::vector<std::string>& lines,
-                   std::initializer_list<std::string_view> notOver, LineEnd lineEnd) {
+                   std::initializer_list<std::string_view> notOver, LineEnd lineEnd,
+                   const std::function<void()>& beforeAWait) {
   if (hasControlCharacter(name)) fail(name, ENOTDIR, true);  // no file can have that name
   const std::string path = trustedPathOf(folder, name);
   // Never waits: a FIFO without a reader fails at once (ENXIO). Written over in place and then
@@ -340,11 +341,10 @@ void writeTextFile(const Folder& folder, std::string_view name,
   // A regular file is never left half-written by a signal; a FIFO or a terminal may wait on its
   // reader for ever, so there a signal ends the program as anywhere else.
   std::optional<EndingSignalsHeld> held;
-  std::optional<EndingSignalsLetThrough> letThrough;
   if (S_ISREG(st.st_mode)) {
     held.emplace();
-  } else {
-    letThrough.emplace();
+  } else if (beforeAWait) {
+    beforeAWait();
   }
   int err = writeAll(fd, bytes);
   // Cut to length only when it was longer: cutting a file to the length it has still costs the

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -87,10 +88,13 @@ enum class LineEnd { CrLf, Lf };
 // to length. Refused before a byte is written: a name with a control character (code 3); a link
 // that trustedPathOf refuses, a file of another kind (a block device), the file really opened
 // being one of notOver, and a new file that would be one of them by its name (code 5).
+// beforeAWait, when given, is called before a write that may wait on its reader (a FIFO, a
+// terminal), which the ending signals must then be able to end.
 void writeTextFile(const Folder& folder, std::string_view name,
                    const std::vector<std::string>& lines,
                    std::initializer_list<std::string_view> notOver = {},
-                   LineEnd lineEnd = LineEnd::CrLf);
+                   LineEnd lineEnd = LineEnd::CrLf,
+                   const std::function<void()>& beforeAWait = nullptr);
 // Writes the lines to a new file that must not exist yet (see FileReplacement::commitAsNew); a
 // link to nowhere gets the file at its target, when it may be followed.
 void createTextFile(const Folder& folder, std::string_view name,

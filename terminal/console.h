@@ -107,6 +107,10 @@ class Console {
   // the report is finished. Calls nest: on until every on has had its off. A console that is
   // never signalled ignores it.
   virtual void endSignalsInOrder(bool /*on*/) {}
+  // Before a call that may wait outside the console (a write to a FIFO whose reader does not
+  // read): from now on a signal that ends the program ends it there, as in a wait of the
+  // console's own. A console that is never signalled ignores it.
+  virtual void handleSignalsNow() {}
 };
 
 // Fills every cell with a blank in the current attribute; cursor to (1, 1).

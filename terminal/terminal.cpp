@@ -90,6 +90,7 @@ class TerminalConsole final : public Console {
     kavo::reportSuspendsTo(socketFd);
   }
   void endSignalsInOrder(bool on) override { kavo::endSignalsInOrder(on); }
+  void handleSignalsNow() override { handleSignals(); }
 
   int takeEndingSignalCode();
 
@@ -345,7 +346,7 @@ void TerminalConsole::openWakePipe() {
 void TerminalConsole::handleSignals() {
   if (wakeRead_ >= 0 || givenBack_) return;
   openWakePipe();
-  handleSignalsNow(wakeWrite_);
+  kavo::handleSignalsNow(wakeWrite_);
 }
 
 // Waits up to timeoutMs (-1: without limit) for input or a wake-up, and takes what came.
