@@ -93,6 +93,36 @@ wait "$reader" 2>/dev/null || true
 reader=""
 checked=$((checked + 1))
 
+# The same wait ended by SIGQUIT: the program ends itself with 131, as in any wait, and not by
+# the signal's own action (which would leave a core in the settings folder). The wait status
+# tells the two apart where the shell's cannot.
+got=$(cd "$dir" && python3 - "$FAULTS_KAVO" <<'PY'
+import os, signal, subprocess, sys, time
+reader = os.open("PIPE", os.O_RDONLY | os.O_NONBLOCK)  # a reader that never reads
+writer = os.open("PIPE", os.O_WRONLY | os.O_NONBLOCK)
+try:
+    while os.write(writer, b"x" * 4096): pass
+except BlockingIOError:
+    pass
+kavo = subprocess.Popen([sys.argv[1]], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                        stderr=subprocess.DEVNULL, start_new_session=True)
+for _ in range(500):
+    try:
+        if "pipe_write" in open(f"/proc/{kavo.pid}/wchan").read(): break
+    except OSError:
+        pass
+    time.sleep(0.01)
+kavo.send_signal(signal.SIGQUIT)
+try:
+    print(kavo.wait(timeout=3))
+except subprocess.TimeoutExpired:
+    kavo.kill()
+    print("still running")
+PY
+)
+[ "$got" = 131 ] || faults_fail "full FIFO: SIGQUIT gave $got (a negative status: ended by the signal), not exit code 131"
+checked=$((checked + 1))
+
 # A terminal: the report file is the terminal of a tmux pane the program runs in.
 if command -v tmux >/dev/null; then
   dir=$(report_dir report-terminal /dev/tty)
