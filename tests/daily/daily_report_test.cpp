@@ -23,7 +23,7 @@ using test::readBytes;
 using test::writeBytes;
 
 // A place near Paris, east positive as the settings file holds it.
-const std::vector<std::string> Place = {"LONG=2.350", "LAT=48.850"};
+const std::vector<std::string> PlaceLines = {"LONG=2.350", "LAT=48.850"};
 
 std::vector<std::string> with(std::vector<std::string> lines,
                               const std::vector<std::string>& more) {
@@ -83,9 +83,9 @@ TEST(DailyReport, goldenScreens) {
   };
   // clang-format off
   const Case cases[] = {
-      {"daily_report_colour_agenda", with(Place, {"PAUSE=NON", "14/07/96;" + cp437("Fête nationale")})},
-      {"daily_report_colour", Place},
-      {"daily_report_monochrome", with(Place, {"COULEUR=NON", "14/07/96;Bal"})},
+      {"daily_report_colour_agenda", with(PlaceLines, {"PAUSE=NON", "14/07/96;" + cp437("Fête nationale")})},
+      {"daily_report_colour", PlaceLines},
+      {"daily_report_monochrome", with(PlaceLines, {"COULEUR=NON", "14/07/96;Bal"})},
       {"daily_report_hint", {}},
       {"daily_report_warning", {"LAT=48.850", "LONG="}},
   };
@@ -102,7 +102,7 @@ TEST(DailyReport, goldenScreens) {
 
 TEST(DailyReport, textsAndColoursInPlace) {
   test::TempDir dir;
-  writeBytes("KAVO.DAT", dosLines(with(Place, {"14/07/96;Bal"})));
+  writeBytes("KAVO.DAT", dosLines(with(PlaceLines, {"14/07/96;Bal"})));
   const DailyRun run;
   const std::string header = cp437(" Dimanche 14 Juillet 1996 ");
   EXPECT_EQ(run.at(40 - static_cast<int>(header.size() / 2), 2, header.size()), header);
@@ -144,7 +144,7 @@ TEST(DailyReport, textsAndColoursInPlace) {
 
 TEST(DailyReport, monochromeIsLightGreyOnBlackEverywhere) {
   test::TempDir dir;
-  writeBytes("KAVO.DAT", dosLines(with(Place, {"COULEUR=NON", "14/07/96;Bal", "LONG="})));
+  writeBytes("KAVO.DAT", dosLines(with(PlaceLines, {"COULEUR=NON", "14/07/96;Bal", "LONG="})));
   const DailyRun run;
   for (int row = 1; row <= ScreenRows; ++row) {
     for (int column = 1; column <= ScreenColumns; ++column) {
@@ -224,8 +224,8 @@ TEST(ReportFile, goldenFileByteForByte) {
     std::vector<std::string> settings;
   };
   const Case cases[] = {
-      {"report_file_agenda.txt", with(Place, {"14/07/96;" + cp437("Fête nationale")})},
-      {"report_file_plain.txt", Place},
+      {"report_file_agenda.txt", with(PlaceLines, {"14/07/96;" + cp437("Fête nationale")})},
+      {"report_file_plain.txt", PlaceLines},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
@@ -238,7 +238,7 @@ TEST(ReportFile, goldenFileByteForByte) {
 
 TEST(ReportFile, linesAndColumns) {
   test::TempDir dir;
-  writeBytes("KAVO.DAT", dosLines(Place));
+  writeBytes("KAVO.DAT", dosLines(PlaceLines));
   const DailyRun run;
   const std::vector<std::string> lines = fileLines("kavo.txt");
   ASSERT_EQ(lines.size(), 11u);
@@ -328,7 +328,7 @@ TEST(ReportFile, neverReplacesTheSettingsFileOrItsBackup) {
     SCOPED_TRACE(c.reportName);
     test::TempDir dir;
     const std::string settings =
-        dosLines(with(Place, {std::string("FICHIER=") + c.reportName, "14/07/96;Bal"}));
+        dosLines(with(PlaceLines, {std::string("FICHIER=") + c.reportName, "14/07/96;Bal"}));
     writeBytes("KAVO.DAT", settings);
     if (c.backupThere) writeBytes("KAVO.BAK", "PAUSE=NON\r\n");
     ASSERT_EQ(::symlink("KAVO.DAT", "LIEN.TXT"), 0);
