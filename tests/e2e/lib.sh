@@ -160,7 +160,18 @@ e2e_start() {
 
 # Kills the pane's server and forgets the run, so that e2e_start can run kavo again afresh.
 e2e_stop() {
+  local server
+  server=$(e2e_tmux display-message -p '#{pid}' 2>/dev/null || true)
   e2e_tmux kill-server 2>/dev/null || true
+  # kill-server returns before the server has exited: a session started at once could still
+  # reach it as it closes ("server exited unexpectedly"). Exited is gone, or a zombie.
+  local tries=$((E2E_TIMEOUT * 100)) state
+  while [ -n "$server" ] && [ "$tries" -gt 0 ]; do
+    state=$(awk '{ sub(/^.*\) /, ""); print $1 }' "/proc/$server/stat" 2>/dev/null || true)
+    [ -n "$state" ] && [ "$state" != Z ] || break
+    tries=$((tries - 1))
+    sleep 0.01
+  done
   rm -rf "$E2E_DIR"/{pid,rc,rc.part,stty.before,stty.after,run.sh,stopped,resume,recording} "$E2E_WORK"
   mkdir "$E2E_WORK"
 }
