@@ -7,8 +7,6 @@
 namespace kavo {
 namespace {
 
-constexpr double JulianDayOfMjd0 = 2400000.5;
-constexpr double SecondsPerDay = 86400;
 constexpr double SynodicMonthDays = 29.530588861;
 constexpr double FirstNewMoonJde = 2451550.09766;  // lunation 0, 6 January 2000
 constexpr double LunationsPerCentury = 1236.85;
@@ -110,8 +108,7 @@ double principalPhaseMjd(int lunation, MoonPhase phase) {
   for (const PlanetaryTerm& p : PlanetaryTerms) {
     correction += p.coefficient * sinDeg(p.a + p.b * k + p.c * t2);
   }
-  const double mjdTerrestrial = jde + correction - JulianDayOfMjd0;
-  return mjdTerrestrial - deltaTSeconds(mjdTerrestrial) / SecondsPerDay;
+  return universalMjdOfJde(jde + correction);
 }
 
 std::optional<PhaseInstant> principalPhaseBetween(double fromMjd, double toMjd) {

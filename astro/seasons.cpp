@@ -7,10 +7,8 @@
 namespace kavo {
 namespace {
 
-constexpr double JulianDayOfMjd0 = 2400000.5;
 constexpr double JulianDayOfJ2000 = 2451545.0;
 constexpr double DaysPerCentury = 36525;
-constexpr double SecondsPerDay = 86400;
 
 // Meeus, table 27.B: the mean instant (JDE) in powers of Y = (year - 2000) / 1000, one row per
 // SeasonStart.
@@ -50,8 +48,7 @@ double seasonStartMjd(int year, SeasonStart which) {
   const double deltaLambda = 1 + 0.0334 * cosDeg(w) + 0.0007 * cosDeg(2 * w);
   double s = 0;
   for (const PeriodicTerm& term : PeriodicTerms) s += term.a * cosDeg(term.b + term.c * t);
-  const double mjdTerrestrial = jde0 + 0.00001 * s / deltaLambda - JulianDayOfMjd0;
-  return mjdTerrestrial - deltaTSeconds(mjdTerrestrial) / SecondsPerDay;
+  return universalMjdOfJde(jde0 + 0.00001 * s / deltaLambda);
 }
 
 }  // namespace kavo

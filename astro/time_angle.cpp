@@ -84,6 +84,12 @@ double deltaTSeconds(double mjd) {
   return -20 + 32 * u * u - 0.5628 * (2150 - y);
 }
 
+double universalMjdOfJde(double jde) {
+  constexpr double SecondsPerDay = 86400;
+  const double mjdTerrestrial = jde - JulianDayOfMjd0;
+  return mjdTerrestrial - deltaTSeconds(mjdTerrestrial) / SecondsPerDay;
+}
+
 double todayMjd(const Date& date) { return dayNumber(date); }
 
 }  // namespace kavo

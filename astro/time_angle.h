@@ -23,6 +23,11 @@ double localMeanSiderealTime(double mjd, double longitudeWest);
 // Terrestrial Time less Universal Time (delta T) in seconds at an MJD from 1900 to 2150, by the
 // polynomials of Espenak and Meeus (NASA's Five Millennium Canon of Solar Eclipses, 2006).
 double deltaTSeconds(double mjd);
+// The Julian Day of MJD 0.
+inline constexpr double JulianDayOfMjd0 = 2400000.5;
+// The MJD in Universal Time of an instant given as a Julian Ephemeris Day (Terrestrial Time):
+// delta T taken off.
+double universalMjdOfJde(double jde);
 // MJD of 0 h of a calendar date taken as the UT date: its day number, by the calendar's leap
 // rule (the same as modifiedJulianDate's from 1 March 1900 to 28 February 2100).
 double todayMjd(const Date& date);
