@@ -289,8 +289,9 @@ namespace {
 sigset_t deferredSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH})
-    sigaddset(&set, number);
+  addEndingSignals(set);
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGWINCH);
   return set;
 }
 
@@ -382,9 +383,10 @@ void holdTerminal(const TerminalHold& hold) {
   shared.endingTaken = 0;
   shared.active = 1;
   for (bool& installed : shared.installed) installed = false;
-  if (!hold.inTty && !hold.outEscapes && hold.wakeFd < 0) {
-    // No terminal to give back: a run that never waits ends before any handler would matter,
-    // and a signal held meanwhile is taken in order at its end (takeEndingSignal).
+  if (hold.wakeFd < 0) {
+    // A session without a terminal to give back: a run that never waits ends before any
+    // handler would matter, and a signal held meanwhile is taken in order at its end
+    // (takeEndingSignal).
     const sigset_t held = deferredSignals();
     sigprocmask(SIG_BLOCK, &held, &shared.maskBefore);
     shared.deferred = 1;

@@ -41,8 +41,9 @@ termios rawModes(termios found);
 // True while a session holds the terminal.
 bool terminalHeld();
 // Installs the handlers for this terminal (a signal that was ignored stays ignored). Without a
-// terminal and a wake pipe they wait for handleSignalsNow: the ending signals, SIGTSTP and
-// SIGWINCH are held back meanwhile, and an ending one held is taken by takeEndingSignal.
+// wake pipe yet (a session with no terminal, until it waits) they wait for handleSignalsNow:
+// the ending signals, SIGTSTP and SIGWINCH are held back meanwhile, and an ending one held is
+// taken by takeEndingSignal.
 void holdTerminal(const TerminalHold& hold);
 // Installs the handlers that holdTerminal left waiting, with the session's wake pipe; the
 // signals held meanwhile are then handled. Does nothing when they are installed.
